@@ -1,0 +1,53 @@
+// The drawing builder: turns draws, arcs, flashes, contours and macro
+// primitives into objects of the vector kernel.
+#pragma once
+
+#include <cstdint>
+
+#include "kernels/nvvector.h"
+#include "reader/read_state.h"
+
+// Emitters: each adds one object to the drawing's active layer.
+int32_t addLine(DrawingRecord* drawing, double x1, double y1, double x2, double y2, int32_t widthA, int32_t widthB,
+                double rotation, int32_t flag);
+int32_t addRectangle(DrawingRecord* drawing, double x1, double y1, double x2, double y2, double rotation,
+                     int32_t flag);
+int32_t addPolygon(DrawingRecord* drawing, VectorPoint* points, int32_t count, double rotation, int32_t flag);
+int32_t addCircle(DrawingRecord* drawing, double cx, double cy, double radius, int32_t flag);
+int32_t addArc(DrawingRecord* drawing, double cx, double cy, double radius, double start, double sweep,
+               double rotation, int32_t widthA, int32_t widthB, int32_t flag);
+int32_t addChord(DrawingRecord* drawing, double cx, double cy, double radius, double start, double sweep,
+                 int32_t flag);
+int32_t createActiveLayer(DrawingRecord* drawing);
+int32_t darkFlag(int32_t operation, int32_t layerPolarity, int32_t imagePolarity);
+void makePen(DrawingRecord* drawing, PenRecord* pen, int32_t widthA, int32_t widthB, int32_t flag);
+void makeBrush(DrawingRecord* drawing, BrushRecord* brush, int32_t flag);
+
+// Operations: draws, arcs and region contours.
+int32_t performOperation(DrawingRecord* drawing, ApertureNode** aperture, GraphicsState* graphics,
+                         RegionBuffer* region);
+int32_t drawArc(DrawingRecord* drawing, GraphicsState* graphics, double startX, double endX, double startY,
+                double endY, double centreX, double centreY, double rotation, int32_t widthA, int32_t widthB,
+                int32_t inRegion);
+int32_t drawSegment(DrawingRecord* drawing, GraphicsState* graphics, int32_t widthA, int32_t widthB);
+int32_t strokeSegment(DrawingRecord* drawing, GraphicsState* graphics, int32_t widthA, int32_t widthB);
+int32_t openContour(RegionBuffer* region, GraphicsState* graphics);
+int32_t updateContour(DrawingRecord* drawing, RegionBuffer* region, GraphicsState* graphics);
+
+// Standard apertures.
+int32_t drawStandardAperture(DrawingRecord* drawing, ApertureNode** aperture, GraphicsState* graphics,
+                             int32_t stroke);
+int32_t flashCircle(DrawingRecord* drawing, GraphicsState* graphics, double diameter, int32_t invert);
+int32_t flashRectangle(DrawingRecord* drawing, GraphicsState* graphics, double width, double height,
+                       int32_t invert);
+int32_t flashObround(DrawingRecord* drawing, GraphicsState* graphics, double width, double height);
+int32_t flashPolygon(DrawingRecord* drawing, GraphicsState* graphics, double diameter, double vertices,
+                     double rotation);
+int32_t addRegularPolygon(DrawingRecord* drawing, GraphicsState* graphics, double offsetX, double offsetY,
+                          double diameter, int32_t vertices, double rotation);
+int32_t rectangleStrokeOutline(GraphicsState* graphics, VectorPoint* points, ApertureNode** aperture);
+void markStrokeDrawn(GraphicsState* graphics);
+
+// Macro apertures.
+int32_t drawMacroAperture(DrawingRecord* drawing, ApertureNode** aperture, GraphicsState* graphics,
+                          int32_t stroke);

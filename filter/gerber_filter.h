@@ -1,0 +1,141 @@
+// The filter's exported entry points and the host records they take.
+#pragma once
+
+#include "kernels/abi.h"
+#include "kernels/nvimage.h"
+#include "kernels/nvvector.h"
+
+#if defined(GERBER_FILTER_BUILD)
+#define GERBER_FILTER_API NV_EXPORT
+#else
+#define GERBER_FILTER_API NV_IMPORT
+#endif
+
+extern "C" {
+
+#pragma pack(push, 1)
+
+struct FileDescription {
+    uint32_t reserved00;
+    int32_t format;             // 0x04 169: Gerber
+    uint8_t reserved08[0x18 - 0x08];
+    int32_t width;              // 0x18 pixels
+    int32_t height;             // 0x1C
+    int32_t bitsPerPixel;       // 0x20 24
+    uint32_t reserved24;
+    uint32_t imageBytes;        // 0x28 bytes per line times height
+    char compression[5];        // 0x2C "None"
+    uint8_t reserved31[0x40 - 0x31];
+    int32_t hostValue40;        // 0x40 1
+    int32_t hostValue44;        // 0x44 1
+    uint8_t reserved48[0x50 - 0x48];
+    uint32_t hostValue50;       // 0x50 copied from InfoRequest 0x200
+    uint32_t hostValue54;       // 0x54 copied from InfoRequest 0x204
+};
+
+struct InfoRequest {
+    uint32_t reserved00;
+    int32_t file;               // 0x04 open file; the filter seeks and reads it, never closes it
+    FileDescription* description;  // 0x08
+    uint8_t reserved0c[0x20 - 0x0C];
+    int32_t width;              // 0x20 requested pixels; 0 or less: 400
+    int32_t height;             // 0x24
+    int32_t fitMode;            // 0x28 1 keeps the size; others go to vecFitSize
+    uint8_t reserved2c[0x200 - 0x2C];
+    uint32_t hostValue200;      // 0x200 copied to FileDescription 0x50
+    uint32_t hostValue204;      // 0x204 copied to FileDescription 0x54
+};
+
+// Receives one row of a raster load; 1 to go on.
+typedef int32_t(NV_CALL* RowCallback)(void* context, BitmapRecord* hostBitmap, const uint8_t* pixels,
+                                      int32_t flags, int32_t row, int32_t rowCount, void* user);
+
+enum : int32_t {
+    rowFlagsAlways = 3,
+    rowFlagFirst = 4,
+    rowFlagLast = 8,
+};
+
+enum : int32_t {
+    loadModeRaster = 0,
+    loadModeVector = 1,
+    saveModeVector = 1,
+    gerberFormatNumber = 169,
+};
+
+struct LoadRequest {
+    const char* fileName;       // 0x00
+    BitmapRecord* hostBitmap;   // 0x04 raster: handed to the callback
+    uint32_t reserved08;
+    RowCallback callback;       // 0x0C raster: receives the rows
+    void* callbackUser;         // 0x10 raster: the callback's last argument
+    uint8_t reserved14[0x50 - 0x14];
+    int32_t width;              // 0x50 raster: image width in pixels
+    int32_t height;             // 0x54
+    void* callbackContext;      // 0x58 raster: the callback's first argument
+    uint8_t reserved5c[0x78 - 0x5C];
+    int32_t crispPaint;         // 0x78 raster: 1 sets the drawing's paintOption before painting
+    DrawingRecord* drawing;     // 0x7C vector: receives the objects
+    uint8_t reserved80[0x6D0 - 0x80];
+    int32_t mode;               // 0x6D0 0 raster, 1 vector
+    uint8_t reserved6d4[0x6E8 - 0x6D4];
+    int32_t hostValue6E8;       // 0x6E8 raster: copied to the host bitmap's 0x48
+    int32_t hostValue6EC;       // 0x6EC raster: copied to the host bitmap's 0x4C
+};
+
+struct SaveRequest {
+    const char* fileName;       // 0x000
+    uint8_t reserved004[0x6C6 - 0x004];
+    int32_t mode;               // 0x6C6 must be 1
+    uint8_t reserved6ca[0x75E - 0x6CA];
+    DrawingRecord* drawing;     // 0x75E
+};
+
+#pragma pack(pop)
+
+NV_CHECK_OFFSET(FileDescription, format, 0x04);
+NV_CHECK_OFFSET(FileDescription, width, 0x18);
+NV_CHECK_OFFSET(FileDescription, height, 0x1C);
+NV_CHECK_OFFSET(FileDescription, bitsPerPixel, 0x20);
+NV_CHECK_OFFSET(FileDescription, imageBytes, 0x28);
+NV_CHECK_OFFSET(FileDescription, compression, 0x2C);
+NV_CHECK_OFFSET(FileDescription, hostValue40, 0x40);
+NV_CHECK_OFFSET(FileDescription, hostValue44, 0x44);
+NV_CHECK_OFFSET(FileDescription, hostValue50, 0x50);
+NV_CHECK_OFFSET(FileDescription, hostValue54, 0x54);
+NV_CHECK_SIZE(FileDescription, 0x58);
+NV_CHECK_OFFSET(InfoRequest, file, 0x04);
+NV_CHECK_OFFSET(InfoRequest, description, 0x08);
+NV_CHECK_OFFSET(InfoRequest, width, 0x20);
+NV_CHECK_OFFSET(InfoRequest, height, 0x24);
+NV_CHECK_OFFSET(InfoRequest, fitMode, 0x28);
+NV_CHECK_OFFSET(InfoRequest, hostValue200, 0x200);
+NV_CHECK_OFFSET(InfoRequest, hostValue204, 0x204);
+NV_CHECK_SIZE(InfoRequest, 0x208);
+NV_CHECK_OFFSET(LoadRequest, hostBitmap, 0x04);
+NV_CHECK_OFFSET(LoadRequest, callback, 0x0C);
+NV_CHECK_OFFSET(LoadRequest, callbackUser, 0x10);
+NV_CHECK_OFFSET(LoadRequest, width, 0x50);
+NV_CHECK_OFFSET(LoadRequest, height, 0x54);
+NV_CHECK_OFFSET(LoadRequest, callbackContext, 0x58);
+NV_CHECK_OFFSET(LoadRequest, crispPaint, 0x78);
+NV_CHECK_OFFSET(LoadRequest, drawing, 0x7C);
+NV_CHECK_OFFSET(LoadRequest, mode, 0x6D0);
+NV_CHECK_OFFSET(LoadRequest, hostValue6E8, 0x6E8);
+NV_CHECK_OFFSET(LoadRequest, hostValue6EC, 0x6EC);
+NV_CHECK_SIZE(LoadRequest, 0x6F0);
+NV_CHECK_OFFSET(SaveRequest, mode, 0x6C6);
+NV_CHECK_OFFSET(SaveRequest, drawing, 0x75E);
+NV_CHECK_SIZE(SaveRequest, 0x762);
+
+GERBER_FILTER_API int32_t NV_CALL fltInfo(InfoRequest* request);
+GERBER_FILTER_API int32_t NV_CALL fltLoad(LoadRequest* request);
+GERBER_FILTER_API int32_t NV_CALL fltSave(SaveRequest* request);
+GERBER_FILTER_API int32_t NV_CALL DllMain(void* module, uint32_t reason, void* reserved);
+
+// The exports' types, for hosts that look them up at run time.
+typedef int32_t(NV_CALL* FltInfoFunction)(InfoRequest*);
+typedef int32_t(NV_CALL* FltLoadFunction)(LoadRequest*);
+typedef int32_t(NV_CALL* FltSaveFunction)(SaveRequest*);
+
+}  // extern "C"

@@ -1,0 +1,137 @@
+// Bitmaps of 24-bit pixels stored bottom row first, and the 32-bit top-down
+// surfaces that painting uses, converted back into the bitmap on deletion.
+#include <cstdlib>
+#include <cstring>
+
+#include "host/nvimage/nvimage_host.h"
+
+struct KrnSurface {
+    BitmapRecord* bitmap;
+    uint8_t* data;
+    int32_t width;
+    int32_t height;
+    int32_t stride;
+};
+
+namespace {
+
+constexpr int64_t maxPixelBytes = int64_t{1} << 30;
+
+uint8_t* bitmapRow(BitmapRecord* bitmap, int32_t row) {
+    return bitmap->pixels + static_cast<size_t>(row) * static_cast<size_t>(bitmap->bytesPerLine);
+}
+
+}  // namespace
+
+extern "C" {
+
+NV_EXPORT int32_t NV_CALL krnBitmapInit(BitmapRecord* bitmap, int32_t recordSize, int32_t width, int32_t height,
+                                        int32_t bitsPerPixel) {
+    if (!bitmap || recordSize != static_cast<int32_t>(sizeof(BitmapRecord)) || bitsPerPixel != 24 ||
+        width <= 0 || height <= 0)
+        return -9;
+    int64_t bytesPerLine = (int64_t{24} * width + 31) / 32 * 4;
+    if (bytesPerLine > INT32_MAX) return -9;
+    std::memset(bitmap, 0, sizeof(BitmapRecord));
+    bitmap->size = sizeof(BitmapRecord);
+    bitmap->width = width;
+    bitmap->height = height;
+    bitmap->bitsPerPixel = bitsPerPixel;
+    bitmap->bytesPerLine = static_cast<int32_t>(bytesPerLine);
+    return 1;
+}
+
+NV_EXPORT int32_t NV_CALL krnBitmapAllocate(BitmapRecord* bitmap, int32_t /*clear*/) {
+    if (!bitmap || bitmap->height <= 0 || bitmap->bytesPerLine <= 0) return -9;
+    int64_t bytes = int64_t{bitmap->bytesPerLine} * bitmap->height;
+    if (bytes > maxPixelBytes) return -1;
+    std::free(bitmap->pixels);
+    bitmap->pixels = static_cast<uint8_t*>(std::calloc(static_cast<size_t>(bytes), 1));
+    return bitmap->pixels ? 1 : -1;
+}
+
+NV_EXPORT void NV_CALL krnBitmapFree(BitmapRecord* bitmap) {
+    if (!bitmap) return;
+    std::free(bitmap->pixels);
+    bitmap->pixels = nullptr;
+}
+
+NV_EXPORT KrnSurface* NV_CALL krnBitmapCreateSurface(BitmapRecord* bitmap) {
+    if (!bitmap || !bitmap->pixels) return nullptr;
+    int64_t stride = int64_t{bitmap->width} * 4;
+    int64_t bytes = stride * bitmap->height;
+    if (bytes > maxPixelBytes) return nullptr;
+    auto* surface = static_cast<KrnSurface*>(std::calloc(1, sizeof(KrnSurface)));
+    if (!surface) return nullptr;
+    surface->data = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(bytes)));
+    if (!surface->data) {
+        std::free(surface);
+        return nullptr;
+    }
+    surface->bitmap = bitmap;
+    surface->width = bitmap->width;
+    surface->height = bitmap->height;
+    surface->stride = static_cast<int32_t>(stride);
+    // The surface starts with the bitmap's pixels, the top row first.
+    for (int32_t y = 0; y < surface->height; ++y) {
+        const uint8_t* source = bitmapRow(bitmap, bitmap->height - 1 - y);
+        uint8_t* target = surface->data + static_cast<size_t>(y) * static_cast<size_t>(stride);
+        for (int32_t x = 0; x < surface->width; ++x) {
+            target[4 * x + 0] = source[3 * x + 0];
+            target[4 * x + 1] = source[3 * x + 1];
+            target[4 * x + 2] = source[3 * x + 2];
+            target[4 * x + 3] = 0xFF;
+        }
+    }
+    return surface;
+}
+
+NV_EXPORT void NV_CALL krnBitmapDeleteSurface(KrnSurface* surface) {
+    if (!surface) return;
+    BitmapRecord* bitmap = surface->bitmap;
+    if (bitmap->pixels) {
+        for (int32_t y = 0; y < surface->height; ++y) {
+            const uint8_t* source = surface->data + static_cast<size_t>(y) * static_cast<size_t>(surface->stride);
+            uint8_t* target = bitmapRow(bitmap, bitmap->height - 1 - y);
+            for (int32_t x = 0; x < surface->width; ++x) {
+                target[3 * x + 0] = source[4 * x + 0];
+                target[3 * x + 1] = source[4 * x + 1];
+                target[3 * x + 2] = source[4 * x + 2];
+            }
+        }
+    }
+    std::free(surface->data);
+    std::free(surface);
+}
+
+NV_EXPORT int32_t NV_CALL krnSurfaceGetPixels(KrnSurface* surface, KrnSurfacePixels* pixels) {
+    if (!surface || !pixels) return -9;
+    pixels->data = surface->data;
+    pixels->width = surface->width;
+    pixels->height = surface->height;
+    pixels->stride = surface->stride;
+    return 1;
+}
+
+NV_EXPORT int32_t NV_CALL krnBitmapPrepareSurface(BitmapRecord* bitmap, int32_t /*mode*/) { return bitmap ? 1 : -9; }
+
+NV_EXPORT int32_t NV_CALL krnBitmapAccess(BitmapRecord* bitmap) {
+    if (!bitmap) return -9;
+    ++bitmap->accessCount;
+    return 1;
+}
+
+NV_EXPORT int32_t NV_CALL krnBitmapRelease(BitmapRecord* bitmap) {
+    if (!bitmap) return -9;
+    --bitmap->accessCount;
+    return 1;
+}
+
+NV_EXPORT int32_t NV_CALL krnBitmapGetRow(BitmapRecord* bitmap, void* buffer, int32_t row, int32_t count) {
+    if (!bitmap || !bitmap->pixels || !buffer || row < 0 || row >= bitmap->height || count < 0) return 0;
+    int32_t bytes = count < bitmap->bytesPerLine ? count : bitmap->bytesPerLine;
+    std::memcpy(buffer, bitmapRow(bitmap, row), static_cast<size_t>(bytes));
+    return 1;
+}
+
+}  // extern "C"
