@@ -1,0 +1,92 @@
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "filter/result_codes.h"
+#include "host/gerbertool/commands.h"
+#include "host/gerbertool/host_drawing.h"
+#include "host/gerbertool/png_file.h"
+#include "host/nvvector/nvvector_host.h"
+
+namespace {
+
+constexpr int32_t defaultLongSide = 1000;
+
+struct RowCollector {
+    int32_t width = 0;
+    int32_t height = 0;
+    std::vector<uint8_t> pixels;  // top row first, 3 bytes a pixel, no padding
+    int32_t rowsReceived = 0;
+};
+
+int32_t NV_CALL collectRow(void* context, BitmapRecord*, const uint8_t* row, int32_t, int32_t number, int32_t count,
+                           void*) {
+    auto* collector = static_cast<RowCollector*>(context);
+    if (number < 0 || number >= collector->height || count != 1) return resultNotGerber;
+    const size_t stride = static_cast<size_t>(collector->width) * 3;
+    std::memcpy(collector->pixels.data() + static_cast<size_t>(number) * stride, row, stride);
+    ++collector->rowsReceived;
+    return resultOk;
+}
+
+std::string lowerExtension(const std::string& path) {
+    std::string extension = std::filesystem::path(path).extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return extension;
+}
+
+}  // namespace
+
+// The size of an image with the drawing's aspect ratio and the given number of
+// pixels on its longer side; square when the drawing is empty or cannot be loaded.
+ImageSize defaultImageSize(const FilterModule& module, const std::string& file, int32_t longSide) {
+    HostDrawing drawing;
+    ImageSize size{longSide, longSide};
+    if (!drawing.ready() || loadVector(module, file, drawing.get()) != resultOk) return size;
+    double minX, minY, maxX, maxY;
+    if (vecGetExtents(drawing.get(), &minX, &minY, &maxX, &maxY) != 1) return size;
+    const double w = maxX - minX;
+    const double h = maxY - minY;
+    if (!(w > 0) || !(h > 0)) return size;
+    if (w >= h)
+        size.height = std::max(1, static_cast<int32_t>(std::lround(longSide * h / w)));
+    else
+        size.width = std::max(1, static_cast<int32_t>(std::lround(longSide * w / h)));
+    return size;
+}
+
+int runRender(const FilterModule& module, const RenderOptions& options) {
+    const std::string extension = lowerExtension(options.output);
+    if (extension == ".svg" || extension == ".pdf") return renderVector(module, options);
+    if (extension != ".png") return reportError(options.output, "the output must end in .png, .svg or .pdf");
+
+    const ImageSize size = options.size ? *options.size : defaultImageSize(module, options.input, defaultLongSide);
+    RowCollector collector;
+    collector.width = size.width;
+    collector.height = size.height;
+    collector.pixels.assign(static_cast<size_t>(size.width) * 3 * static_cast<size_t>(size.height), 0);
+
+    auto request = std::make_unique<LoadRequest>();
+    auto hostBitmap = std::make_unique<BitmapRecord>();
+    std::memset(request.get(), 0, sizeof(LoadRequest));
+    std::memset(hostBitmap.get(), 0, sizeof(BitmapRecord));
+    request->fileName = options.input.c_str();
+    request->mode = loadModeRaster;
+    request->width = size.width;
+    request->height = size.height;
+    request->hostBitmap = hostBitmap.get();
+    request->callback = collectRow;
+    request->callbackContext = &collector;
+    request->crispPaint = options.antialias ? 0 : 1;
+    const int32_t result = module.load(request.get());
+    if (result != resultOk) return reportResult(options.input, result);
+    if (collector.rowsReceived != size.height) return reportError(options.input, "the module delivered too few rows");
+    std::string error;
+    if (!writePng(options.output, size.width, size.height, collector.pixels, error))
+        return reportError(options.output, error);
+    return exitOk;
+}

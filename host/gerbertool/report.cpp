@@ -1,0 +1,31 @@
+#include <iostream>
+
+#include "filter/result_codes.h"
+#include "host/gerbertool/commands.h"
+
+namespace {
+
+const char* resultMeaning(int32_t result) {
+    switch (result) {
+        case resultNone: return "nothing to draw";
+        case resultOutOfMemory: return "out of memory";
+        case resultWriteFailed: return "a file write failed";
+        case resultNotGerber: return "not a Gerber text file or an unusable statement";
+        case resultNoDrawing: return "no drawing";
+        case resultCannotOpen: return "the file cannot be opened";
+        default: return "failed";
+    }
+}
+
+}  // namespace
+
+int reportResult(const std::string& file, int32_t result) {
+    if (result == resultOk) return exitOk;
+    std::cerr << "gerbertool: " << file << ": " << resultMeaning(result) << " (code " << result << ")\n";
+    return result == resultNone ? exitNothingDrawn : exitFailed;
+}
+
+int reportError(const std::string& file, const std::string& message) {
+    std::cerr << "gerbertool: " << file << ": " << message << "\n";
+    return exitFailed;
+}

@@ -1,0 +1,242 @@
+// The exported entry points: requests, results, descriptions and the raster path.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "filter/gerber_filter.h"
+#include "filter/result_codes.h"
+#include "host/nvimage/nvimage_host.h"
+#include "test_files.h"
+
+namespace {
+
+const char* const flashFile =
+    "%FSLAX24Y24*%\n%MOIN*%\n%ADD10C,0.1*%\nD10*\nX10000Y10000D03*\nX20000Y5000D03*\nM02*\n";
+const char* const parametersOnlyFile = "%FSLAX24Y24*%\n%MOIN*%\nG04 nothing drawn*\nM02*\n";
+const std::string binaryFile = std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) + std::string(64, '\x80');
+
+struct Drawing {
+    Drawing() { vecInit(&record); }
+    ~Drawing() { vecFree(&record); }
+    DrawingRecord record{};
+};
+
+template <typename T>
+std::unique_ptr<T> zeroed() {
+    auto value = std::make_unique<T>();
+    std::memset(value.get(), 0, sizeof(T));
+    return value;
+}
+
+struct InfoResult {
+    int32_t result;
+    FileDescription description;
+};
+
+InfoResult describe(const std::string& path, int32_t width = 0, int32_t height = 0, int32_t fitMode = 1) {
+    auto request = zeroed<InfoRequest>();
+    InfoResult out{};
+    std::memset(&out.description, 0xAB, sizeof out.description);
+    request->file = krnFileOpen(path.c_str(), krnOpenReadText, krnPermitRead);
+    request->description = &out.description;
+    request->width = width;
+    request->height = height;
+    request->fitMode = fitMode;
+    request->hostValue200 = 0x11223344;
+    request->hostValue204 = 0x55667788;
+    out.result = fltInfo(request.get());
+    krnFileClose(request->file);
+    return out;
+}
+
+int32_t loadVector(const std::string& path, DrawingRecord* drawing) {
+    auto request = zeroed<LoadRequest>();
+    request->fileName = path.c_str();
+    request->mode = loadModeVector;
+    request->drawing = drawing;
+    return fltLoad(request.get());
+}
+
+struct RasterCall {
+    int32_t flags;
+    int32_t row;
+};
+
+struct RasterRecorder {
+    std::vector<RasterCall> calls;
+    std::vector<std::vector<uint8_t>> rows;
+    int32_t stopAt = -1;
+};
+
+int32_t NV_CALL recordRasterRow(void* context, BitmapRecord*, const uint8_t* pixels, int32_t flags, int32_t row,
+                                int32_t, void* user) {
+    auto* recorder = static_cast<RasterRecorder*>(context);
+    EXPECT_EQ(user, recorder);
+    recorder->calls.push_back({flags, row});
+    recorder->rows.emplace_back(pixels, pixels + 12);
+    return row == recorder->stopAt ? 0 : 1;
+}
+
+int32_t loadRaster(const std::string& path, int32_t width, int32_t height, RasterRecorder& recorder,
+                   BitmapRecord* hostBitmap) {
+    auto request = zeroed<LoadRequest>();
+    request->fileName = path.c_str();
+    request->mode = loadModeRaster;
+    request->width = width;
+    request->height = height;
+    request->hostBitmap = hostBitmap;
+    request->callback = recordRasterRow;
+    request->callbackContext = &recorder;
+    request->callbackUser = &recorder;
+    request->hostValue6E8 = 0x6E8;
+    request->hostValue6EC = 0x6EC;
+    return fltLoad(request.get());
+}
+
+TEST(FltInfo, DescribesTheRequestedOrDefaultSize) {
+    TempFile file(flashFile);
+    struct Case {
+        int32_t width, height, bytesPerLine, expectedWidth, expectedHeight;
+    };
+    for (const Case& c : {Case{0, 0, 1200, 400, 400}, Case{-5, 7, 1200, 400, 7}, Case{10, 3, 32, 10, 3}}) {
+        SCOPED_TRACE(c.width);
+        const InfoResult info = describe(file.path(), c.width, c.height);
+        ASSERT_EQ(info.result, resultOk);
+        EXPECT_EQ(info.description.format, 169);
+        EXPECT_EQ(info.description.width, c.expectedWidth);
+        EXPECT_EQ(info.description.height, c.expectedHeight);
+        EXPECT_EQ(info.description.bitsPerPixel, 24);
+        EXPECT_EQ(info.description.imageBytes, static_cast<uint32_t>(c.bytesPerLine * c.expectedHeight));
+        EXPECT_STREQ(info.description.compression, "None");
+        EXPECT_EQ(info.description.hostValue40, 1);
+        EXPECT_EQ(info.description.hostValue44, 1);
+        EXPECT_EQ(info.description.hostValue50, 0x11223344u);
+        EXPECT_EQ(info.description.hostValue54, 0x55667788u);
+    }
+}
+
+TEST(FltInfo, FitsTheDrawingsAspectRatioWhenAsked) {
+    TempFile file(flashFile);  // extents 1 inch wide, 0.5 high, plus the flash radius
+    const InfoResult info = describe(file.path(), 400, 400, 0);
+    ASSERT_EQ(info.result, resultOk);
+    EXPECT_EQ(info.description.width, 400);
+    EXPECT_LT(info.description.height, 400);
+}
+
+TEST(FltInfo, LeavesTheDescriptionUntouchedWhenNothingCanBeDrawn) {
+    struct Case {
+        std::string content;
+        int32_t result;
+    };
+    for (const Case& c : {Case{parametersOnlyFile, resultNone}, Case{binaryFile, resultNotGerber}}) {
+        SCOPED_TRACE(c.result);
+        TempFile file(c.content);
+        const InfoResult info = describe(file.path());
+        EXPECT_EQ(info.result, c.result);
+        EXPECT_EQ(info.description.format, static_cast<int32_t>(0xABABABAB));
+    }
+}
+
+TEST(FltLoad, RefusesBadRequests) {
+    TempFile file(flashFile);
+    auto request = zeroed<LoadRequest>();
+    request->fileName = file.path().c_str();
+    request->mode = 2;
+    EXPECT_EQ(fltLoad(request.get()), resultNotGerber);
+    request->mode = loadModeVector;
+    EXPECT_EQ(fltLoad(request.get()), resultNoDrawing);
+}
+
+TEST(FltLoad, VectorLoadKeepsTheDrawingsLoadStateOnEveryPath) {
+    TempFile good(flashFile);
+    TempFile empty(parametersOnlyFile);
+    TempFile binary(binaryFile);
+    struct Case {
+        std::string path;
+        int32_t result;
+    };
+    for (const Case& c : {Case{good.path(), resultOk}, Case{empty.path(), resultNone},
+                          Case{binary.path(), resultNotGerber}, Case{"/nonexistent/board.gbr", resultCannotOpen}}) {
+        SCOPED_TRACE(c.path);
+        Drawing drawing;
+        drawing.record.loadState = 0x5A5A;
+        EXPECT_EQ(loadVector(c.path, &drawing.record), c.result);
+        EXPECT_EQ(drawing.record.loadState, 0x5A5A);
+    }
+}
+
+TEST(FltLoad, RasterLoadDeliversEveryRowTopFirst) {
+    TempFile file(flashFile);
+    RasterRecorder recorder;
+    BitmapRecord host{};
+    host.hostState = 77;
+    ASSERT_EQ(loadRaster(file.path(), 4, 3, recorder, &host), resultOk);
+    ASSERT_EQ(recorder.calls.size(), 3u);
+    const int32_t expectedFlags[] = {7, 3, 11};
+    for (int32_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(recorder.calls[i].row, i);
+        EXPECT_EQ(recorder.calls[i].flags, expectedFlags[i]);
+    }
+    EXPECT_EQ(host.hostState, 1);
+    EXPECT_EQ(host.hostValue48, 0x6E8);
+    EXPECT_EQ(host.hostValue4C, 0x6EC);
+}
+
+TEST(FltLoad, RasterLoadOfOneRowAndAnEarlyStop) {
+    TempFile file(flashFile);
+    {
+        RasterRecorder recorder;
+        BitmapRecord host{};
+        ASSERT_EQ(loadRaster(file.path(), 4, 1, recorder, &host), resultOk);
+        ASSERT_EQ(recorder.calls.size(), 1u);
+        EXPECT_EQ(recorder.calls[0].flags, 15);
+    }
+    {
+        RasterRecorder recorder;
+        recorder.stopAt = 1;
+        BitmapRecord host{};
+        EXPECT_EQ(loadRaster(file.path(), 4, 3, recorder, &host), 0);
+        EXPECT_EQ(recorder.calls.size(), 2u);
+    }
+}
+
+TEST(FltLoad, RasterLoadReportsAnImpossibleBitmap) {
+    TempFile file(flashFile);
+    RasterRecorder recorder;
+    BitmapRecord host{};
+    EXPECT_EQ(loadRaster(file.path(), 100000, 100000, recorder, &host), resultOutOfMemory);
+    EXPECT_TRUE(recorder.calls.empty());
+}
+
+// Every allocation of a load fails in turn: each run ends with a result code
+// (out of memory where the failure is fatal) and leaks nothing.
+TEST(FltLoad, EveryAllocationFailureIsReportedWithoutLeaks) {
+    TempFile file(flashFile);
+    for (int32_t mode : {loadModeRaster, loadModeVector}) {
+        auto run = [&]() {
+            Drawing drawing;
+            RasterRecorder recorder;
+            BitmapRecord host{};
+            return mode == loadModeVector ? loadVector(file.path(), &drawing.record)
+                                          : loadRaster(file.path(), 4, 2, recorder, &host);
+        };
+        const int32_t before = krnTestAllocationCount();
+        ASSERT_EQ(run(), resultOk);
+        const int32_t allocations = krnTestAllocationCount() - before;
+        for (int32_t n = 1; n <= allocations; ++n) {
+            SCOPED_TRACE(testing::Message() << "mode " << mode << ", allocation " << n);
+            const int32_t live = krnTestLiveBlocks();
+            krnTestFailAllocation(n);
+            const int32_t result = run();
+            krnTestFailAllocation(0);
+            EXPECT_EQ(krnTestLiveBlocks(), live);
+            EXPECT_TRUE(result == resultOk || result == resultOutOfMemory || result == resultNone) << result;
+        }
+    }
+}
+
+TEST(DllMain, ReturnsTrue) { EXPECT_EQ(DllMain(nullptr, 1, nullptr), 1); }
+
+}  // namespace
