@@ -1,0 +1,271 @@
+// Macro apertures: a walk over the evaluated primitive values of the current
+// aperture, drawing each primitive at the current point.
+#include <cstring>
+
+#include "builder/block_size.h"
+#include "builder/builder.h"
+#include "builder/truncate.h"
+#include "filter/result_codes.h"
+#include "kernels/nvimage.h"
+#include "reader/apertures.h"
+#include "reader/macros.h"
+
+namespace {
+
+enum PrimitiveCode : int32_t {
+    primitiveCircle = 1,
+    primitiveVectorLine = 2,
+    primitiveOutline = 4,
+    primitivePolygon = 5,
+    primitiveMoire = 6,
+    primitiveThermal = 7,
+    primitiveVectorLine20 = 20,
+    primitiveCentreLine = 21,
+    primitiveLowerLeftLine = 22,
+};
+
+constexpr double exposureToggle = 2.0;
+constexpr int32_t noWidth = 1;
+
+struct PrimitiveShape {
+    int32_t code;
+    int32_t parameterCount;     // the outline's count depends on its values
+    bool hasExposure;
+};
+
+constexpr PrimitiveShape primitiveTable[] = {
+    {primitiveCircle, 3, true},       {primitiveVectorLine, 6, true},   {primitiveVectorLine20, 6, true},
+    {primitiveOutline, 0, true},      {primitivePolygon, 5, true},      {primitiveMoire, 9, false},
+    {primitiveThermal, 6, false},     {primitiveCentreLine, 5, true},   {primitiveLowerLeftLine, 5, true},
+};
+
+const PrimitiveShape* findPrimitive(int32_t code) {
+    for (const PrimitiveShape& shape : primitiveTable) {
+        if (shape.code == code) return &shape;
+    }
+    return nullptr;
+}
+
+// The walk's view of one aperture's instance list.
+struct InstanceWalk {
+    const double* values;
+    int32_t count;
+    int32_t index;
+};
+
+// The outline's parameter count, with the walk on its code: 2 n + 4 for the
+// n vertices after the exposure, n read as 0 when the list ends before it.
+int64_t outlineParameterCount(const InstanceWalk* walk) {
+    const int64_t vertexIndex = int64_t{walk->index} + 2;
+    const int32_t vertices = vertexIndex < walk->count ? truncToInt32(walk->values[vertexIndex]) : 0;
+    return int64_t{vertices} * 2 + 4;
+}
+
+// Writes the exposure into operation: 2 toggles between 0 and 1, a missing
+// value counts as 0.
+void applyExposure(InstanceWalk* walk, GraphicsState* graphics) {
+    const double exposure = walk->index < walk->count ? walk->values[walk->index] : 0.0;
+    if (exposure == exposureToggle) {
+        graphics->operation = graphics->operation == 0 ? 1 : 0;
+    } else {
+        graphics->operation = truncToInt32(exposure);
+    }
+    walk->index += 1;
+}
+
+// Fills count places of a cleared block from the list. A primitive-end marker
+// or the end of the list is not consumed, so the places after it keep 0.0:
+// missing trailing parameters are 0.0. With no block the values are only
+// stepped over.
+void fillParameters(InstanceWalk* walk, double* block, int64_t count) {
+    for (int64_t k = 0; k < count; ++k) {
+        if (walk->index >= walk->count || walk->values[walk->index] == primitiveEnd) return;
+        if (block != nullptr) block[k] = walk->values[walk->index];
+        walk->index += 1;
+    }
+}
+
+int32_t pointWidth(const GraphicsState* graphics, double size) {
+    return truncToInt32(graphics->unitScale * size);
+}
+
+int32_t strokePrimitive(DrawingRecord* drawing, GraphicsState* graphics, int32_t code, const double* p) {
+    switch (code) {
+    case primitiveCircle:
+    case primitiveVectorLine:
+    case primitiveVectorLine20:
+        return strokeSegment(drawing, graphics, pointWidth(graphics, p[0]), pointWidth(graphics, p[0]));
+    case primitiveOutline:
+        return strokeSegment(drawing, graphics, noWidth, noWidth);
+    case primitivePolygon:
+        return strokeSegment(drawing, graphics, pointWidth(graphics, p[3]), pointWidth(graphics, p[3]));
+    case primitiveMoire:
+    case primitiveThermal:
+        return strokeSegment(drawing, graphics, pointWidth(graphics, p[2]), pointWidth(graphics, p[2]));
+    default:
+        return strokeSegment(drawing, graphics, pointWidth(graphics, p[0]), pointWidth(graphics, p[1]));
+    }
+}
+
+int32_t primitiveFlag(const GraphicsState* graphics) {
+    return darkFlag(graphics->operation, graphics->layerPolarity, graphics->imagePolarity);
+}
+
+int32_t flashOutline(DrawingRecord* drawing, GraphicsState* graphics, const double* p, int32_t count) {
+    if (p[0] == 0.0) return resultOk;
+    const int32_t pointCount = (count - 2) / 2;
+    const uint32_t bytes = blockBytes(pointCount, pointBytes);
+    auto* points = static_cast<VectorPoint*>(krnAlloc(bytes));
+    if (points == nullptr) return resultOutOfMemory;
+    std::memset(points, 0, bytes);
+    for (int32_t k = 0; k < pointCount; ++k) {
+        points[k].x = graphics->currentX + p[1 + 2 * k];
+        points[k].y = graphics->currentY + p[2 + 2 * k];
+    }
+    const double rotation = p[count - 1];
+    const int32_t flag = primitiveFlag(graphics);
+    graphics->drawnSomething = 1;
+    int32_t result = resultOk;
+    if (graphics->emitObjects == 1) result = addPolygon(drawing, points, pointCount, rotation, flag);
+    krnFree(points);
+    return result;
+}
+
+// Rings of the outer ring's middle radius inward, all filled in one colour,
+// then a crosshair of two lines rotated by p8.
+int32_t flashMoire(DrawingRecord* drawing, GraphicsState* graphics, const double* p) {
+    if (graphics->emitObjects != 1) return resultOk;
+    const double centreX = graphics->currentX + p[0];
+    const double centreY = graphics->currentY + p[1];
+    double radius = (p[2] - p[3]) * 0.5;
+    if (radius <= 0.0) return resultStopped;
+    int32_t rings = truncToInt32(p[5]);
+    const int32_t flag = primitiveFlag(graphics);
+    graphics->drawnSomething = 1;
+    while (rings > 0) {
+        rings -= 1;
+        const int32_t added = addCircle(drawing, centreX, centreY, radius, flag);
+        if (added != resultOk) return added;
+        radius = radius - p[4] - p[3];
+        if (radius <= 0.0) break;
+    }
+    const int32_t width = truncToInt32(p[6]);
+    const double half = p[7] * 0.5;
+    const int32_t across =
+        addLine(drawing, centreX - half, centreY, centreX + half, centreY, width, width, p[8], flag);
+    if (across != resultOk) return across;
+    return addLine(drawing, centreX, centreY - half, centreX, centreY + half, width, width, p[8], flag);
+}
+
+// Four arcs around the centre on the ring's middle, each leaving a gap of half
+// p4 on either side of the axes. The arcs set clockwise themselves.
+int32_t flashThermal(DrawingRecord* drawing, GraphicsState* graphics, const double* p) {
+    if (graphics->emitObjects != 1) return resultOk;
+    graphics->drawnSomething = 1;
+    const double cx = graphics->currentX + p[0];
+    const double cy = graphics->currentY + p[1];
+    const double outer = p[2] * 0.5;
+    const double inner = p[3] * 0.5;
+    const double thickness = outer - inner;
+    const double middle = outer - thickness * 0.5;
+    const double gap = p[4] * 0.5;
+    const int32_t width = truncToInt32(thickness);
+    struct ThermalArc {
+        int32_t clockwise;
+        double startX, startY, endX, endY;
+    };
+    const ThermalArc arcs[4] = {
+        {1, cx + gap, cy + middle, cx + middle, cy + gap},
+        {0, cx - gap, cy + middle, cx - middle, cy + gap},
+        {1, cx + middle, cy - gap, cx + gap, cy - middle},
+        {0, cx - middle, cy - gap, cx - gap, cy - middle},
+    };
+    for (const ThermalArc& arc : arcs) {
+        graphics->clockwise = arc.clockwise;
+        const int32_t drawn =
+            drawArc(drawing, graphics, arc.startX, arc.endX, arc.startY, arc.endY, cx, cy, p[5], width, width, 0);
+        if (drawn != resultOk) return drawn;
+    }
+    return resultOk;
+}
+
+int32_t flashPrimitive(DrawingRecord* drawing, GraphicsState* graphics, int32_t code, const double* p,
+                       int32_t count) {
+    const double cx = graphics->currentX;
+    const double cy = graphics->currentY;
+    switch (code) {
+    case primitiveOutline:
+        return flashOutline(drawing, graphics, p, count);
+    case primitivePolygon:
+        return addRegularPolygon(drawing, graphics, p[1], p[2], p[3], truncToInt32(p[0]), p[4]);
+    case primitiveMoire:
+        return flashMoire(drawing, graphics, p);
+    case primitiveThermal:
+        return flashThermal(drawing, graphics, p);
+    default:
+        break;
+    }
+    const int32_t flag = primitiveFlag(graphics);
+    graphics->drawnSomething = 1;
+    if (graphics->emitObjects != 1) return resultOk;
+    switch (code) {
+    case primitiveCircle:
+        return addCircle(drawing, cx + p[1], cy + p[2], p[0] * 0.5, flag);
+    case primitiveVectorLine:
+    case primitiveVectorLine20: {
+        // The width stays in Gerber units: the pen width is it divided by 72.
+        const int32_t width = truncToInt32(p[0]);
+        return addLine(drawing, cx + p[1], cy + p[2], cx + p[3], cy + p[4], width, width, p[5], flag);
+    }
+    case primitiveCentreLine:
+        return addRectangle(drawing, cx + p[2] - p[0] * 0.5, cy + p[3] - p[1] * 0.5, cx + p[2] + p[0] * 0.5,
+                            cy + p[3] + p[1] * 0.5, p[4], flag);
+    default:
+        return addRectangle(drawing, cx + p[2], cy + p[3], cx + p[2] + p[0], cy + p[3] + p[1], p[4], flag);
+    }
+}
+
+}  // namespace
+
+int32_t drawMacroAperture(DrawingRecord* drawing, ApertureNode** aperture, GraphicsState* graphics,
+                          int32_t stroke) {
+    const ApertureNode* node = *aperture;
+    // An aperture without an instance list has nothing to draw.
+    if (node->instance == nullptr) return resultOk;
+    InstanceWalk walk = {node->instance, node->valueCount, 0};
+    if (walk.index >= walk.count) return resultOk;
+    for (;;) {
+        const PrimitiveShape* shape = findPrimitive(truncToInt32(walk.values[walk.index]));
+        // Any other code, the primitive-end marker included, ends the walk.
+        if (shape == nullptr) return resultOk;
+        const bool outline = shape->code == primitiveOutline;
+        const int64_t count = outline ? outlineParameterCount(&walk) : shape->parameterCount;
+        const uint32_t bytes = blockBytes(count, parameterBytes);
+        // An outline with a negative vertex count, or whose parameter or point
+        // block cannot be sized, is read like any primitive but refused before
+        // allocating: nothing is drawn and the walk goes on.
+        const bool refused = outline && (count < 3 || bytes == 0 || blockBytes((count - 2) / 2, pointBytes) == 0);
+        double* block = nullptr;
+        if (!refused) {
+            block = static_cast<double*>(krnAlloc(bytes));
+            if (block == nullptr) return resultOutOfMemory;
+            std::memset(block, 0, bytes);
+        }
+        walk.index += 1;
+        if (shape->hasExposure) applyExposure(&walk, graphics);
+        fillParameters(&walk, block, count);
+        int32_t result = resultStopped;
+        if (!refused) {
+            if (stroke == 1) {
+                result = strokePrimitive(drawing, graphics, shape->code, block);
+            } else {
+                result = flashPrimitive(drawing, graphics, shape->code, block, static_cast<int32_t>(count));
+            }
+            krnFree(block);
+        }
+        // Step over the primitive-end marker; a surplus value is stepped over
+        // instead, and the marker after it then ends the walk.
+        walk.index += 1;
+        if (walk.index >= walk.count || result < resultOk) return result;
+    }
+}

@@ -1,0 +1,136 @@
+// What each D01, D02 and D03 becomes: region contour points, filled contours,
+// straight segments, or the current aperture's shapes.
+#include <cstring>
+
+#include "builder/block_size.h"
+#include "builder/builder.h"
+#include "filter/result_codes.h"
+#include "kernels/nvimage.h"
+#include "reader/apertures.h"
+
+namespace {
+
+enum : int32_t { operationDraw = 1, operationMove = 2, operationFlash = 3 };
+
+constexpr int32_t contourGrowthPoints = 20;
+constexpr int32_t contourGrowthBytes = contourGrowthPoints * pointBytes;  // 560
+constexpr int32_t noWidth = 1;
+constexpr double defaultFlashDiameter = 0.01;  // a flash without aperture, in Gerber units
+
+VectorPoint contourPoint(double x, double y) {
+    VectorPoint point = {};
+    point.x = x;
+    point.y = y;
+    return point;
+}
+
+int32_t drawWithAperture(DrawingRecord* drawing, ApertureNode** aperture, GraphicsState* graphics,
+                         int32_t stroke) {
+    const ApertureNode* node = *aperture;
+    if (node->shape != 0) return drawStandardAperture(drawing, aperture, graphics, stroke);
+    if (node->instance != nullptr) return drawMacroAperture(drawing, aperture, graphics, stroke);
+    return resultOk;
+}
+
+int32_t performDraw(DrawingRecord* drawing, ApertureNode** aperture, GraphicsState* graphics,
+                    RegionBuffer* region) {
+    if (graphics->regionMode == 1) {
+        // In a region a draw only collects the contour; the aperture is not looked at.
+        if (region->contourOpen == 0) {
+            const int32_t opened = openContour(region, graphics);
+            if (opened == resultOk) region->contourOpen = 1;
+            return opened;
+        }
+        return updateContour(drawing, region, graphics);
+    }
+    if (*aperture == nullptr) {
+        if (graphics->arcPending == 1) return resultOk;
+        return drawSegment(drawing, graphics, noWidth, noWidth);
+    }
+    return drawWithAperture(drawing, aperture, graphics, 1);
+}
+
+}  // namespace
+
+int32_t performOperation(DrawingRecord* drawing, ApertureNode** aperture, GraphicsState* graphics,
+                         RegionBuffer* region) {
+    switch (graphics->operation) {
+    case operationDraw:
+        return performDraw(drawing, aperture, graphics, region);
+    case operationMove:
+        if (graphics->regionMode == 1 && region->contourOpen == 1) {
+            region->contourOpen = 0;
+            return updateContour(drawing, region, graphics);
+        }
+        return resultOk;
+    case operationFlash:
+        if (*aperture == nullptr) return flashCircle(drawing, graphics, defaultFlashDiameter, 0);
+        return drawWithAperture(drawing, aperture, graphics, 0);
+    default:
+        return resultOk;
+    }
+}
+
+int32_t openContour(RegionBuffer* region, GraphicsState* graphics) {
+    region->capacityBytes = contourGrowthBytes;
+    region->count = 0;
+    region->points = static_cast<VectorPoint*>(krnAlloc(contourGrowthBytes));
+    if (region->points == nullptr) return resultOutOfMemory;
+    std::memset(region->points, 0, contourGrowthBytes);
+    if (graphics->operation == operationDraw) {
+        region->points[0] = contourPoint(graphics->previousX, graphics->previousY);
+        region->points[1] = contourPoint(graphics->currentX, graphics->currentY);
+        region->count = 2;
+    }
+    return resultOk;
+}
+
+int32_t updateContour(DrawingRecord* drawing, RegionBuffer* region, GraphicsState* graphics) {
+    if (graphics->operation == operationDraw && region->contourOpen == 1) {
+        region->points[region->count] = contourPoint(graphics->currentX, graphics->currentY);
+        region->count += 1;
+        if (region->count >= region->capacityBytes / static_cast<int32_t>(pointBytes)) {
+            // A capacity that would pass INT32_MAX is refused like a failed growth.
+            void* grown = nullptr;
+            if (region->capacityBytes <= INT32_MAX - contourGrowthBytes) {
+                region->capacityBytes += contourGrowthBytes;
+                grown = krnRealloc(region->points, static_cast<uint32_t>(region->capacityBytes));
+            }
+            if (grown == nullptr) {
+                krnFree(region->points);
+                region->points = nullptr;
+                region->contourOpen = 0;
+                return resultOutOfMemory;
+            }
+            region->points = static_cast<VectorPoint*>(grown);
+            std::memset(region->points + region->count, 0, contourGrowthBytes);
+        }
+        return resultOk;
+    }
+    graphics->drawnSomething = 1;
+    int32_t flag = darkFlag(graphics->operation, graphics->layerPolarity, graphics->imagePolarity);
+    // A contour closed by a move gets the colour of one closed by G37 after a draw.
+    if (graphics->operation == operationMove) flag = 1 - flag;
+    int32_t result = resultOk;
+    if (graphics->emitObjects == 1) result = addPolygon(drawing, region->points, region->count, 0.0, flag);
+    krnFree(region->points);
+    region->points = nullptr;
+    region->contourOpen = 0;
+    return result;
+}
+
+int32_t drawSegment(DrawingRecord* drawing, GraphicsState* graphics, int32_t widthA, int32_t widthB) {
+    const int32_t flag = darkFlag(graphics->operation, graphics->layerPolarity, graphics->imagePolarity);
+    graphics->drawnSomething = 1;
+    if (graphics->emitObjects != 1) return resultOk;
+    return addLine(drawing, graphics->previousX, graphics->previousY, graphics->currentX, graphics->currentY, widthA,
+                   widthB, 0.0, flag);
+}
+
+int32_t strokeSegment(DrawingRecord* drawing, GraphicsState* graphics, int32_t widthA, int32_t widthB) {
+    graphics->strokeWidth = widthA;
+    graphics->strokeHeight = widthB;
+    // Inside a G02/G03 statement the interpreter draws the arc with these widths.
+    if (graphics->arcPending == 1) return resultOk;
+    return drawSegment(drawing, graphics, widthA, widthB);
+}
