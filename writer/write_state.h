@@ -8,6 +8,13 @@
 inline constexpr int32_t apertureTableSize = 990;
 inline constexpr int32_t firstApertureNumber = 10;
 
+enum : int32_t {
+    passApertures = 0,      // first walk: aperture definitions
+    passStatements = 1,     // second walk: the drawing statements
+    polarityDark = 0,
+    polarityClear = 1,
+};
+
 struct GerberWriteState {
     int32_t file;
     int32_t apertureCount;
@@ -15,7 +22,7 @@ struct GerberWriteState {
     int32_t pass;
     int32_t fillIsBackground;
     int32_t filled;
-    int32_t polarity;           // 0 dark, 1 clear
+    int32_t polarity;           // polarityDark or polarityClear
     int32_t penVisible;
     int32_t apertureChanged;
     int32_t polarityPending;
@@ -23,7 +30,14 @@ struct GerberWriteState {
     double lastX;
     double lastY;
     double apertureKeys[apertureTableSize];
+    // Keys from apertureTableSize on, in kernel memory; see registerAperture.
+    double* overflowKeys;
+    int32_t overflowCapacity;
     DrawingRecord drawing;
 };
 
+// Writes the host's drawing as an RS-274X file; 1, or a negative result code.
 int32_t saveGerber(DrawingRecord* drawing, const char* fileName);
+// The two walks of a save, between the header and the trailer; used by saveGerber.
+int32_t writeHeader(GerberWriteState* state);
+int32_t walkObjects(GerberWriteState* state);

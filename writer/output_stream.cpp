@@ -1,0 +1,118 @@
+// Statement formatting and output. Numbers follow printf's "%f" and "%.0f"
+// except at an exact tie, which goes away from zero (glibc rounds it to even).
+#include "writer/output_stream.h"
+
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+
+#include "filter/result_codes.h"
+#include "kernels/nvimage.h"
+
+namespace {
+
+constexpr int32_t statementBufferSize = 800;
+// Widest fixed-point text of a finite double with one decimal more than
+// printed: sign, 309 integer digits, point, 7 decimals, terminator.
+constexpr int32_t numberBufferSize = 328;
+constexpr int32_t maxDecimals = 6;
+constexpr double powersOfTen[maxDecimals + 1] = {1.0, 10.0, 100.0, 1000.0, 10000.0, 100000.0, 1000000.0};
+
+// True when value × 10^decimals is exactly n + 0.5, that is when
+// value × 2 × 10^decimals is an odd integer. The product and its rounding
+// error (from fma) are both exact, so their sum is tested without rounding.
+bool isExactTie(double value, int32_t decimals) {
+    if (!std::isfinite(value)) return false;
+    const double twiceScale = 2.0 * powersOfTen[decimals];
+    const double product = value * twiceScale;
+    const double error = std::fma(value, twiceScale, -product);
+    if (std::trunc(product) != product || std::trunc(error) != error) return false;
+    return std::fabs(std::fmod(product, 2.0)) != std::fabs(std::fmod(error, 2.0));
+}
+
+// Adds one unit in the last place to the digits of `text` (sign and decimal
+// point left alone). Returns the new length, or -1 when `room` is too small.
+int32_t incrementMagnitude(char* text, int32_t length, int32_t room) {
+    const int32_t first = text[0] == '-' ? 1 : 0;
+    for (int32_t i = length - 1; i >= first; --i) {
+        if (text[i] == '.') continue;
+        if (text[i] != '9') {
+            ++text[i];
+            return length;
+        }
+        text[i] = '0';
+    }
+    // Every digit carried: one more leading digit.
+    if (length + 2 > room) return -1;
+    for (int32_t i = length; i >= first; --i) text[i + 1] = text[i];
+    text[first] = '1';
+    return length + 1;
+}
+
+}  // namespace
+
+int32_t formatFixed(char* out, int32_t room, double value, int32_t decimals) {
+    if (decimals < 0 || decimals > maxDecimals || room <= 0) return -1;
+    char text[numberBufferSize];
+    int32_t length;
+    if (isExactTie(value, decimals)) {
+        // One decimal more prints the tie exactly, ending in 5; drop that digit
+        // (and a point left without decimals) and round the magnitude up.
+        length = std::snprintf(text, sizeof text, "%.*f", decimals + 1, value);
+        if (length <= 1 || length >= numberBufferSize) return -1;
+        length -= decimals == 0 ? 2 : 1;
+        text[length] = '\0';
+        length = incrementMagnitude(text, length, numberBufferSize);
+        if (length < 0) return -1;
+    } else {
+        length = std::snprintf(text, sizeof text, "%.*f", decimals, value);
+        if (length < 0 || length >= numberBufferSize) return -1;
+    }
+    if (length >= room) return -1;
+    for (int32_t i = 0; i <= length; ++i) out[i] = text[i];
+    return length;
+}
+
+// A statement that does not fit the buffer (only absurd coordinates, hundreds
+// of digits long, can make one) fails the save with -5 rather than reaching
+// the file cut short: a cut statement would be a different, wrong statement.
+int32_t writeStatement(GerberWriteState* state, const char* format, ...) {
+    char buffer[statementBufferSize];
+    int32_t length = 0;
+    bool fits = true;
+    va_list values;
+    va_start(values, format);
+    for (const char* f = format; *f && fits; ++f) {
+        const int32_t room = statementBufferSize - length;
+        if (*f != '%') {
+            fits = room > 1;
+            if (fits) buffer[length++] = *f;
+            continue;
+        }
+        int32_t written = -1;
+        if (f[1] == '%') {
+            f += 1;
+            if (room > 1) {
+                buffer[length] = '%';
+                written = 1;
+            }
+        } else if (f[1] == 'd') {
+            f += 1;
+            const int n = std::snprintf(buffer + length, static_cast<size_t>(room), "%d", va_arg(values, int));
+            written = n >= 0 && n < room ? n : -1;
+        } else if (f[1] == 'f') {
+            f += 1;
+            written = formatFixed(buffer + length, room, va_arg(values, double), 6);
+        } else if (f[1] == '.' && f[2] == '0' && f[3] == 'f') {
+            f += 3;
+            written = formatFixed(buffer + length, room, va_arg(values, double), 0);
+        }
+        // Any other directive is not one of the statement formats: refused.
+        fits = written >= 0;
+        if (fits) length += written;
+    }
+    va_end(values);
+    if (!fits) return resultWriteFailed;
+    buffer[length] = '\0';
+    return krnFileWrite(state->file, buffer, length) >= 0 ? resultOk : resultWriteFailed;
+}

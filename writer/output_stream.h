@@ -1,0 +1,17 @@
+// The single path by which the writer's text reaches the file.
+#pragma once
+
+#include <cstdint>
+
+#include "writer/write_state.h"
+
+// Formats one statement and hands it to the kernel in one krnFileWrite. The
+// format may use only %d (int32_t), %f (double, six decimals), %.0f (double,
+// no decimals) and %%. Returns 1 when written, -5 when the write failed or the
+// statement did not fit the 800-character buffer.
+int32_t writeStatement(GerberWriteState* state, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+// Writes `value` with `decimals` decimals (0 to 6) as printf's "%.*f" does,
+// except that a value exactly halfway goes away from zero. Returns the length
+// written to `out` (terminator excluded), or -1 when `room` is too small.
+int32_t formatFixed(char* out, int32_t room, double value, int32_t decimals);

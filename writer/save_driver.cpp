@@ -1,0 +1,74 @@
+// The save entry point and driver: copy the host's drawing, write the header,
+// the aperture definitions (first walk), the drawing statements (second walk)
+// and the trailer.
+#include <cstring>
+
+#include "filter/gerber_filter.h"
+#include "filter/result_codes.h"
+#include "kernels/nvimage.h"
+#include "kernels/nvvector.h"
+#include "writer/output_stream.h"
+#include "writer/traversal.h"
+#include "writer/write_state.h"
+
+namespace {
+
+int32_t NV_CALL writeObjectCallback(void* /*unused*/, ObjectHandle* object, void* user) {
+    return writeObject(static_cast<GerberWriteState*>(user), object);
+}
+
+// Header, both walks and trailer into the open file. A failed second walk is
+// not reported: the trailer is still written and its write decides.
+int32_t writeContents(GerberWriteState* state) {
+    int32_t r = writeHeader(state);
+    if (r != resultOk) return r;
+    state->pass = passApertures;
+    r = walkObjects(state);
+    if (r != resultOk) return r;
+    state->pass = passStatements;
+    state->selectedAperture = 0;
+    walkObjects(state);
+    return writeStatement(state, "\r\n%%M02*%%\r\n");
+}
+
+}  // namespace
+
+int32_t writeHeader(GerberWriteState* state) {
+    return writeStatement(state,
+                          "G04 Norvane Products RS-274X Output*\r\n\r\n%%FSLAX43Y43*%%\r\n%%MOIN*%%\r\n"
+                          "%%ASAXBY*%%\r\n%%SFA%fB%f*%%\r\n%%IPPOS*%%\r\n",
+                          1.0, 1.0);
+}
+
+int32_t walkObjects(GerberWriteState* state) {
+    return vecEnumObjects(&state->drawing, writeObjectCallback, state, 0);
+}
+
+int32_t saveGerber(DrawingRecord* drawing, const char* fileName) {
+    // About 9 KB, on the caller's stack for the length of the call.
+    GerberWriteState state;
+    std::memset(&state, 0, sizeof state);
+    vecInit(&state.drawing);
+    int32_t r = vecCopy(&state.drawing, drawing, 0);
+    if (r != resultOk) return r;
+    vecSetCamera(&state.drawing, 0, 0);
+    vecSetViewport(&state.drawing, 0);
+
+    const int32_t file = krnFileOpen(fileName, krnOpenCreateWriteText, krnPermitWrite);
+    if (file < 0) {
+        r = resultCannotOpen;
+    } else {
+        state.file = file;
+        r = writeContents(&state);
+        krnFileClose(file);
+    }
+    releaseApertureTable(&state);
+    vecFree(&state.drawing);
+    return r;
+}
+
+extern "C" GERBER_FILTER_API int32_t NV_CALL fltSave(SaveRequest* request) {
+    if (request->mode != saveModeVector) return resultNotGerber;
+    if (!request->drawing) return resultNoDrawing;
+    return saveGerber(request->drawing, request->fileName);
+}

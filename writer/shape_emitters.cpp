@@ -1,0 +1,243 @@
+// Shape emitters: moves, draws, arcs, flashes and regions of the plain shapes.
+#include "writer/shape_emitters.h"
+
+#include <cmath>
+
+#include "filter/result_codes.h"
+#include "writer/output_stream.h"
+
+namespace {
+
+constexpr double outputScale = 1000.0;
+// Degrees to radians with the single-precision value of pi, as stored files
+// were written: a quarter arc's end X comes out a hair below zero ("-0").
+constexpr double radiansPerDegree = 0.017453293005625408;
+
+struct OutputPoint {
+    double x;
+    double y;
+};
+
+OutputPoint toOutput(const VectorPoint* point) { return {point->x * outputScale, point->y * outputScale}; }
+
+// How a filled or outlined shape is written: a region when it is filled, and
+// once more as a dark outline when it is filled with the background colour
+// (clear) and has a visible pen.
+struct FillScheme {
+    int32_t filled;
+    int32_t twice;
+};
+
+FillScheme fillScheme(const GerberWriteState* state) {
+    return {state->filled == 1 ? 1 : 0, state->polarity == polarityClear && state->penVisible == 1 ? 1 : 0};
+}
+
+int32_t beginRegion(GerberWriteState* state, const FillScheme& scheme) {
+    return scheme.filled ? writeStatement(state, "\r\nG36*") : resultOk;
+}
+
+int32_t endRegion(GerberWriteState* state, const FillScheme& scheme) {
+    return scheme.filled ? writeStatement(state, "\r\nG37*") : resultOk;
+}
+
+// Switches to dark for the outline drawing, the LP statement on a line of its
+// own or on the G37's. polarityPending stays as it is, so the next object
+// compares its polarity with dark.
+int32_t beginOutline(GerberWriteState* state, int32_t ownLine) {
+    const int32_t r = writeStatement(state, ownLine == 1 ? "\r\n%%LPD*%%" : "%%LPD*%%");
+    state->polarity = polarityDark;
+    return r;
+}
+
+int32_t drawRectangle(GerberWriteState* state, const OutputPoint& a, const OutputPoint& b) {
+    int32_t r = writeCoordinate(state, a.x, a.y, 2);
+    if (r == resultOk) r = writeCoordinate(state, b.x, a.y, 1);
+    if (r == resultOk) r = writeCoordinate(state, b.x, b.y, 1);
+    if (r == resultOk) r = writeCoordinate(state, a.x, b.y, 1);
+    if (r == resultOk) r = writeCoordinate(state, a.x, a.y, 1);
+    return r;
+}
+
+int32_t drawPolygon(GerberWriteState* state, const VectorPoint* points, int32_t count) {
+    if (count <= 0) return resultOk;
+    const OutputPoint first = toOutput(&points[0]);
+    int32_t r = writeCoordinate(state, first.x, first.y, 2);
+    for (int32_t i = 1; i < count && r == resultOk; ++i) {
+        const OutputPoint next = toOutput(&points[i]);
+        r = writeCoordinate(state, next.x, next.y, 1);
+    }
+    if (r == resultOk) r = writeCoordinate(state, first.x, first.y, 1);
+    return r;
+}
+
+// One half circle of an obround: a clockwise (horizontal) or counter-clockwise
+// arc to (x, y) about the point (i, j) away from where it starts.
+int32_t drawHalfCircle(GerberWriteState* state, int32_t horizontal, double x, double y, double i, double j) {
+    state->lastX = x;
+    state->lastY = y;
+    return writeStatement(state,
+                          horizontal == 1 ? "\r\nG75*\r\nG02X%.0fY%.0fI%.0fJ%.0fD01*"
+                                          : "\r\nG75*\r\nG03X%.0fY%.0fI%.0fJ%.0fD01*",
+                          x, y, i, j);
+}
+
+int32_t drawObround(GerberWriteState* state, const OutputPoint& p, const OutputPoint& q, double u, double v,
+                    double w, int32_t horizontal) {
+    int32_t r;
+    if (horizontal == 1) {
+        r = drawHalfCircle(state, 1, p.x, q.y, u - p.x, v - p.y);
+        if (r == resultOk) r = writeCoordinate(state, q.x, q.y, 1);
+        if (r == resultOk) r = drawHalfCircle(state, 1, q.x, p.y, w - q.x, v - q.y);
+    } else {
+        r = drawHalfCircle(state, 0, q.x, p.y, u - p.x, v - p.y);
+        if (r == resultOk) r = writeCoordinate(state, q.x, q.y, 1);
+        if (r == resultOk) r = drawHalfCircle(state, 0, p.x, q.y, u - q.x, w - q.y);
+    }
+    if (r == resultOk) r = writeCoordinate(state, p.x, p.y, 1);
+    return r;
+}
+
+}  // namespace
+
+int32_t writeCoordinate(GerberWriteState* state, double x, double y, int32_t dCode) {
+    // Unrounded comparison: a change below the printed precision is written again.
+    if (x == state->lastX && y == state->lastY) return resultOk;
+    int32_t r = writeStatement(state, "\r\n");
+    if (r == resultOk && x != state->lastX) {
+        state->lastX = x;
+        r = writeStatement(state, "X%.0f", x);
+    }
+    if (r == resultOk && y != state->lastY) {
+        state->lastY = y;
+        r = writeStatement(state, "Y%.0f", y);
+    }
+    if (r == resultOk) r = writeStatement(state, "D0%d*", dCode);
+    return r;
+}
+
+int32_t writeFlash(GerberWriteState* state, double x, double y) {
+    state->lastX = x * outputScale;
+    state->lastY = y * outputScale;
+    return writeStatement(state, "\r\nX%.0fY%.0fD03*", state->lastX, state->lastY);
+}
+
+int32_t emitPoint(GerberWriteState* state, const VectorPoint* point) { return writeFlash(state, point->x, point->y); }
+
+int32_t emitLine(GerberWriteState* state, const VectorPoint* from, const VectorPoint* to) {
+    const OutputPoint a = toOutput(from);
+    const OutputPoint b = toOutput(to);
+    int32_t r = writeCoordinate(state, a.x, a.y, 2);
+    if (r == resultOk) r = writeCoordinate(state, b.x, b.y, 1);
+    return r;
+}
+
+int32_t emitPolyline(GerberWriteState* state, const VectorPoint* points, int32_t count) {
+    int32_t r = resultOk;
+    for (int32_t i = 0; i < count && r == resultOk; ++i) {
+        const OutputPoint next = toOutput(&points[i]);
+        r = writeCoordinate(state, next.x, next.y, i == 0 ? 2 : 1);
+    }
+    return r;
+}
+
+int32_t emitRectangle(GerberWriteState* state, const VectorPoint* corner1, const VectorPoint* corner2) {
+    const FillScheme scheme = fillScheme(state);
+    const OutputPoint a = toOutput(corner1);
+    const OutputPoint b = toOutput(corner2);
+    int32_t r = beginRegion(state, scheme);
+    if (r == resultOk) r = drawRectangle(state, a, b);
+    if (r == resultOk) r = endRegion(state, scheme);
+    if (r == resultOk && scheme.twice) {
+        r = beginOutline(state, 1);
+        if (r == resultOk) r = drawRectangle(state, a, b);
+    }
+    return r;
+}
+
+int32_t emitPolygon(GerberWriteState* state, const VectorPoint* points, int32_t count) {
+    const FillScheme scheme = fillScheme(state);
+    int32_t r = beginRegion(state, scheme);
+    if (r == resultOk) r = drawPolygon(state, points, count);
+    if (r == resultOk) r = endRegion(state, scheme);
+    if (r == resultOk && scheme.twice) {
+        r = beginOutline(state, 1);
+        if (r == resultOk) r = drawPolygon(state, points, count);
+    }
+    return r;
+}
+
+int32_t emitArc(GerberWriteState* state, const VectorPoint* centre, double radius, double start, double sweep,
+                int32_t kind) {
+    const double a0 = start * radiansPerDegree;
+    const double a1 = (start + sweep) * radiansPerDegree;
+    VectorPoint s{centre->x + radius * std::cos(a0), centre->y + radius * std::sin(a0), 0.0, 0};
+    VectorPoint e{centre->x + radius * std::cos(a1), centre->y + radius * std::sin(a1), 0.0, 0};
+    const OutputPoint S = toOutput(&s);
+    const OutputPoint E = toOutput(&e);
+    const OutputPoint C = toOutput(centre);
+
+    int32_t r = writeCoordinate(state, S.x, S.y, 2);
+    if (r != resultOk) return r;
+    state->lastX = E.x;
+    state->lastY = E.y;
+    r = writeStatement(state, "\r\nG75*");
+    if (r == resultOk) r = writeStatement(state, sweep < 0.0 ? "\r\nG02" : "\r\nG03");
+    if (r == resultOk) r = writeStatement(state, "X%.0fY%.0fI%.0fJ%.0fD01*", E.x, E.y, C.x - S.x, C.y - S.y);
+    if (r != resultOk) return r;
+    if (kind == OBJECT_CHORD) return writeCoordinate(state, S.x, S.y, 1);
+    if (kind == OBJECT_PIE) {
+        r = emitLine(state, &e, centre);
+        if (r == resultOk) r = emitLine(state, centre, &s);
+    }
+    return r;
+}
+
+int32_t emitPieChord(GerberWriteState* state, const ChordRecord* record) {
+    const FillScheme scheme = fillScheme(state);
+    const int32_t kind = record->header.type;
+    int32_t r = beginRegion(state, scheme);
+    if (r == resultOk) r = emitArc(state, &record->centre, record->radius, record->start, record->sweep, kind);
+    if (r == resultOk) r = endRegion(state, scheme);
+    if (r == resultOk && scheme.twice) {
+        r = beginOutline(state, 1);
+        if (r == resultOk) r = emitArc(state, &record->centre, record->radius, record->start, record->sweep, kind);
+    }
+    return r;
+}
+
+// RS-274X has no ellipse: it becomes the obround of the same width and height.
+int32_t emitEllipse(GerberWriteState* state, const EllipseRecord* record) {
+    const double cx = record->centre.x;
+    const double cy = record->centre.y;
+    const double rx = record->radiusX;
+    const double ry = record->radiusY;
+    if (rx > ry) {
+        const double h = rx - ry;
+        const VectorPoint p{cx - h, cy - ry, 0.0, 0};
+        const VectorPoint q{cx + h, cy + ry, 0.0, 0};
+        return writeObround(state, &p, &q, cx - h, cy, cx + h, 1);
+    }
+    const double k = ry - rx;
+    const VectorPoint p{cx - rx, cy - k, 0.0, 0};
+    const VectorPoint q{cx + rx, cy + k, 0.0, 0};
+    return writeObround(state, &p, &q, cx, cy - k, cy + k, 0);
+}
+
+int32_t writeObround(GerberWriteState* state, const VectorPoint* p, const VectorPoint* q, double u, double v,
+                     double w, int32_t horizontal) {
+    const OutputPoint P = toOutput(p);
+    const OutputPoint Q = toOutput(q);
+    u *= outputScale;
+    v *= outputScale;
+    w *= outputScale;
+    const FillScheme scheme = fillScheme(state);
+    int32_t r = writeCoordinate(state, P.x, P.y, 2);
+    if (r == resultOk) r = beginRegion(state, scheme);
+    if (r == resultOk) r = drawObround(state, P, Q, u, v, w, horizontal);
+    if (r == resultOk) r = endRegion(state, scheme);
+    if (r == resultOk && scheme.twice) {
+        r = beginOutline(state, 0);
+        if (r == resultOk) r = drawObround(state, P, Q, u, v, w, horizontal);
+    }
+    return r;
+}

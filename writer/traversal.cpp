@@ -1,0 +1,278 @@
+// Object traversal: reads each object back from the writer's copy, decides its
+// polarity and aperture, and in the second pass hands it to its emitter.
+#include "writer/traversal.h"
+
+#include <cmath>
+#include <cstddef>
+
+#include "filter/result_codes.h"
+#include "kernels/nvimage.h"
+#include "writer/curves.h"
+#include "writer/output_stream.h"
+#include "writer/shape_emitters.h"
+
+namespace {
+
+// The double nearest to 1/72: keys identify apertures, they are not sizes.
+constexpr double apertureKeyScale = 0.013888888888888888;
+constexpr int32_t noBrush = -1;
+constexpr int32_t brushStyleNone = 1;
+constexpr int32_t highestObjectType = OBJECT_CLOSED_POLYLINE;
+// Keys beyond this many would make aperture numbers or block sizes overflow.
+constexpr int32_t maxApertureKeys = 0x10000000;
+
+struct ObjectTypeRow {
+    int32_t readAs;         // 0: a type the writer skips
+    int32_t penOffset;
+    int32_t brushOffset;    // noBrush for outline-only records
+    int32_t outlineOnly;    // the forceOutline of decidePolarity
+};
+
+constexpr ObjectTypeRow skippedType{0, 0, noBrush, 0};
+
+constexpr ObjectTypeRow objectTypeRows[highestObjectType + 1] = {
+    skippedType,
+    {OBJECT_POINT, offsetof(PointRecord, pen), noBrush, 0},
+    {OBJECT_LINE, offsetof(LineRecord, pen), noBrush, 0},
+    {OBJECT_RECTANGLE, offsetof(RectangleRecord, pen), offsetof(RectangleRecord, brush), 0},
+    {OBJECT_POLYLINE, offsetof(PolylineRecord, pen), noBrush, 0},
+    {OBJECT_BEZIER, offsetof(BezierRecord, pen), noBrush, 0},
+    {OBJECT_POLYGON, offsetof(PolygonRecord, pen), offsetof(PolygonRecord, brush), 0},
+    {OBJECT_ELLIPSE, offsetof(EllipseRecord, pen), offsetof(EllipseRecord, brush), 0},
+    {OBJECT_CIRCLE, offsetof(CircleRecord, pen), offsetof(CircleRecord, brush), 0},
+    {OBJECT_ARC, offsetof(ArcRecord, pen), noBrush, 0},
+    {OBJECT_ROUNDED_RECTANGLE, offsetof(RoundedRectangleRecord, pen), noBrush, 0},
+    // A pie is always an outline, whatever its brush.
+    {OBJECT_PIE, offsetof(ChordRecord, pen), offsetof(ChordRecord, brush), 1},
+    // Pies and chords share one layout and are read as pies; the record's own
+    // type word tells them apart.
+    {OBJECT_PIE, offsetof(ChordRecord, pen), offsetof(ChordRecord, brush), 0},
+    {OBJECT_PATH, offsetof(PathRecord, pen), noBrush, 0},
+    {OBJECT_STAR, offsetof(StarRecord, pen), noBrush, 0},
+    skippedType,
+    skippedType,
+    skippedType,
+    {OBJECT_POLYBEZIER, offsetof(PointListRecord, pen), noBrush, 0},
+    {OBJECT_CLOSED_POLYLINE, offsetof(PointListRecord, pen), noBrush, 0},
+};
+
+// The buffer that vecGetObject fills; the kernel knows the layout from the
+// type code, so it must hold the largest record the writer reads.
+union ObjectRecord {
+    ObjectHeader header;
+    PointRecord point;
+    LineRecord line;
+    RectangleRecord rectangle;
+    PolylineRecord polyline;
+    PolygonRecord polygon;
+    EllipseRecord ellipse;
+    CircleRecord circle;
+    ArcRecord arc;
+    ChordRecord chord;
+    PathRecord path;
+    StarRecord star;
+    PointListRecord pointList;
+    uint8_t bytes[384];
+};
+
+const ObjectTypeRow* objectTypeRow(int32_t type) {
+    if (type < 0 || type > highestObjectType || objectTypeRows[type].readAs == 0) return nullptr;
+    return &objectTypeRows[type];
+}
+
+double* apertureKey(GerberWriteState* state, int32_t index) {
+    return index < apertureTableSize ? &state->apertureKeys[index]
+                                     : &state->overflowKeys[index - apertureTableSize];
+}
+
+// Room for one more key. Past the fixed table the keys go on in a kernel block
+// that doubles as it fills, so a drawing with more than 990 apertures is
+// written whole, with aperture numbers above 999.
+int32_t reserveApertureKey(GerberWriteState* state) {
+    const int32_t index = state->apertureCount;
+    if (index < apertureTableSize + state->overflowCapacity) return resultOk;
+    if (index >= maxApertureKeys) return resultOutOfMemory;
+    const int32_t capacity = state->overflowCapacity == 0 ? apertureTableSize : 2 * state->overflowCapacity;
+    const uint32_t bytes = static_cast<uint32_t>(capacity) * sizeof(double);
+    void* block = state->overflowKeys ? krnRealloc(state->overflowKeys, bytes) : krnAlloc(bytes);
+    if (!block) return resultOutOfMemory;
+    state->overflowKeys = static_cast<double*>(block);
+    state->overflowCapacity = capacity;
+    return resultOk;
+}
+
+// The circle rule: a circle filled with a colour of its own is a filled disc;
+// any other circle, one filled with the background included, is a ring drawn
+// in its pen's polarity.
+void decideCirclePolarity(GerberWriteState* state, const PenRecord* pen, const BrushRecord* brush) {
+    state->circleObject = 1;
+    decidePolarity(state, pen, brush, 0);
+    if (state->filled == 0 || state->fillIsBackground != 0) decidePolarity(state, pen, brush, 1);
+}
+
+// The second pass's shape of one object.
+int32_t emitObject(GerberWriteState* state, const ObjectHandle* object, int32_t type, ObjectRecord* record) {
+    switch (type) {
+        case OBJECT_POINT: return emitPoint(state, &record->point.point);
+        case OBJECT_LINE: return emitLine(state, &record->line.start, &record->line.end);
+        case OBJECT_RECTANGLE: return emitRectangle(state, &record->rectangle.corner1, &record->rectangle.corner2);
+        case OBJECT_POLYLINE: return emitPolyline(state, record->polyline.points, record->polyline.count);
+        case OBJECT_BEZIER:
+            // Only the first four points are a curve; fewer make none.
+            if (record->polyline.count < 4) return resultOk;
+            return emitBezier(state, record->polyline.points);
+        case OBJECT_POLYGON: return emitPolygon(state, record->polygon.points, record->polygon.count);
+        case OBJECT_ELLIPSE: return emitEllipse(state, &record->ellipse);
+        case OBJECT_CIRCLE: return emitPoint(state, &record->circle.centre);
+        case OBJECT_ARC:
+            return emitArc(state, &record->arc.centre, record->arc.radius, record->arc.start, record->arc.sweep,
+                           OBJECT_ARC);
+        case OBJECT_ROUNDED_RECTANGLE: return emitObjectPath(state, object);
+        case OBJECT_PIE:
+        case OBJECT_CHORD: return emitPieChord(state, &record->chord);
+        case OBJECT_PATH: return emitPathRecord(state, &record->path);
+        case OBJECT_STAR: {
+            // The kernel's path of a star is closed only with this flag set.
+            record->star.flags |= starClosed;
+            const int32_t r = vecSetObject(&state->drawing, object, OBJECT_STAR, record);
+            if (r != resultOk) return r;
+            return emitObjectPath(state, object);
+        }
+        case OBJECT_POLYBEZIER:
+        case OBJECT_CLOSED_POLYLINE: return emitExplodedObject(state, record);
+        default: return resultOk;
+    }
+}
+
+}  // namespace
+
+int32_t writeObject(GerberWriteState* state, const ObjectHandle* object) {
+    state->circleObject = 0;
+    const int32_t type = object->type;
+    const ObjectTypeRow* row = objectTypeRow(type);
+    if (!row) return resultOk;
+    ObjectRecord record;
+    int32_t r = vecGetObject(&state->drawing, object, row->readAs, &record);
+    if (r != resultOk) return r;
+    if (type == OBJECT_STAR) record.star.outerRadius = std::fabs(record.star.outerRadius);
+
+    const auto* pen = reinterpret_cast<const PenRecord*>(record.bytes + row->penOffset);
+    const auto* brush =
+        row->brushOffset == noBrush ? nullptr : reinterpret_cast<const BrushRecord*>(record.bytes + row->brushOffset);
+    PenDescription penDescription{};
+    vecGetObjectPen(pen, &penDescription);
+    double size = penDescription.width;
+    double diameter = 0.0;
+    if (type == OBJECT_CIRCLE) {
+        decideCirclePolarity(state, pen, brush);
+        size = 2.0 * record.circle.radius;
+        diameter = size;
+    } else {
+        decidePolarity(state, pen, brush, row->outlineOnly);
+    }
+
+    const int32_t number = registerAperture(state, size);
+    r = number < 0 ? number : prepareAperture(state, number, penDescription.width, diameter);
+    if (r == resultOk && state->pass == passStatements) r = emitObject(state, object, type, &record);
+    vecFreeObject(row->readAs, &record);
+    return r;
+}
+
+void decidePolarity(GerberWriteState* state, const PenRecord* pen, const BrushRecord* brush, int32_t forceOutline) {
+    PenDescription penDescription{};
+    BrushDescription brushDescription{};
+    if (pen) vecGetObjectPen(pen, &penDescription);
+    if (brush) vecGetObjectBrush(brush, &brushDescription);
+    const uint32_t background = vecGetBackgroundColor(&state->drawing);
+
+    if (!brush) {
+        state->filled = 0;
+    } else if (brushDescription.style == brushStyleNone || forceOutline == 1) {
+        state->fillIsBackground = 1;
+        state->filled = 0;
+    } else {
+        state->filled = 1;
+        state->fillIsBackground = brushDescription.colour == background ? 1 : 0;
+    }
+    state->penVisible = pen && penDescription.colour != background ? 1 : 0;
+
+    // A clear object is one whose visible part has the background colour.
+    int32_t polarity;
+    if (state->filled == 1)
+        polarity = state->fillIsBackground == 1 ? polarityClear : polarityDark;
+    else
+        polarity = state->penVisible == 1 ? polarityDark : polarityClear;
+    if (polarity != state->polarity) {
+        state->polarity = polarity;
+        state->polarityPending = 1;
+    }
+}
+
+int32_t registerAperture(GerberWriteState* state, double size) {
+    double key = size * apertureKeyScale;
+    if (state->filled == 1 && state->circleObject == 1) key = -key;
+
+    for (int32_t i = 0; i < state->apertureCount; ++i) {
+        if (*apertureKey(state, i) != key) continue;
+        const int32_t number = i + firstApertureNumber;
+        if (state->pass == passStatements) {
+            state->apertureChanged = number != state->selectedAperture ? 1 : 0;
+            state->selectedAperture = number;
+        }
+        return number;
+    }
+
+    const int32_t reserved = reserveApertureKey(state);
+    if (reserved != resultOk) return reserved;
+    const int32_t index = state->apertureCount++;
+    *apertureKey(state, index) = key;
+    state->apertureChanged = 1;
+    return index + firstApertureNumber;
+}
+
+int32_t prepareAperture(GerberWriteState* state, int32_t number, int32_t penWidth, double diameter) {
+    if (state->pass == passApertures) {
+        if (state->apertureChanged != 1) return resultOk;
+        const int32_t r = defineAperture(state, number, penWidth, diameter);
+        state->apertureChanged = 0;
+        return r;
+    }
+    int32_t r = writePolarity(state);
+    if (r == resultOk && state->apertureChanged == 1) r = writeApertureSelect(state, number);
+    return r;
+}
+
+// Every aperture is a circle: a pen's round tip, a solid disc, or a ring
+// whose hole leaves the pen's width of outline.
+int32_t defineAperture(GerberWriteState* state, int32_t number, double width, double diameter) {
+    if (width == 0.0) width = 1.0;
+    int32_t r;
+    if (state->circleObject == 1) {
+        state->circleObject = 0;
+        if (state->filled == 0)
+            r = writeStatement(state, "\r\n%%ADD%dC,%fX%f*%%", number, diameter, diameter - width);
+        else
+            r = writeStatement(state, "\r\n%%ADD%dC,%f*%%", number, diameter);
+    } else {
+        r = writeStatement(state, "\r\n%%ADD%dC,%f*%%", number, width);
+    }
+    state->apertureChanged = 0;
+    return r;
+}
+
+int32_t writeApertureSelect(GerberWriteState* state, int32_t number) {
+    return writeStatement(state, "\r\nG54D%d*", number);
+}
+
+int32_t writePolarity(GerberWriteState* state) {
+    if (state->polarityPending != 1) return resultOk;
+    const int32_t r = writeStatement(state, state->polarity == polarityClear ? "\r\n%%LPC*%%" : "\r\n%%LPD*%%");
+    state->polarityPending = 0;
+    return r;
+}
+
+void releaseApertureTable(GerberWriteState* state) {
+    if (state->overflowKeys) krnFree(state->overflowKeys);
+    state->overflowKeys = nullptr;
+    state->overflowCapacity = 0;
+}
