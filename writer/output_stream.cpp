@@ -112,7 +112,12 @@ int32_t writeStatement(GerberWriteState* state, const char* format, ...) {
         if (fits) length += written;
     }
     va_end(values);
-    if (!fits) return resultWriteFailed;
+    if (!fits || state->writeFailed) {
+        state->writeFailed = 1;
+        return resultWriteFailed;
+    }
     buffer[length] = '\0';
-    return krnFileWrite(state->file, buffer, length) >= 0 ? resultOk : resultWriteFailed;
+    if (krnFileWrite(state->file, buffer, length) >= 0) return resultOk;
+    state->writeFailed = 1;
+    return resultWriteFailed;
 }

@@ -7,8 +7,9 @@
 
 // Formats one statement and hands it to the kernel in one krnFileWrite. The
 // format may use only %d (int32_t), %f (double, six decimals), %.0f (double,
-// no decimals) and %%. Returns 1 when written, -5 when the write failed or the
-// statement did not fit the 800-character buffer.
+// no decimals) and %%. Returns 1 when written; -5 when the write fails, the
+// statement does not fit the 800-character buffer, or an earlier write of the
+// save failed (then nothing is written).
 int32_t writeStatement(GerberWriteState* state, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
 // Writes `value` with `decimals` decimals (0 to 6) as printf's "%.*f" does,

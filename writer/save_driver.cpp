@@ -17,17 +17,21 @@ int32_t NV_CALL writeObjectCallback(void* /*unused*/, ObjectHandle* object, void
     return writeObject(static_cast<GerberWriteState*>(user), object);
 }
 
-// Header, both walks and trailer into the open file. A failed second walk is
-// not reported: the trailer is still written and its write decides.
+// Header, both walks and trailer into the open file. A kernel result other
+// than 1 in the second walk leaves the trailer to decide, but a failed write
+// there fails the save: the file lacks statements, and a host told 1 would
+// take it for the whole drawing.
 int32_t writeContents(GerberWriteState* state) {
     int32_t r = writeHeader(state);
     if (r != resultOk) return r;
     state->pass = passApertures;
     r = walkObjects(state);
+    if (state->writeFailed) return resultWriteFailed;
     if (r != resultOk) return r;
     state->pass = passStatements;
     state->selectedAperture = 0;
     walkObjects(state);
+    if (state->writeFailed) return resultWriteFailed;
     return writeStatement(state, "\r\n%%M02*%%\r\n");
 }
 
@@ -50,7 +54,11 @@ int32_t saveGerber(DrawingRecord* drawing, const char* fileName) {
     std::memset(&state, 0, sizeof state);
     vecInit(&state.drawing);
     int32_t r = vecCopy(&state.drawing, drawing, 0);
-    if (r != resultOk) return r;
+    if (r != resultOk) {
+        // What vecInit made is released on this path too, or it would leak.
+        vecFree(&state.drawing);
+        return r;
+    }
     vecSetCamera(&state.drawing, 0, 0);
     vecSetViewport(&state.drawing, 0);
 

@@ -33,6 +33,9 @@ struct GerberWriteState {
     // Keys from apertureTableSize on, in kernel memory; see registerAperture.
     double* overflowKeys;
     int32_t overflowCapacity;
+    // Set by the first failed write; no statement is written after it, so a
+    // file never has a hole in it, whatever the enumeration does next.
+    int32_t writeFailed;
     DrawingRecord drawing;
 };
 
