@@ -1,0 +1,122 @@
+// A drawing of the stand-in vector kernel, a graphics state as a parse starts
+// with, apertures over test-owned values, and the objects read back.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "builder/builder.h"
+#include "host/nvimage/nvimage_host.h"
+#include "kernels/nvvector.h"
+#include "reader/apertures.h"
+#include "reader/read_state.h"
+
+namespace builder_test {
+
+inline constexpr uint32_t whiteBackground = 0x00FFFFFF;
+inline constexpr uint32_t blackBackground = 0x00000000;
+inline constexpr uint32_t oddBackground = 0x00000038;  // 56 + 200 wraps to 0
+inline constexpr uint32_t darkOnBlack = 200;
+inline constexpr uint32_t darkOnWhite = 199;
+inline constexpr double marker = 100002.0;
+
+// The graphics state of a fresh parse in an inch file, emitting objects.
+inline GraphicsState freshGraphics() {
+    GraphicsState graphics;
+    std::memset(&graphics, 0, sizeof graphics);
+    graphics.operation = 2;
+    graphics.zeroOmission = 'L';
+    graphics.xMultiplier = 0.001;
+    graphics.yMultiplier = 0.001;
+    graphics.coordinateMode = 'A';
+    graphics.xIntegerDigits = graphics.yIntegerDigits = 3;
+    graphics.xDecimalDigits = graphics.yDecimalDigits = 3;
+    graphics.xMirror = graphics.yMirror = 1;
+    graphics.unitScale = 72.0;
+    graphics.xScale = graphics.yScale = 1.0;
+    graphics.strokeWidth = graphics.strokeHeight = 1;
+    graphics.emitObjects = 1;
+    return graphics;
+}
+
+// A standard or macro aperture whose values the test owns.
+struct TestAperture {
+    TestAperture(char shape, std::initializer_list<double> modifiers) : values(modifiers) {
+        std::memset(&node, 0, sizeof node);
+        node.shape = shape;
+        node.modifierCount = static_cast<int32_t>(values.size());
+        node.modifiers = values.empty() ? nullptr : values.data();
+        current = &node;
+    }
+    explicit TestAperture(std::initializer_list<double> instance) : values(instance) {
+        std::memset(&node, 0, sizeof node);
+        node.valueCount = static_cast<int32_t>(values.size());
+        node.instance = values.data();
+        current = &node;
+    }
+    TestAperture(const TestAperture&) = delete;
+    TestAperture& operator=(const TestAperture&) = delete;
+
+    std::vector<double> values;
+    ApertureNode node;
+    ApertureNode* current;  // the state's currentAperture slot
+};
+
+// One object read back with vecGetObject; a polygon's points are copied out.
+struct ReadObject {
+    int32_t type = 0;
+    int32_t layer = 0;
+    std::vector<uint8_t> bytes;
+    std::vector<VectorPoint> points;
+
+    template <typename Record>
+    Record as() const {
+        Record record;
+        EXPECT_GE(bytes.size(), sizeof(Record));
+        std::memcpy(&record, bytes.data(), sizeof(Record));
+        return record;
+    }
+};
+
+class DrawingTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        liveBlocksBefore = krnTestLiveBlocks();
+        std::memset(&drawing, 0, sizeof drawing);
+        ASSERT_EQ(vecInit(&drawing), 1);
+        graphics = freshGraphics();
+        std::memset(&region, 0, sizeof region);
+    }
+    void TearDown() override {
+        krnTestFailAllocation(0);
+        if (region.points != nullptr) krnFree(region.points);
+        vecFree(&drawing);
+        EXPECT_EQ(krnTestLiveBlocks(), liveBlocksBefore) << "blocks leaked";
+    }
+
+    void setBackground(uint32_t colour);
+    std::vector<ReadObject> objects();
+    int32_t layerCount();
+    std::vector<std::string> layerNames();
+
+    DrawingRecord drawing;
+    GraphicsState graphics;
+    RegionBuffer region;
+    int32_t liveBlocksBefore = 0;
+};
+
+// Calls to the kernel that the stand-in does not make visible in what it
+// stores: how often an object was rotated, and by what.
+struct RotationLog {
+    int32_t calls = 0;
+    VectorPoint lastAngle{};
+    const VectorPoint* lastCentre = nullptr;
+    int32_t lastMode = 0;
+};
+RotationLog& rotationLog();
+
+}  // namespace builder_test

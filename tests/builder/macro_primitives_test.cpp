@@ -1,0 +1,435 @@
+// Macro apertures: the walk over the instance list, exposures, strokes and
+// the flash of every primitive.
+#include <cmath>
+
+#include "builder_support.h"
+#include "kernels/object_types.h"
+
+namespace builder_test {
+namespace {
+
+class MacroTest : public DrawingTest {
+protected:
+    void SetUp() override {
+        DrawingTest::SetUp();
+        setBackground(whiteBackground);
+    }
+    int32_t flash(TestAperture& aperture, double x, double y) {
+        graphics.currentX = x;
+        graphics.currentY = y;
+        return drawMacroAperture(&drawing, &aperture.current, &graphics, 0);
+    }
+    int32_t stroke(TestAperture& aperture, double x0, double y0, double x1, double y1) {
+        graphics.previousX = x0;
+        graphics.previousY = y0;
+        graphics.currentX = x1;
+        graphics.currentY = y1;
+        return drawMacroAperture(&drawing, &aperture.current, &graphics, 1);
+    }
+};
+
+TEST_F(MacroTest, DonutFlashIsADarkCircleAndAClearOne) {
+    TestAperture donut({1, 1, 0.5, 0, 0, marker, 1, 0, 0.2, 0, 0, marker});
+    graphics.operation = 3;
+    ASSERT_EQ(flash(donut, 3, 4), 1);
+    EXPECT_EQ(graphics.operation, 0);  // the last exposure stays
+    EXPECT_EQ(graphics.drawnSomething, 1);
+    const auto read = objects();
+    ASSERT_EQ(read.size(), 2u);
+    const auto outer = read[0].as<CircleRecord>();
+    const auto inner = read[1].as<CircleRecord>();
+    EXPECT_EQ(outer.centre.x, 3);
+    EXPECT_EQ(outer.centre.y, 4);
+    EXPECT_EQ(outer.radius, 0.25);
+    EXPECT_EQ(outer.brush.colour, darkOnWhite);
+    EXPECT_EQ(inner.centre.x, 3);
+    EXPECT_EQ(inner.radius, 0.1);
+    EXPECT_EQ(inner.brush.colour, 0u);
+}
+
+TEST_F(MacroTest, DonutStrokeIsOneLinePerPrimitiveInItsOwnColour) {
+    TestAperture donut({1, 1, 0.5, 0, 0, marker, 1, 0, 0.2, 0, 0, marker});
+    graphics.operation = 1;
+    ASSERT_EQ(stroke(donut, 0, 0, 1, 0), 1);
+    const auto read = objects();
+    ASSERT_EQ(read.size(), 2u);
+    const auto first = read[0].as<LineRecord>();
+    const auto second = read[1].as<LineRecord>();
+    EXPECT_EQ(first.start.x, 0);
+    EXPECT_EQ(first.end.x, 1);
+    EXPECT_EQ(first.pen.widthA, 0);
+    EXPECT_EQ(first.pen.colour, darkOnWhite);
+    EXPECT_EQ(second.end.x, 1);
+    EXPECT_EQ(second.pen.colour, 0u);
+    EXPECT_EQ(graphics.strokeWidth, 14);  // trunc(0.2 x 72) of the last primitive
+}
+
+struct StrokeWidthRow {
+    const char* name;
+    std::initializer_list<double> instance;
+    int32_t widthA, widthB;
+};
+
+const StrokeWidthRow strokeWidthRows[] = {
+    {"circle", {1, 1, 0.5, 0, 0, marker}, 36, 36},
+    {"vector line", {2, 1, 2.0, 0, 0, 1, 1, 0, marker}, 144, 144},
+    {"vector line 20", {20, 1, 1.0, 0, 0, 1, 1, 0, marker}, 72, 72},
+    {"outline", {4, 1, 1, 0, 0, 5, 5, 0, marker}, 1, 1},
+    {"polygon", {5, 1, 6, 0, 0, 3.0, 0, marker}, 216, 216},
+    {"moire", {6, 0, 0, 2.0, 0.1, 0.1, 3, 0.01, 1, 0, marker}, 144, 144},
+    {"thermal", {7, 0, 0, 1.0, 0.6, 0.2, 0, marker}, 72, 72},
+    {"centre line", {21, 1, 2.0, 1.0, 0, 0, 0, marker}, 144, 72},
+    {"lower-left line", {22, 1, 1.0, 3.0, 0, 0, 0, marker}, 72, 216},
+};
+
+TEST_F(MacroTest, StrokeWidthsByPrimitive) {
+    for (const StrokeWidthRow& row : strokeWidthRows) {
+        SCOPED_TRACE(row.name);
+        TestAperture aperture(row.instance);
+        graphics.operation = 1;
+        graphics.arcPending = 1;  // only the widths for the arc of the statement
+        ASSERT_EQ(stroke(aperture, 0, 0, 1, 0), 1);
+        EXPECT_EQ(graphics.strokeWidth, row.widthA);
+        EXPECT_EQ(graphics.strokeHeight, row.widthB);
+    }
+    EXPECT_TRUE(objects().empty());
+}
+
+TEST_F(MacroTest, SurplusValueEndsTheWalk) {
+    TestAperture aperture({1, 1, 0.5, 0, 0, 30, marker, 21, 1, 0.4, 0.2, 0, 0, 0, marker});
+    ASSERT_EQ(flash(aperture, 0, 0), 1);
+    const auto read = objects();
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_EQ(read[0].type, OBJECT_CIRCLE);
+}
+
+TEST_F(MacroTest, MissingTrailingParametersAreZero) {
+    TestAperture aperture({21, 1, 0.4, 0.2, marker, 1, 1, 0.5, marker});
+    ASSERT_EQ(flash(aperture, 0, 0), 1);
+    const auto read = objects();
+    ASSERT_EQ(read.size(), 2u);  // the marker is not eaten by the short primitive
+    const auto rectangle = read[0].as<RectangleRecord>();
+    EXPECT_EQ(rectangle.corner1.x, -0.2);
+    EXPECT_EQ(rectangle.corner1.y, -0.1);
+    EXPECT_EQ(rectangle.corner2.x, 0.2);
+    EXPECT_EQ(rectangle.corner2.y, 0.1);
+    EXPECT_EQ(rectangle.header.rotation, 0.0);
+    const auto circle = read[1].as<CircleRecord>();
+    EXPECT_EQ(circle.radius, 0.25);
+    EXPECT_EQ(circle.centre.x, 0);
+}
+
+TEST_F(MacroTest, ListEndingInsideAPrimitiveDrawsItWithZeros) {
+    TestAperture aperture({1, 1, 0.5});
+    ASSERT_EQ(flash(aperture, 2, 2), 1);
+    const auto circle = objects().at(0).as<CircleRecord>();
+    EXPECT_EQ(circle.radius, 0.25);
+    EXPECT_EQ(circle.centre.x, 2);
+}
+
+TEST_F(MacroTest, MissingExposureIsOff) {
+    TestAperture aperture({1});
+    graphics.operation = 3;
+    ASSERT_EQ(flash(aperture, 0, 0), 1);
+    EXPECT_EQ(graphics.operation, 0);
+    EXPECT_EQ(objects().at(0).as<CircleRecord>().brush.colour, 0u);
+}
+
+TEST_F(MacroTest, ToggleExposureSwitchesBetweenOnAndOff) {
+    TestAperture aperture({1, 2, 0.5, 0, 0, marker, 1, 2, 0.4, 0, 0, marker, 1, 2, 0.3, 0, 0, marker});
+    graphics.operation = 3;
+    ASSERT_EQ(flash(aperture, 0, 0), 1);
+    EXPECT_EQ(graphics.operation, 0);
+    const auto read = objects();
+    ASSERT_EQ(read.size(), 3u);
+    EXPECT_EQ(read[0].as<CircleRecord>().brush.colour, 0u);
+    EXPECT_EQ(read[1].as<CircleRecord>().brush.colour, darkOnWhite);
+    EXPECT_EQ(read[2].as<CircleRecord>().brush.colour, 0u);
+}
+
+TEST_F(MacroTest, ExposureIsTruncatedIntoTheOperation) {
+    TestAperture aperture({1, 3.9, 0.5, 0, 0, marker});
+    graphics.operation = 0;
+    ASSERT_EQ(flash(aperture, 0, 0), 1);
+    EXPECT_EQ(graphics.operation, 3);
+    EXPECT_EQ(objects().at(0).as<CircleRecord>().brush.colour, darkOnWhite);
+}
+
+TEST_F(MacroTest, UnknownCodeEndsTheWalk) {
+    for (double code : {0.0, 3.0, 8.0, 19.0, 23.0, -1.0, marker, std::nan("")}) {
+        SCOPED_TRACE(code);
+        TestAperture aperture({code, 1, 0.5, 0, 0, marker, 1, 1, 0.5, 0, 0, marker});
+        EXPECT_EQ(flash(aperture, 0, 0), 1);
+    }
+    TestAperture empty({});
+    EXPECT_EQ(flash(empty, 0, 0), 1);
+    EXPECT_TRUE(objects().empty());
+    EXPECT_EQ(graphics.drawnSomething, 0);
+}
+
+TEST_F(MacroTest, CodesAreTruncated) {
+    TestAperture aperture({1.9, 1, 0.5, 0, 0, marker});
+    ASSERT_EQ(flash(aperture, 0, 0), 1);
+    EXPECT_EQ(objects().at(0).type, OBJECT_CIRCLE);
+}
+
+TEST_F(MacroTest, VectorLineWidthStaysInGerberUnits) {
+    TestAperture aperture({2, 1, 144.9, 0, 0, 1, 2, 0, marker, 20, 1, 0.5, 1, 1, 2, 1, 45, marker});
+    ASSERT_EQ(flash(aperture, 1, 1), 1);
+    const auto read = objects();
+    ASSERT_EQ(read.size(), 2u);
+    const auto wide = read[0].as<LineRecord>();
+    EXPECT_EQ(wide.start.x, 1);
+    EXPECT_EQ(wide.start.y, 1);
+    EXPECT_EQ(wide.end.x, 2);
+    EXPECT_EQ(wide.end.y, 3);
+    EXPECT_EQ(wide.pen.widthA, 2);  // trunc(144.9) / 72
+    const auto rotated = read[1].as<LineRecord>();
+    EXPECT_EQ(rotated.pen.widthA, 0);
+    // From (2, 2) to (3, 2) turned by 45 degrees about its midpoint.
+    EXPECT_NEAR(rotated.start.x + rotated.end.x, 5, 1e-12);
+    EXPECT_NEAR(rotated.end.x - rotated.start.x, std::sqrt(0.5), 1e-12);
+    EXPECT_NEAR(rotated.end.y - rotated.start.y, std::sqrt(0.5), 1e-12);
+}
+
+TEST_F(MacroTest, CentreAndLowerLeftLines) {
+    TestAperture aperture({21, 1, 0.4, 0.2, 1, 2, 0, marker, 22, 1, 0.4, 0.2, 1, 2, 30, marker});
+    ASSERT_EQ(flash(aperture, 10, 20), 1);
+    const auto read = objects();
+    ASSERT_EQ(read.size(), 2u);
+    const auto centre = read[0].as<RectangleRecord>();
+    EXPECT_DOUBLE_EQ(centre.corner1.x, 10.8);
+    EXPECT_DOUBLE_EQ(centre.corner1.y, 21.9);
+    EXPECT_DOUBLE_EQ(centre.corner2.x, 11.2);
+    EXPECT_DOUBLE_EQ(centre.corner2.y, 22.1);
+    const auto lowerLeft = read[1].as<RectangleRecord>();
+    EXPECT_EQ(lowerLeft.corner1.x, 11);
+    EXPECT_EQ(lowerLeft.corner1.y, 22);
+    EXPECT_DOUBLE_EQ(lowerLeft.corner2.x, 11.4);
+    EXPECT_DOUBLE_EQ(lowerLeft.corner2.y, 22.2);
+    EXPECT_EQ(lowerLeft.header.rotation, 30.0);
+}
+
+TEST_F(MacroTest, OutlineIsAPolygonOfItsPointsAroundTheCurrentPoint) {
+    TestAperture aperture({4, 1, 3, 0, 0, 1, 0, 1, 1, 0, 0, 0, marker});
+    ASSERT_EQ(flash(aperture, 0, 0), 1);
+    TestAperture moved({4, 1, 3, 0, 0, 1, 0, 1, 1, 0, 0, 0, marker});
+    ASSERT_EQ(flash(moved, 5, 6), 1);
+    const auto read = objects();
+    ASSERT_EQ(read.size(), 2u);
+    ASSERT_EQ(read[0].type, OBJECT_POLYGON);
+    const double expected[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 0}};
+    ASSERT_EQ(read[0].points.size(), 4u);
+    ASSERT_EQ(read[1].points.size(), 4u);
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(read[0].points[i].x, expected[i][0]);
+        EXPECT_EQ(read[0].points[i].y, expected[i][1]);
+        EXPECT_EQ(read[1].points[i].x, expected[i][0] + 5);
+        EXPECT_EQ(read[1].points[i].y, expected[i][1] + 6);
+    }
+    EXPECT_EQ(read[0].as<PolygonRecord>().brush.colour, darkOnWhite);
+}
+
+TEST_F(MacroTest, OutlineRotationIsItsLastValue) {
+    TestAperture aperture({4, 1, 2, 0, 0, 2, 0, 0, 2, 90, marker});
+    rotationLog() = {};
+    ASSERT_EQ(flash(aperture, 0, 0), 1);
+    EXPECT_EQ(rotationLog().calls, 1);
+    EXPECT_EQ(rotationLog().lastAngle.z, 90.0);
+}
+
+TEST_F(MacroTest, OutlineWithoutVerticesDrawsNothing) {
+    TestAperture aperture({4, 1, 0, 0, 0, 0, marker, 1, 1, 0.5, 0, 0, marker});
+    ASSERT_EQ(flash(aperture, 0, 0), 1);
+    const auto read = objects();
+    ASSERT_EQ(read.size(), 1u);  // the walk goes on to the circle
+    EXPECT_EQ(read[0].type, OBJECT_CIRCLE);
+}
+
+TEST_F(MacroTest, OutlineWithNegativeOrHugeVertexCountIsRefusedBeforeAllocating) {
+    // A count of 0 or less takes no value, so the vertex value is stepped over
+    // like a surplus value and the marker after it ends the walk with 1.
+    const std::pair<double, int32_t> rows[] = {{-1.0, 2}, {2e8, 2},  {3e8, 2},          {-2.0, 1},
+                                               {-1e10, 1}, {1e10, 1}, {std::nan(""), 1}};
+    for (const auto& [vertices, result] : rows) {
+        SCOPED_TRACE(vertices);
+        graphics.operation = 3;
+        TestAperture aperture({4, 1, vertices, marker});
+        const int32_t allocationsBefore = krnTestAllocationCount();
+        EXPECT_EQ(flash(aperture, 0, 0), result);
+        EXPECT_EQ(krnTestAllocationCount(), allocationsBefore);
+        EXPECT_EQ(graphics.operation, 1);  // the exposure is still read
+        EXPECT_EQ(stroke(aperture, 0, 0, 1, 0), result);
+    }
+    EXPECT_TRUE(objects().empty());
+    EXPECT_EQ(graphics.drawnSomething, 0);
+    // The walk goes on after a refused outline.
+    TestAperture followed({4, 1, -1, 0, marker, 1, 1, 0.5, 0, 0, marker});
+    EXPECT_EQ(flash(followed, 0, 0), 1);
+    const auto read = objects();
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_EQ(read[0].type, OBJECT_CIRCLE);
+    EXPECT_EQ(graphics.strokeWidth, 1);
+}
+
+TEST_F(MacroTest, PolygonPrimitiveIsARegularPolygonAroundItsCentre) {
+    TestAperture aperture({5, 1, 4, 1, 2, 2.0, 0, marker});
+    ASSERT_EQ(flash(aperture, 10, 10), 1);
+    const auto read = objects();
+    ASSERT_EQ(read.size(), 1u);
+    const auto& p = read[0].points;
+    ASSERT_EQ(p.size(), 4u);
+    EXPECT_EQ(p[0].x, 12);
+    EXPECT_EQ(p[0].y, 12);
+    EXPECT_NEAR(p[2].x, 10, 1e-12);
+    EXPECT_NEAR(p[2].y, 12, 1e-6);
+}
+
+TEST_F(MacroTest, PolygonPrimitiveWithoutVerticesIsSkipped) {
+    TestAperture aperture({5, 1, 0, 0, 0, 1, 0, marker, 1, 1, 0.5, 0, 0, marker});
+    ASSERT_EQ(flash(aperture, 0, 0), 1);
+    const auto read = objects();
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_EQ(read[0].type, OBJECT_CIRCLE);
+    TestAperture last({5, 1, -3, 0, 0, 1, 0, marker});
+    EXPECT_EQ(flash(last, 0, 0), 2);
+}
+
+TEST_F(MacroTest, MoireRingsShrinkByGapAndThicknessUntilNoneIsLeft) {
+    struct Row {
+        double rings;
+        std::vector<double> radii;
+    };
+    const Row rows[] = {{3, {0.45, 0.25, 0.05}}, {10, {0.45, 0.25, 0.05}}, {2, {0.45, 0.25}}, {0, {}}, {-4, {}}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.rings);
+        const size_t before = objects().size();
+        TestAperture aperture({6, 1, 2, 1.0, 0.1, 0.1, row.rings, 144.5, 0.8, 0, marker});
+        graphics.operation = 3;
+        ASSERT_EQ(flash(aperture, 0, 0), 1);
+        const auto read = objects();
+        ASSERT_EQ(read.size(), before + row.radii.size() + 2);
+        for (size_t i = 0; i < row.radii.size(); ++i) {
+            const auto ring = read[before + i].as<CircleRecord>();
+            EXPECT_EQ(ring.centre.x, 1);
+            EXPECT_EQ(ring.centre.y, 2);
+            EXPECT_NEAR(ring.radius, row.radii[i], 1e-12);
+            EXPECT_EQ(ring.brush.colour, darkOnWhite);
+        }
+        const auto across = read[read.size() - 2].as<LineRecord>();
+        const auto upright = read.back().as<LineRecord>();
+        EXPECT_EQ(across.start.x, 0.6);
+        EXPECT_EQ(across.end.x, 1.4);
+        EXPECT_EQ(across.start.y, 2);
+        EXPECT_EQ(upright.start.x, 1);
+        EXPECT_DOUBLE_EQ(upright.start.y, 1.6);
+        EXPECT_DOUBLE_EQ(upright.end.y, 2.4);
+        EXPECT_EQ(across.pen.widthA, 2);  // trunc(144.5) / 72
+        EXPECT_EQ(upright.pen.widthB, 2);
+    }
+}
+
+TEST_F(MacroTest, MoireKeepsTheOperationAndRotatesOnlyItsCrosshair) {
+    TestAperture aperture({6, 0, 0, 1.0, 0.1, 0.1, 1, 0.01, 0.8, 30, marker});
+    graphics.operation = 0;  // left by an earlier exposure off
+    rotationLog() = {};
+    ASSERT_EQ(flash(aperture, 0, 0), 1);
+    EXPECT_EQ(graphics.operation, 0);
+    EXPECT_EQ(rotationLog().calls, 2);
+    const auto read = objects();
+    ASSERT_EQ(read.size(), 3u);
+    EXPECT_EQ(read[0].as<CircleRecord>().brush.colour, 0u);
+}
+
+TEST_F(MacroTest, MoireWithoutOuterRingIsSkipped) {
+    TestAperture aperture({6, 0, 0, 0.1, 0.1, 0.1, 3, 0.01, 0.8, 0, marker});
+    EXPECT_EQ(flash(aperture, 0, 0), 2);
+    EXPECT_TRUE(objects().empty());
+    EXPECT_EQ(graphics.drawnSomething, 0);
+}
+
+TEST_F(MacroTest, ThermalIsFourArcsWithGapsAcrossTheAxes) {
+    TestAperture aperture({7, 0, 0, 1.0, 0.6, 0.2, 0, marker});
+    graphics.operation = 3;
+    graphics.clockwise = 1;
+    ASSERT_EQ(flash(aperture, 0, 0), 1);
+    EXPECT_EQ(graphics.clockwise, 0);
+    const auto read = objects();
+    ASSERT_EQ(read.size(), 4u);
+    const double radius = std::sqrt(0.4 * 0.4 + 0.1 * 0.1);
+    // Each arc spans its quadrant less the gap: counter-clockwise from start.
+    const double starts[4] = {14.036243, 104.036243, 284.036243, 194.036243};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(read[i].type, OBJECT_ARC);
+        const auto arc = read[i].as<ArcRecord>();
+        EXPECT_EQ(arc.centre.x, 0);
+        EXPECT_EQ(arc.centre.y, 0);
+        EXPECT_NEAR(arc.radius, radius, 1e-12);
+        EXPECT_NEAR(arc.start, starts[i], 1e-5);
+        EXPECT_NEAR(arc.sweep, 61.927511, 1e-5);
+        EXPECT_EQ(arc.pen.widthA, 0);
+        EXPECT_EQ(arc.pen.colour, darkOnWhite);
+    }
+}
+
+TEST_F(MacroTest, ThermalAroundAnOffsetCentreWithRotation) {
+    TestAperture aperture({7, 1, 2, 200.0, 100.0, 20.0, 45, marker});
+    rotationLog() = {};
+    ASSERT_EQ(flash(aperture, 1, 1), 1);
+    EXPECT_EQ(rotationLog().calls, 4);
+    EXPECT_EQ(rotationLog().lastAngle.z, 45.0);
+    const auto read = objects();
+    ASSERT_EQ(read.size(), 4u);
+    const auto arc = read[0].as<ArcRecord>();
+    EXPECT_EQ(arc.centre.x, 2);
+    EXPECT_EQ(arc.centre.y, 3);
+    EXPECT_EQ(arc.pen.widthA, 0);  // trunc(50) / 72
+    EXPECT_NEAR(arc.radius, std::sqrt(75.0 * 75.0 + 10.0 * 10.0), 1e-9);
+}
+
+TEST_F(MacroTest, ThermalWithItsStartOnTheCentreStopsWithTwo) {
+    TestAperture aperture({7, 0, 0, 0, 0, 0, 0, marker, 1, 1, 0.5, 0, 0, marker});
+    ASSERT_EQ(flash(aperture, 0, 0), 1);  // 2 does not end the walk
+    const auto read = objects();
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_EQ(read[0].type, OBJECT_CIRCLE);
+    TestAperture last({7, 0, 0, 0, 0, 0, 0, marker});
+    EXPECT_EQ(flash(last, 0, 0), 2);
+}
+
+TEST_F(MacroTest, WithoutEmittingOnlyShapesAreNoted) {
+    graphics.emitObjects = 0;
+    TestAperture moireAndThermal({6, 0, 0, 1.0, 0.1, 0.1, 3, 0.01, 0.8, 0, marker, 7, 0, 0, 1.0, 0.6, 0.2, 0, marker});
+    ASSERT_EQ(flash(moireAndThermal, 0, 0), 1);
+    EXPECT_EQ(graphics.drawnSomething, 0);
+    const std::initializer_list<double> shapes[] = {
+        {1, 1, 0.5, 0, 0, marker},
+        {2, 1, 0.5, 0, 0, 1, 1, 0, marker},
+        {4, 1, 1, 0, 0, 1, 1, 0, marker},
+        {5, 1, 6, 0, 0, 1, 0, marker},
+        {21, 1, 1, 1, 0, 0, 0, marker},
+        {22, 1, 1, 1, 0, 0, 0, marker},
+    };
+    for (const auto& instance : shapes) {
+        SCOPED_TRACE(*instance.begin());
+        graphics.drawnSomething = 0;
+        TestAperture aperture(instance);
+        ASSERT_EQ(flash(aperture, 0, 0), 1);
+        EXPECT_EQ(graphics.drawnSomething, 1);
+    }
+    EXPECT_TRUE(objects().empty());
+    EXPECT_EQ(layerCount(), 0);
+}
+
+TEST_F(MacroTest, ApertureWithoutInstanceListDrawsNothing) {
+    TestAperture aperture({});
+    aperture.node.instance = nullptr;
+    aperture.node.valueCount = 5;
+    EXPECT_EQ(flash(aperture, 0, 0), 1);
+    EXPECT_TRUE(objects().empty());
+}
+
+}  // namespace
+}  // namespace builder_test

@@ -1,0 +1,406 @@
+// Standard apertures C, R, O and P: strokes, flashes and holes.
+#include <cmath>
+
+#include "builder_support.h"
+#include "kernels/object_types.h"
+
+namespace builder_test {
+namespace {
+
+class StandardApertureTest : public DrawingTest {
+protected:
+    void SetUp() override {
+        DrawingTest::SetUp();
+        setBackground(whiteBackground);
+    }
+    int32_t stroke(TestAperture& aperture, double x0, double y0, double x1, double y1) {
+        graphics.previousX = x0;
+        graphics.previousY = y0;
+        graphics.currentX = x1;
+        graphics.currentY = y1;
+        graphics.operation = 1;
+        return drawStandardAperture(&drawing, &aperture.current, &graphics, 1);
+    }
+    int32_t flash(TestAperture& aperture, double x, double y) {
+        graphics.currentX = x;
+        graphics.currentY = y;
+        graphics.operation = 3;
+        return drawStandardAperture(&drawing, &aperture.current, &graphics, 0);
+    }
+};
+
+void expectPoints(const std::vector<VectorPoint>& points, std::initializer_list<std::pair<double, double>> expected) {
+    ASSERT_EQ(points.size(), expected.size());
+    size_t i = 0;
+    for (const auto& [x, y] : expected) {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(points[i].x, x, 1e-12);
+        EXPECT_NEAR(points[i].y, y, 1e-12);
+        EXPECT_EQ(points[i].z, 0.0);
+        ++i;
+    }
+}
+
+struct LineStrokeRow {
+    char shape;
+    std::initializer_list<double> modifiers;
+    double unitScale;
+    int32_t widthA, widthB;  // remembered point widths
+    int32_t penA, penB;
+};
+
+const LineStrokeRow lineStrokeRows[] = {
+    {'C', {0.1}, 72.0, 7, 7, 0, 0},
+    {'C', {1.5}, 72.0, 108, 108, 1, 1},
+    {'c', {2.0, 0.5}, 72.0, 144, 144, 2, 2},
+    {'P', {3.0, 6}, 72.0, 216, 216, 3, 3},
+    {'p', {1.0, 6}, 72.0, 72, 72, 1, 1},
+    {'O', {2.0, 3.0}, 72.0, 144, 216, 2, 3},
+    {'o', {1.0, 0.5, 0.1}, 72.0, 72, 36, 1, 0},
+    {'C', {50.8}, 72.0 / 25.4, 144, 144, 2, 2},
+    {'C', {-1.5}, 72.0, -108, -108, -1, -1},
+    {'C', {1e300}, 72.0, INT32_MIN, INT32_MIN, INT32_MIN / 72, INT32_MIN / 72},
+};
+
+TEST_F(StandardApertureTest, CircleObroundAndPolygonStrokeAsLines) {
+    for (const LineStrokeRow& row : lineStrokeRows) {
+        SCOPED_TRACE(std::string(1, row.shape) + " " + std::to_string(*row.modifiers.begin()));
+        TestAperture aperture(row.shape, row.modifiers);
+        graphics.unitScale = row.unitScale;
+        const size_t before = objects().size();
+        ASSERT_EQ(stroke(aperture, 0, 0, 1, 0), 1);
+        EXPECT_EQ(graphics.strokeWidth, row.widthA);
+        EXPECT_EQ(graphics.strokeHeight, row.widthB);
+        const auto read = objects();
+        ASSERT_EQ(read.size(), before + 1);
+        ASSERT_EQ(read.back().type, OBJECT_LINE);
+        const auto line = read.back().as<LineRecord>();
+        EXPECT_EQ(line.start.x, 0);
+        EXPECT_EQ(line.end.x, 1);
+        EXPECT_EQ(line.pen.widthA, row.penA);
+        EXPECT_EQ(line.pen.widthB, row.penB);
+        EXPECT_EQ(line.pen.colour, darkOnWhite);
+    }
+}
+
+TEST_F(StandardApertureTest, StrokeInAnArcStatementOnlyRemembersTheWidths) {
+    TestAperture aperture('O', {2.0, 3.0});
+    graphics.arcPending = 1;
+    ASSERT_EQ(stroke(aperture, 0, 0, 1, 0), 1);
+    EXPECT_EQ(graphics.strokeWidth, 144);
+    EXPECT_EQ(graphics.strokeHeight, 216);
+    EXPECT_TRUE(objects().empty());
+    EXPECT_EQ(graphics.drawnSomething, 0);
+}
+
+TEST_F(StandardApertureTest, StrokeWithFewerModifiersThanItReadsDrawsNothing) {
+    TestAperture circle('C', {});
+    TestAperture polygon('P', {});
+    TestAperture rectangle('R', {});
+    TestAperture obround('O', {0.5});
+    TestAperture missingArray('C', {0.5});
+    missingArray.node.modifiers = nullptr;
+    for (TestAperture* aperture : {&circle, &polygon, &rectangle, &obround, &missingArray}) {
+        SCOPED_TRACE(aperture->node.shape);
+        EXPECT_EQ(stroke(*aperture, 0, 0, 1, 0), 1);
+    }
+    EXPECT_TRUE(objects().empty());
+    EXPECT_EQ(graphics.drawnSomething, 0);
+    EXPECT_EQ(graphics.strokeWidth, 1);
+}
+
+TEST_F(StandardApertureTest, RectangleStrokeAlongXIsAFilledOutline) {
+    TestAperture aperture('R', {0.2, 0.1});
+    graphics.layerPolarity = 1;  // always dark, even on a clear layer
+    ASSERT_EQ(stroke(aperture, 0, 0, 2, 0), 1);
+    ASSERT_EQ(stroke(aperture, 2, 0, 0, 0), 1);
+    EXPECT_EQ(graphics.drawnSomething, 1);
+    const auto read = objects();
+    ASSERT_EQ(read.size(), 2u);
+    ASSERT_EQ(read[0].type, OBJECT_POLYGON);
+    const auto polygon = read[0].as<PolygonRecord>();
+    EXPECT_EQ(polygon.pen.colour, darkOnWhite);
+    EXPECT_EQ(polygon.brush.colour, darkOnWhite);
+    expectPoints(read[0].points, {{-0.1, 0.1}, {-0.1, -0.1}, {2.1, -0.1}, {2.1, 0.1}});
+    expectPoints(read[1].points, {{2.1, 0.1}, {2.1, -0.1}, {-0.1, -0.1}, {-0.1, 0.1}});
+}
+
+TEST_F(StandardApertureTest, RectangleStrokeAlongYAndOfLengthZero) {
+    TestAperture aperture('R', {0.2, 5.0});
+    ASSERT_EQ(stroke(aperture, 1, 0, 1, 2), 1);
+    ASSERT_EQ(stroke(aperture, 1, 2, 1, 0), 1);
+    ASSERT_EQ(stroke(aperture, 3, 3, 3, 3), 1);
+    const auto read = objects();
+    ASSERT_EQ(read.size(), 3u);
+    expectPoints(read[0].points, {{1.1, -0.1}, {0.9, -0.1}, {0.9, 2.1}, {1.1, 2.1}});
+    expectPoints(read[1].points, {{1.1, 2.1}, {0.9, 2.1}, {0.9, -0.1}, {1.1, -0.1}});
+    expectPoints(read[2].points, {{2.9, 3.1}, {2.9, 2.9}, {3.1, 2.9}, {3.1, 3.1}});
+}
+
+TEST_F(StandardApertureTest, SlantedRectangleStrokeIsTheSegmentPlusTheSizeLong) {
+    TestAperture aperture('R', {0.2, 0.1});
+    ASSERT_EQ(stroke(aperture, 0, 0, 3, 4), 1);
+    const auto read = objects();
+    ASSERT_EQ(read.size(), 1u);
+    const auto& p = read[0].points;
+    ASSERT_EQ(p.size(), 4u);
+    // Centred on (1.5, 2), 5.2 along the segment's direction (0.6, 0.8), 0.2 across.
+    const double ux = 0.6, uy = 0.8, vx = -0.8, vy = 0.6;
+    const double along[4] = {-2.6, -2.6, 2.6, 2.6};
+    const double across[4] = {0.1, -0.1, -0.1, 0.1};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(p[i].x, 1.5 + along[i] * ux + across[i] * vx, 1e-12);
+        EXPECT_NEAR(p[i].y, 2.0 + along[i] * uy + across[i] * vy, 1e-12);
+    }
+}
+
+TEST_F(StandardApertureTest, RectangleStrokeInAnArcStatementStillAddsItsOutline) {
+    TestAperture aperture('R', {0.2});
+    graphics.arcPending = 1;
+    ASSERT_EQ(stroke(aperture, 0, 0, 1, 0), 1);
+    EXPECT_EQ(objects().size(), 1u);
+    EXPECT_EQ(graphics.drawnSomething, 0);
+    EXPECT_EQ(graphics.strokeWidth, 1);  // not remembered for the arc
+}
+
+TEST_F(StandardApertureTest, RectangleStrokeWithoutEmittingIsOnlyNoted) {
+    TestAperture aperture('R', {0.2});
+    graphics.emitObjects = 0;
+    ASSERT_EQ(stroke(aperture, 0, 0, 1, 0), 1);
+    EXPECT_TRUE(objects().empty());
+    EXPECT_EQ(graphics.drawnSomething, 1);
+}
+
+TEST_F(StandardApertureTest, LowerCaseRStrokesNothingButFlashes) {
+    TestAperture aperture('r', {0.2, 0.1});
+    ASSERT_EQ(stroke(aperture, 0, 0, 1, 0), 1);
+    EXPECT_TRUE(objects().empty());
+    EXPECT_EQ(graphics.drawnSomething, 0);
+    ASSERT_EQ(flash(aperture, 1, 1), 1);
+    const auto read = objects();
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_EQ(read[0].type, OBJECT_RECTANGLE);
+}
+
+TEST_F(StandardApertureTest, UnknownLettersDrawNothing) {
+    TestAperture aperture('T', {0.2, 0.1});
+    EXPECT_EQ(stroke(aperture, 0, 0, 1, 0), 1);
+    EXPECT_EQ(flash(aperture, 0, 0), 1);
+    EXPECT_TRUE(objects().empty());
+    EXPECT_EQ(graphics.drawnSomething, 0);
+}
+
+// One flash: the objects it gives, in order, by type and a key measure.
+struct FlashRow {
+    const char* name;
+    char shape;
+    std::initializer_list<double> modifiers;
+    std::initializer_list<int32_t> types;
+};
+
+const FlashRow flashRows[] = {
+    {"C none", 'C', {}, {}},
+    {"C", 'C', {0.5}, {OBJECT_CIRCLE}},
+    {"C round hole", 'c', {0.5, 0.25}, {OBJECT_CIRCLE, OBJECT_CIRCLE}},
+    {"C square hole", 'C', {0.5, 0.2, 0.1}, {OBJECT_CIRCLE, OBJECT_RECTANGLE}},
+    {"C four", 'C', {0.5, 0.2, 0.1, 0.1}, {}},
+    {"R one", 'R', {0.5}, {}},
+    {"R", 'R', {0.5, 0.3}, {OBJECT_RECTANGLE}},
+    {"R round hole", 'r', {0.5, 0.3, 0.1}, {OBJECT_RECTANGLE, OBJECT_CIRCLE}},
+    {"R square hole", 'R', {0.5, 0.3, 0.1, 0.1}, {OBJECT_RECTANGLE, OBJECT_RECTANGLE}},
+    {"R five", 'R', {0.5, 0.3, 0.1, 0.1, 0.1}, {}},
+    {"O one", 'O', {0.5}, {}},
+    {"O", 'O', {0.3, 0.1}, {OBJECT_RECTANGLE, OBJECT_CHORD, OBJECT_CHORD}},
+    {"O round hole", 'o', {0.3, 0.1, 0.05}, {OBJECT_RECTANGLE, OBJECT_CHORD, OBJECT_CHORD, OBJECT_CIRCLE}},
+    {"O square hole", 'O', {0.3, 0.1, 0.05, 0.02},
+     {OBJECT_RECTANGLE, OBJECT_CHORD, OBJECT_CHORD, OBJECT_RECTANGLE}},
+    {"O five", 'O', {0.3, 0.1, 0.05, 0.02, 0.01}, {}},
+    {"P one", 'P', {1.0}, {}},
+    {"P", 'P', {1.0, 6}, {OBJECT_POLYGON}},
+    {"P rotated", 'p', {1.0, 6, 30}, {OBJECT_POLYGON}},
+    {"P round hole", 'P', {1.0, 6, 30, 0.2}, {OBJECT_POLYGON, OBJECT_CIRCLE}},
+    {"P square hole", 'P', {1.0, 6, 30, 0.2, 0.1}, {OBJECT_POLYGON, OBJECT_RECTANGLE}},
+    {"P six", 'P', {1.0, 6, 30, 0.2, 0.1, 0.1}, {}},
+    {"P no vertices, no hole", 'P', {1.0, 0, 30, 0.2}, {}},
+};
+
+TEST_F(StandardApertureTest, FlashTableByLetterAndModifierCount) {
+    for (const FlashRow& row : flashRows) {
+        SCOPED_TRACE(row.name);
+        TestAperture aperture(row.shape, row.modifiers);
+        const size_t before = objects().size();
+        const int32_t expectedResult = std::string(row.name).find("no vertices") != std::string::npos ? 2 : 1;
+        EXPECT_EQ(flash(aperture, 0, 0), expectedResult);
+        const auto read = objects();
+        ASSERT_EQ(read.size(), before + row.types.size());
+        size_t i = before;
+        for (int32_t type : row.types) EXPECT_EQ(read[i++].type, type);
+    }
+}
+
+TEST_F(StandardApertureTest, CircleWithRoundHoleIsDarkThenClear) {
+    TestAperture aperture('C', {0.5, 0.25});
+    ASSERT_EQ(flash(aperture, 1, 2), 1);
+    const auto read = objects();
+    ASSERT_EQ(read.size(), 2u);
+    const auto outer = read[0].as<CircleRecord>();
+    const auto hole = read[1].as<CircleRecord>();
+    EXPECT_EQ(outer.radius, 0.25);
+    EXPECT_EQ(outer.brush.colour, darkOnWhite);
+    EXPECT_EQ(hole.radius, 0.125);
+    EXPECT_EQ(hole.centre.x, 1);
+    EXPECT_EQ(hole.centre.y, 2);
+    EXPECT_EQ(hole.brush.colour, 0u);
+}
+
+TEST_F(StandardApertureTest, HoleOnAClearLayerIsDark) {
+    TestAperture aperture('R', {0.5, 0.4, 0.2, 0.1});
+    graphics.layerPolarity = 1;
+    ASSERT_EQ(flash(aperture, 0, 0), 1);
+    const auto read = objects();
+    ASSERT_EQ(read.size(), 2u);
+    const auto outer = read[0].as<RectangleRecord>();
+    const auto hole = read[1].as<RectangleRecord>();
+    EXPECT_EQ(outer.brush.colour, 0u);
+    EXPECT_EQ(hole.brush.colour, darkOnWhite);
+    EXPECT_EQ(hole.corner1.x, -0.1);
+    EXPECT_EQ(hole.corner1.y, -0.05);
+    EXPECT_EQ(hole.corner2.x, 0.1);
+    EXPECT_EQ(hole.corner2.y, 0.05);
+}
+
+TEST_F(StandardApertureTest, RectangleFlashIsCentredOnTheCurrentPoint) {
+    TestAperture aperture('R', {0.5, 0.25});
+    ASSERT_EQ(flash(aperture, 1, 1), 1);
+    const auto rectangle = objects().at(0).as<RectangleRecord>();
+    EXPECT_EQ(rectangle.corner1.x, 0.75);
+    EXPECT_EQ(rectangle.corner1.y, 0.875);
+    EXPECT_EQ(rectangle.corner2.x, 1.25);
+    EXPECT_EQ(rectangle.corner2.y, 1.125);
+    EXPECT_EQ(rectangle.header.rotation, 0.0);
+}
+
+TEST_F(StandardApertureTest, WideObroundIsARectangleAndRightAndLeftHalfDiscs) {
+    TestAperture aperture('O', {0.3, 0.1});
+    ASSERT_EQ(flash(aperture, 1, 1), 1);
+    const auto read = objects();
+    ASSERT_EQ(read.size(), 3u);
+    const auto straight = read[0].as<RectangleRecord>();
+    EXPECT_NEAR(straight.corner1.x, 0.9, 1e-15);
+    EXPECT_NEAR(straight.corner1.y, 0.95, 1e-15);
+    EXPECT_NEAR(straight.corner2.x, 1.1, 1e-15);
+    EXPECT_NEAR(straight.corner2.y, 1.05, 1e-15);
+    const auto right = read[1].as<ChordRecord>();
+    EXPECT_NEAR(right.centre.x, 1.1, 1e-15);
+    EXPECT_EQ(right.centre.y, 1);
+    EXPECT_EQ(right.radius, 0.05);
+    EXPECT_EQ(right.start, 270);
+    EXPECT_EQ(right.sweep, 180);
+    EXPECT_EQ(right.brush.colour, darkOnWhite);
+    const auto left = read[2].as<ChordRecord>();
+    EXPECT_NEAR(left.centre.x, 0.9, 1e-15);
+    EXPECT_EQ(left.start, 90);
+    EXPECT_EQ(left.sweep, 180);
+}
+
+TEST_F(StandardApertureTest, TallObroundIsUpperAndLowerHalfDiscs) {
+    TestAperture aperture('O', {0.2, 0.6});
+    ASSERT_EQ(flash(aperture, 0, 0), 1);
+    const auto read = objects();
+    ASSERT_EQ(read.size(), 3u);
+    const auto straight = read[0].as<RectangleRecord>();
+    EXPECT_NEAR(straight.corner1.x, -0.1, 1e-15);
+    EXPECT_NEAR(straight.corner1.y, -0.2, 1e-15);
+    EXPECT_NEAR(straight.corner2.y, 0.2, 1e-15);
+    const auto upper = read[1].as<ChordRecord>();
+    EXPECT_NEAR(upper.centre.y, 0.2, 1e-15);
+    EXPECT_EQ(upper.radius, 0.1);
+    EXPECT_EQ(upper.start, 0);
+    const auto lower = read[2].as<ChordRecord>();
+    EXPECT_NEAR(lower.centre.y, -0.2, 1e-15);
+    EXPECT_EQ(lower.start, 180);
+    EXPECT_EQ(lower.sweep, 180);
+}
+
+TEST_F(StandardApertureTest, RoundObroundHasAStraightPartOfWidthZero) {
+    TestAperture aperture('O', {0.2, 0.2});
+    ASSERT_EQ(flash(aperture, 0, 0), 1);
+    const auto read = objects();
+    ASSERT_EQ(read.size(), 3u);
+    const auto straight = read[0].as<RectangleRecord>();
+    EXPECT_EQ(straight.corner1.x, straight.corner2.x);
+    EXPECT_EQ(read[1].as<ChordRecord>().start, 270);
+}
+
+TEST_F(StandardApertureTest, PolygonFlashStartsOnThePositiveXAxisAndIsRotated) {
+    TestAperture plain('P', {1.0, 6});
+    ASSERT_EQ(flash(plain, 0, 0), 1);
+    rotationLog() = {};
+    TestAperture rotated('P', {1.0, 6, 30});
+    ASSERT_EQ(flash(rotated, 0, 0), 1);
+    EXPECT_EQ(rotationLog().calls, 1);
+    EXPECT_EQ(rotationLog().lastAngle.z, 30.0);
+    const auto read = objects();
+    ASSERT_EQ(read.size(), 2u);
+    const auto& points = read[0].points;
+    ASSERT_EQ(points.size(), 6u);
+    for (int i = 0; i < 6; ++i) {
+        SCOPED_TRACE(i);
+        const double a = i * (6.2831854820251465 / 6);
+        EXPECT_DOUBLE_EQ(points[i].x, std::cos(a) * 0.5);
+        EXPECT_NEAR(points[i].y, std::sin(a) * 0.5, 1e-15);
+    }
+    EXPECT_EQ(points[0].x, 0.5);
+    EXPECT_EQ(points[0].y, 0.0);
+    // The kernel turned the second polygon's first vertex by 30 degrees.
+    EXPECT_NEAR(std::atan2(read[1].points[0].y, read[1].points[0].x) * 180 / M_PI, 30, 1e-3);
+}
+
+TEST_F(StandardApertureTest, RegularPolygonAddsOffsetAndCentre) {
+    graphics.currentX = 10;
+    graphics.currentY = 20;
+    ASSERT_EQ(addRegularPolygon(&drawing, &graphics, 1, 2, 2.0, 4, 0.0), 1);
+    const auto read = objects();
+    ASSERT_EQ(read.size(), 1u);
+    const auto& p = read[0].points;
+    ASSERT_EQ(p.size(), 4u);
+    EXPECT_EQ(p[0].x, 12);
+    EXPECT_EQ(p[0].y, 22);
+    EXPECT_NEAR(p[1].x, 11, 1e-6);  // single-precision 2 pi leaves about 1e-7
+    EXPECT_NEAR(p[1].y, 23, 1e-12);
+    EXPECT_NEAR(p[2].x, 10, 1e-12);
+    EXPECT_NEAR(p[3].y, 21, 1e-12);
+}
+
+TEST_F(StandardApertureTest, PolygonWithoutVerticesOrTooManyIsRefusedBeforeAllocating) {
+    const int32_t allocationsBefore = krnTestAllocationCount();
+    for (int32_t vertices : {0, -1, -6, INT32_MIN, INT32_MAX, 153391690}) {
+        SCOPED_TRACE(vertices);
+        EXPECT_EQ(addRegularPolygon(&drawing, &graphics, 0, 0, 1.0, vertices, 0.0), 2);
+    }
+    TestAperture notANumber('P', {1.0, std::nan("")});
+    EXPECT_EQ(flash(notANumber, 0, 0), 2);
+    EXPECT_EQ(krnTestAllocationCount(), allocationsBefore);
+    EXPECT_TRUE(objects().empty());
+    EXPECT_EQ(graphics.drawnSomething, 0);
+}
+
+TEST_F(StandardApertureTest, FlashesWithoutEmittingAreOnlyNoted) {
+    graphics.emitObjects = 0;
+    TestAperture circle('C', {0.5, 0.2});
+    TestAperture rectangle('R', {0.5, 0.4, 0.1});
+    TestAperture obround('O', {0.5, 0.4, 0.1, 0.1});
+    TestAperture polygon('P', {0.5, 4, 0, 0.1});
+    for (TestAperture* aperture : {&circle, &rectangle, &obround, &polygon}) {
+        SCOPED_TRACE(aperture->node.shape);
+        graphics.drawnSomething = 0;
+        EXPECT_EQ(flash(*aperture, 0, 0), 1);
+        EXPECT_EQ(graphics.drawnSomething, 1);
+    }
+    EXPECT_TRUE(objects().empty());
+    EXPECT_EQ(layerCount(), 0);
+}
+
+}  // namespace
+}  // namespace builder_test
