@@ -4,6 +4,9 @@
 
 #include "kernels/nvvector.h"
 
+// cairo's context, declared here so that hosts without cairo can use this header.
+typedef struct _cairo cairo_t;
+
 extern "C" {
 
 NVVECTOR_API void NV_CALL vecSetBackgroundColor(DrawingRecord* drawing, uint32_t colour);
@@ -21,4 +24,13 @@ NVVECTOR_API int32_t NV_CALL vecGetExtents(const DrawingRecord* drawing, double*
 NVVECTOR_API int32_t NV_CALL vecGetLayerCount(const DrawingRecord* drawing);
 NVVECTOR_API const char* NV_CALL vecGetLayerName(const DrawingRecord* drawing, int32_t index);
 
+// Paints onto a cairo context of the host's (an SVG or PDF surface, say): the
+// background over the context's clip, then the objects fitted into the box
+// from (0, 0) to (width, height) in the context's user units, antialiased
+// unless `antialias` is 0. Returns 1, -1 when cairo runs out of memory, -9
+// without a context or an initialised drawing.
+NVVECTOR_API int32_t NV_CALL vecPaintToCairo(cairo_t* cr, DrawingRecord* drawing, double width, double height,
+                                             int32_t antialias);
+
 }  // extern "C"
+

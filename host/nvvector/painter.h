@@ -1,0 +1,36 @@
+// The vector kernel's painter: draws a drawing's objects with cairo.
+#pragma once
+
+#include <cairo.h>
+
+#include <cstdint>
+
+#include "kernels/nvvector.h"
+
+namespace nvvector {
+
+// A rectangle of the target in the cairo context's device units.
+struct PaintArea {
+    double left;
+    double top;
+    double width;
+    double height;
+};
+
+// Maps drawing units into a PaintArea: uniform scale, Y flipped so that the
+// drawing's top meets the area's top, the drawing centred.
+struct PaintView {
+    double scale;       // device units per drawing unit
+    double originX;     // device position of drawing x = 0
+    double originY;     // device position of drawing y = 0
+};
+
+// The view that fits the extents into the area keeping their aspect ratio.
+PaintView fitView(double minX, double minY, double maxX, double maxY, const PaintArea& area);
+
+// Fills the area with the drawing's background, then paints every layer in
+// creation order and every object in insertion order, clipped to the area.
+// Returns 1, or -1 when cairo runs out of memory.
+int32_t paintDrawing(cairo_t* cr, DrawingRecord* drawing, const PaintArea& area, bool antialias);
+
+}  // namespace nvvector

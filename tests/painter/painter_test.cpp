@@ -1,0 +1,290 @@
+// The painter on small drawings built in the kernel: the colours at chosen
+// points, away from edges or painted without antialiasing.
+#include <gtest/gtest.h>
+
+#include <cairo.h>
+
+#include <functional>
+#include <memory>
+#include <set>
+
+#include "painter/painting.h"
+
+namespace painter_test {
+namespace {
+
+struct Probe {
+    int32_t x;
+    int32_t y;
+    uint32_t colour;
+};
+
+struct Scene {
+    const char* name;
+    std::function<void(TestDrawing&)> build;
+    int32_t width;
+    int32_t height;
+    std::vector<Probe> probes;
+    uint32_t background = 0;
+};
+
+// Most scenes fit drawing units to ten pixels each; the comments give the
+// drawing point each probe looks at.
+const Scene scenes[] = {
+    {"FlashLandsAtItsCoordinatesWithTheTopUp",
+     [](TestDrawing& d) {
+         d.circle(0, 0, 1);
+         d.circle(10, 10, 1);
+     },
+     120, 120,
+     {{110, 10, dark},       // (10, 10): top right
+      {10, 110, dark},       // (0, 0): bottom left
+      {10, 10, clear},       // (0, 10)
+      {110, 110, clear}}},   // (10, 0)
+    {"ClearFlashOverDarkShowsTheBackground",
+     [](TestDrawing& d) {
+         d.rectangle(0, 0, 10, 10);
+         d.circle(5, 5, 2, clear);
+     },
+     100, 100,
+     {{50, 50, clear}, {50, 15, dark}, {15, 50, dark}, {85, 85, dark}}},
+    {"HoleShowsTheBackgroundColour",
+     [](TestDrawing& d) {
+         d.circle(0, 0, 5, 0x00102030);
+         d.circle(0, 0, 1, 0x00FFFFFF);
+     },
+     100, 100,
+     {{50, 50, 0x00FFFFFF}, {50, 20, 0x00102030}, {2, 2, 0x00FFFFFF}},
+     0x00FFFFFF},
+    {"RegionFillsInsideItsContourOnly",
+     [](TestDrawing& d) { d.polygon({at(0, 0), at(10, 0), at(0, 10)}); },
+     100, 100,
+     {{20, 80, dark},        // (2, 2)
+      {80, 20, clear},       // (8, 8)
+      {60, 45, clear}}},     // (6, 5.5) just outside the long side
+    {"RegionCutInIsAHoleUnderTheEvenOddRule",
+     [](TestDrawing& d) {
+         // The inner square runs the same way as the outer one, so only the
+         // even-odd rule leaves it empty.
+         d.polygon({at(0, 0), at(10, 0), at(10, 10), at(0, 10), at(0, 0), at(3, 3), at(7, 3), at(7, 7), at(3, 7),
+                    at(3, 3)});
+     },
+     200, 100,
+     {{100, 50, clear},      // (5, 5) inside the cut-in
+      {65, 50, dark},        // (1.5, 5) on the ring
+      {100, 85, dark},       // (5, 1.5)
+      {25, 50, clear}}},     // left of the drawing
+    {"RectangleTurnedAQuarterStandsUpright",
+     [](TestDrawing& d) { d.rotate(d.rectangle(-5, -1, 5, 1), 90); },
+     100, 100,
+     {{50, 5, dark}, {50, 95, dark}, {5, 50, clear}, {95, 50, clear}, {35, 50, clear}, {65, 50, clear}}},
+    {"RectangleTurnedByFortyFiveDegreesCoversTheDiagonal",
+     [](TestDrawing& d) {
+         d.circle(-6, -6, 0.1);
+         d.circle(6, 6, 0.1);
+         d.rotate(d.rectangle(-5, -1, 5, 1), 45);
+     },
+     122, 122,
+     {{91, 31, dark},        // (3, 3)
+      {31, 91, dark},        // (-3, -3)
+      {101, 61, clear},      // (4, 0) on the unturned long side
+      {61, 21, clear}}},     // (0, 4)
+    {"UnfilledBrushLeavesTheInsideEmpty",
+     [](TestDrawing& d) { d.rectangle(0, 0, 10, 10, dark, false, 1); },
+     110, 110,
+     {{55, 55, clear}, {5, 55, dark}, {55, 105, dark}}},
+    {"ChordIsTheSegmentBetweenArcAndChord",
+     [](TestDrawing& d) { d.chord(OBJECT_CHORD, 0, 0, 10, 0, 90); },
+     100, 100,
+     {{60, 40, dark},        // (6, 6)
+      {30, 70, clear},       // (3, 3) on the centre's side of the chord
+      {92, 8, clear}}},      // (9.2, 9.2) outside the circle
+    {"ChordWithANegativeSweepRunsClockwise",
+     [](TestDrawing& d) { d.chord(OBJECT_CHORD, 0, 0, 10, 90, -90); },
+     100, 100,
+     {{60, 40, dark}, {30, 70, clear}, {92, 8, clear}}},
+    {"PieIsTheSectorFromTheCentre",
+     [](TestDrawing& d) { d.chord(OBJECT_PIE, 0, 0, 10, 0, 90); },
+     100, 100,
+     {{60, 40, dark}, {30, 70, dark}, {92, 8, clear}}},
+    {"ColoursAreBlueGreenRed",
+     [](TestDrawing& d) { d.circle(0, 0, 10, 0x00332211); },
+     100, 100,
+     {{50, 50, 0x00332211}, {2, 2, 0x00FFEEDD}},
+     0x00FFEEDD},
+    {"LaterLayersPaintOverEarlierOnes",
+     [](TestDrawing& d) {
+         d.rectangle(0, 0, 10, 10);
+         d.addLayer();
+         d.circle(5, 5, 2, 0x0000FF00);
+     },
+     100, 100,
+     {{50, 50, 0x0000FF00}, {10, 10, dark}}},
+    {"ArcIsStrokedAlongItsCircle",
+     [](TestDrawing& d) { d.arc(0, 0, 10, 0, 90, 2); },
+     120, 120,
+     {{81, 39, dark},        // (7.07, 7.07) on the arc
+      {115, 5, clear},       // (10.5, 10.5) outside
+      {40, 80, clear}}},     // (3, 3) inside
+    {"ClockwiseArcSweepsTheOtherWay",
+     [](TestDrawing& d) {
+         d.circle(-10.9, -10.9, 0.1);
+         d.circle(10.9, 10.9, 0.1);
+         d.arc(0, 0, 10, 0, -90, 2);
+     },
+     220, 220,
+     {{180, 180, dark},      // (7.07, -7.07)
+      {180, 39, clear}}},    // (7.07, 7.07)
+    {"EllipseCarriesItsRotation",
+     [](TestDrawing& d) { d.rotate(d.ellipse(0, 0, 10, 5), 90); },
+     100, 200,
+     {{50, 20, dark},        // (0, 8)
+      {50, 100, dark},       // (0, 0)
+      {5, 5, clear},         // (-4.5, 9.5)
+      {90, 180, clear}}},    // (4, -8)
+    {"PolylineIsStrokedOpen",
+     [](TestDrawing& d) { d.pointList(OBJECT_POLYLINE, {at(0, 0), at(10, 0), at(10, 10)}, 2); },
+     120, 120,
+     {{60, 110, dark},       // (5, 0)
+      {110, 60, dark},       // (10, 5)
+      {60, 60, clear},       // (5, 5) where a closing side would run
+      {30, 30, clear}}},
+    {"BezierFollowsItsControlPoints",
+     [](TestDrawing& d) { d.pointList(OBJECT_BEZIER, {at(0, 0), at(0, 10), at(10, 10), at(10, 0)}, 1); },
+     110, 110,
+     {{55, 30, dark},        // (5, 7.5) the curve's middle
+      {55, 80, clear},       // (5, 2.5)
+      {15, 15, clear}}},     // (1, 9.5) near the control polygon only
+    {"PathClosesItsFigureOnTheCloseBit",
+     [](TestDrawing& d) {
+         d.path({at(0, 0), at(10, 0), at(10, 10)}, {PATH_MOVE_TO, PATH_LINE_TO, PATH_LINE_TO_CLOSE}, 2);
+     },
+     120, 120,
+     {{60, 60, dark},        // (5, 5) on the closing side
+      {90, 90, clear},       // (8, 2) inside: paths are not filled
+      {110, 60, dark}}},     // (10, 5)
+    {"DrawingKeepsItsAspectRatioCentred",
+     [](TestDrawing& d) { d.rectangle(0, 0, 20, 10); },
+     100, 100,
+     {{50, 10, clear}, {50, 90, clear}, {50, 50, dark}, {2, 30, dark}, {98, 70, dark}}},
+};
+
+void PrintTo(const Scene& scene, std::ostream* out) { *out << scene.name; }
+
+class PainterScene : public ::testing::TestWithParam<Scene> {};
+
+TEST_P(PainterScene, PaintsTheExpectedColours) {
+    const Scene& scene = GetParam();
+    TestDrawing drawing(scene.background);
+    scene.build(drawing);
+    const Image image = paintImage(drawing.get(), scene.width, scene.height);
+    for (const Probe& probe : scene.probes) {
+        SCOPED_TRACE(testing::Message() << "at " << probe.x << "," << probe.y);
+        EXPECT_EQ(image.at(probe.x, probe.y), probe.colour);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, PainterScene, ::testing::ValuesIn(scenes),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+int32_t darkPixelsInColumn(const Image& image, int32_t x) {
+    int32_t count = 0;
+    for (int32_t y = 0; y < image.height; ++y) count += image.at(x, y) != clear;
+    return count;
+}
+
+TEST(Painter, HairlineIsOnePixelWide) {
+    // Lines at heights that fall on pixel edges and on pixel centres.
+    for (const double y : {5.0, 5.05, 2.5}) {
+        SCOPED_TRACE(y);
+        TestDrawing drawing;
+        drawing.line(0, 0, 0, 0);
+        drawing.line(10, 10, 10, 10);
+        drawing.line(0, y, 10, y);
+        const Image image = paintImage(drawing.get(), 101, 101);
+        EXPECT_EQ(darkPixelsInColumn(image, 50), 1);
+    }
+}
+
+TEST(Painter, WiderPenIsThatManyDrawingUnitsWide) {
+    TestDrawing drawing;
+    drawing.line(0, 0, 20, 0, 4);
+    drawing.line(10, -10, 10, -10);
+    drawing.line(10, 10, 10, 10);
+    // Twenty drawing units across 200 pixels: the pen of 4 units is 40 pixels.
+    const Image image = paintImage(drawing.get(), 240, 200);
+    EXPECT_NEAR(darkPixelsInColumn(image, 50), 40, 1);
+}
+
+std::set<uint32_t> coloursOf(const Image& image) { return {image.pixels.begin(), image.pixels.end()}; }
+
+TEST(Painter, CrispPaintingUsesOnlyTheDrawingsColours) {
+    TestDrawing drawing;
+    drawing.circle(0, 0, 10);
+    drawing.line(-10, -10, 10, 3, 1);
+    EXPECT_EQ(coloursOf(paintImage(drawing.get(), 97, 89, true)), (std::set<uint32_t>{clear, dark}));
+    EXPECT_GT(coloursOf(paintImage(drawing.get(), 97, 89, false)).size(), 2u);
+}
+
+TEST(Painter, EmptyDrawingPaintsTheBackground) {
+    TestDrawing drawing(0x00123456);
+    EXPECT_EQ(coloursOf(paintImage(drawing.get(), 7, 5)), std::set<uint32_t>{0x00123456});
+}
+
+TEST(Painter, DrawingFillsTheBoundsRectangleOnly) {
+    TestDrawing drawing(0x00FFFFFF);
+    drawing.rectangle(0, 0, 10, 10);
+    const Image image = paintImage(drawing.get(), 100, 100, true, RectRecord{10, 20, 60, 70});
+    EXPECT_EQ(image.at(11, 21), dark);
+    EXPECT_EQ(image.at(58, 68), dark);
+    EXPECT_EQ(image.at(8, 40), 0x00FFFFFFu);
+    EXPECT_EQ(image.at(40, 18), 0x00FFFFFFu);
+    EXPECT_EQ(image.at(62, 40), 0x00FFFFFFu);
+    EXPECT_EQ(image.at(40, 72), 0x00FFFFFFu);
+}
+
+TEST(Painter, RefusesMissingSurfaceOrDrawing) {
+    TestDrawing drawing;
+    DrawingRecord uninitialised = {};
+    BitmapRecord bitmap = {};
+    ASSERT_EQ(krnBitmapInit(&bitmap, sizeof bitmap, 4, 4, 24), 1);
+    ASSERT_EQ(krnBitmapAllocate(&bitmap, 1), 1);
+    KrnSurface* surface = krnBitmapCreateSurface(&bitmap);
+    EXPECT_EQ(vecPaintToSurface(nullptr, drawing.get(), 1), -9);
+    EXPECT_EQ(vecPaintToSurface(surface, nullptr, 1), -9);
+    EXPECT_EQ(vecPaintToSurface(surface, &uninitialised, 1), -9);
+    EXPECT_EQ(vecPaintToCairo(nullptr, drawing.get(), 4, 4, 1), -9);
+    krnBitmapDeleteSurface(surface);
+    krnBitmapFree(&bitmap);
+}
+
+struct SurfaceDeleter {
+    void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
+};
+struct ContextDeleter {
+    void operator()(cairo_t* cr) const { cairo_destroy(cr); }
+};
+
+TEST(Painter, CairoContextGetsTheSamePixelsAsASurface) {
+    TestDrawing drawing(0x00204060);
+    drawing.circle(0, 0, 3);
+    drawing.rotate(drawing.rectangle(2, 2, 9, 4, 0x0000FF00), 30);
+    drawing.arc(0, 0, 6, 45, 200, 1, 0x00FF0000);
+    const Image painted = paintImage(drawing.get(), 64, 48, false);
+
+    std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, 64, 48));
+    std::unique_ptr<cairo_t, ContextDeleter> cr(cairo_create(surface.get()));
+    ASSERT_EQ(vecPaintToCairo(cr.get(), drawing.get(), 64, 48, 1), 1);
+    cairo_surface_flush(surface.get());
+    const unsigned char* data = cairo_image_surface_get_data(surface.get());
+    const int stride = cairo_image_surface_get_stride(surface.get());
+    for (int32_t y = 0; y < 48; ++y)
+        for (int32_t x = 0; x < 64; ++x) {
+            const unsigned char* bgrx = data + y * stride + 4 * x;
+            const uint32_t colour = uint32_t{bgrx[2]} | uint32_t{bgrx[1]} << 8 | uint32_t{bgrx[0]} << 16;
+            ASSERT_EQ(colour, painted.at(x, y)) << "at " << x << "," << y;
+        }
+}
+
+}  // namespace
+}  // namespace painter_test
