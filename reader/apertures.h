@@ -23,12 +23,26 @@ struct ApertureNode {
 inline constexpr double modifierListEnd = 100000.0;
 inline constexpr double modifierError = 100001.0;
 
+// skipToDCode when the input is exhausted.
+inline constexpr int32_t dCodeInputExhausted = -1;
+
+// Appends an empty node to the aperture list, creating the list with the
+// first one: 1, or -1 when out of memory.
 int32_t newApertureNode(GerberReadState* state);
+// Reads an AD statement into the last node, or into the node of an earlier
+// definition of the same D code: 1; 0 when unusable or the input ran out;
+// -1 when out of memory.
 int32_t parseApertureDefinition(GerberReadState* state);
+// Advances to the next D over whitespace and "*": 1 on a D (or at the last
+// character of the input); 0 when another character came first;
+// dCodeInputExhausted at the end of the input.
 int32_t skipToDCode(GerberReadState* state);
 int32_t readApertureName(GerberReadState* state);
 int32_t readApertureModifiers(GerberReadState* state);
+// One modifier from the current character on: its value, modifierListEnd
+// or modifierError; a value equal to either comes back 0.0001 higher.
 double readModifier(GerberReadState* state);
+// The first node before the last with that D code, or null.
 ApertureNode* findEarlierAperture(GerberReadState* state, int32_t dCode);
 ApertureNode* findAperture(ApertureNode* first, int32_t dCode);
 void setCurrentAperture(ApertureNode* node, ApertureNode** slot);

@@ -1,28 +1,40 @@
-// Buffered character input with one character of look-back and push-back,
-// the scanning primitives and the number readers used by every statement parser.
+// Buffered character input: a block buffer of the open file with one
+// character of look-back and push-back, and the text test.
 #pragma once
 
 #include <cstdint>
 
 #include "reader/read_state.h"
 
+inline constexpr int32_t inputBlockSize = 1024;
+
+// 1, or -1 when the buffer cannot be allocated. Leaves remaining at the file size.
 int32_t openInput(GerberInput* input, int32_t file);
 void clearInput(GerberInput* input);
+// 1 when the kernel delivered characters, -7 when it delivered none.
 int32_t fillInput(GerberInput* input);
-char readChar(GerberInput* input);
-char currentChar(const GerberInput* input);
+// Starts the next block once the current one is used up; readChar's slow path.
+void advanceBlock(GerberInput* input);
+
+// Moves to the next character and returns it: a zero character once the file
+// has ended, which remaining then tells by being negative.
+inline char readChar(GerberInput* input) {
+    if (++input->index >= input->growth + input->blockSize) advanceBlock(input);
+    --input->remaining;
+    return input->buffer[input->index];
+}
+
+// The current character; zero before the first read.
+inline char currentChar(const GerberInput* input) {
+    return input->index >= 0 ? input->buffer[input->index] : '\0';
+}
+
 char previousChar(const GerberInput* input);
+
+// Steps back one character. 1 when it was pushed back; 2 when there was
+// nothing to push back; -1 when the buffer could not grow for a push-back
+// across a block boundary, after which the input reads as exhausted.
 int32_t unreadChar(GerberInput* input);
 
-// Text test on the first block, before any character is consumed.
+// 1 when the first block, before any character is consumed, looks like text; else 0.
 int32_t isGerberText(const GerberInput* input);
-
-int32_t isNotWhitespace(const GerberReadState* state);
-int32_t skipWhitespace(GerberReadState* state);
-int32_t skipParameter(GerberReadState* state);
-int32_t skipComment(GerberReadState* state);
-
-int32_t readInteger(GerberReadState* state, int32_t maxDigits);
-
-enum NumberAxis : int32_t { axisX = 0, axisY = 1, axisOther = 2 };
-double readNumber(GerberReadState* state, int32_t maxChars, int32_t axis);

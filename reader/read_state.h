@@ -15,8 +15,9 @@ struct GerberInput {
     int32_t index;          // position of the current character; -1 before the first
     int32_t growth;         // characters pushed back in front of the block since the last fill
     int32_t remaining;      // characters not yet read; negative once the input is exhausted
-    char previousChar;      // the character before the current one; survives a fill
+    char previousChar;      // the last character of the block before; what previousChar gives at index 0
     char* buffer;           // blockSize + growth characters
+    int32_t pushBackFailed; // 1 once a push-back could not grow the buffer: the parse ends with -1
 };
 
 struct GraphicsState {
@@ -85,6 +86,10 @@ struct GerberReadState {
 // Parse driver: runs the dispatch loop over the whole file. Returns
 // drawnSomething at the end of input, or the code that ended the parse early.
 int32_t parseGerber(GerberReadState* state, int32_t file);
+// Takes or creates the drawing and empties it, and empties the lists.
+// 1, -1 when the drawing record cannot be allocated, or vecInit's failure.
 int32_t initReadState(GerberReadState* state);
 void initGraphicsState(GraphicsState* graphics, int32_t emitObjects);
+// Frees the lists, the input buffer, an open region's points and the drawing
+// (the record too when the state owns it). Safe to call twice.
 void releaseReadState(GerberReadState* state);

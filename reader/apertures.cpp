@@ -1,0 +1,231 @@
+// The aperture definition statement AD, the aperture list and its lookups.
+#include "reader/apertures.h"
+
+#include <cstdlib>
+
+#include "filter/result_codes.h"
+#include "kernels/nvimage.h"
+#include "reader/blocks.h"
+#include "reader/char_class.h"
+#include "reader/input.h"
+#include "reader/scanning.h"
+
+namespace {
+
+constexpr int32_t dCodeDigits = 4;
+
+// A modifier term longer than this is refused: the modifier is unusable.
+constexpr int32_t termChars = 29;
+
+constexpr double markerShift = 0.0001;
+
+bool isStandardShape(char c) {
+    const char upper = upperLetter(c);
+    return upper == 'C' || upper == 'R' || upper == 'O' || upper == 'P';
+}
+
+// Characters that end a modifier without starting another term.
+bool endsModifier(char c) {
+    return isWhitespaceChar(c) || c == 'X' || c == 'x' || c == ',' || c == '*' || c == '%';
+}
+
+// Gives the node everything it had from an earlier definition back.
+void clearDefinition(ApertureNode* node) {
+    krnFree(node->name);
+    node->name = nullptr;
+    node->nameLength = 0;
+    node->shape = 0;
+    krnFree(node->modifiers);
+    node->modifiers = nullptr;
+    node->modifierCount = 0;
+    krnFree(node->instance);
+    node->instance = nullptr;
+    node->valueCount = 0;
+    node->primitiveCount = 0;
+}
+
+void skipWhitespaceInTerm(GerberInput* input) {
+    readChar(input);
+    while (isWhitespaceChar(currentChar(input)) && input->remaining > 0) readChar(input);
+}
+
+// One term of a modifier: an optional sign, then digits and points. Its value
+// goes to *term; false when no digit or point follows the sign, or when the
+// term runs past termChars.
+bool readModifierTerm(GerberInput* input, double* term) {
+    bool negative = false;
+    if (currentChar(input) == '-') {
+        negative = true;
+        skipWhitespaceInTerm(input);
+    }
+    if (currentChar(input) == '+') skipWhitespaceInTerm(input);
+    char text[termChars + 1] = {};
+    int32_t length = 0;
+    for (char c = currentChar(input); (isDigitChar(c) || c == '.') && input->remaining > 0; c = readChar(input)) {
+        if (length == termChars) return false;
+        text[length++] = c;
+    }
+    if (length == 0) return false;
+    const double value = std::strtod(text, nullptr);
+    *term = negative ? -value : value;
+    return true;
+}
+
+}  // namespace
+
+int32_t newApertureNode(GerberReadState* state) {
+    auto* node = static_cast<ApertureNode*>(allocCleared(1, sizeof(ApertureNode)));
+    if (state->apertureFirst != state->apertures) {
+        if (!node) return resultOutOfMemory;
+        state->apertures = node;
+        state->apertureFirst = node;
+        state->apertureTail = node;
+        return resultOk;
+    }
+    if (!node) return resultOutOfMemory;
+    node->previous = state->apertureTail;
+    state->apertureTail->next = node;
+    state->apertureTail = node;
+    return resultOk;
+}
+
+int32_t parseApertureDefinition(GerberReadState* state) {
+    if (skipToDCode(state) != resultOk) return resultNone;
+    // Only four digits make the D code; a fifth begins the name.
+    const int32_t dCode = readInteger(state, dCodeDigits);
+    if (dCode < 1) return resultNone;
+    ApertureNode* fresh = state->apertureTail;
+    fresh->dCode = dCode;
+    ApertureNode* earlier = findEarlierAperture(state, dCode);
+    ApertureNode* restoredTail = fresh;
+    if (earlier) {
+        // Redefinition in place: the list stays as it was before the
+        // statement, and the earlier node takes the new definition.
+        restoredTail = fresh->previous;
+        restoredTail->next = nullptr;
+        krnFree(fresh);
+        clearDefinition(earlier);
+        state->apertureTail = earlier;
+    }
+    int32_t result = readApertureName(state);
+    if (result >= resultOk) {
+        result = readApertureModifiers(state);
+        if (result > resultNone) result = resultOk;
+    }
+    state->apertureTail = restoredTail;
+    return result;
+}
+
+int32_t skipToDCode(GerberReadState* state) {
+    GerberInput* input = &state->input;
+    char c = readChar(input);
+    while (c != 'D' && c != 'd' && input->remaining > 0) {
+        if (!isWhitespaceChar(c) && c != '*') return resultNone;
+        c = readChar(input);
+    }
+    return input->remaining >= 0 ? resultOk : dCodeInputExhausted;
+}
+
+int32_t readApertureName(GerberReadState* state) {
+    GerberInput* input = &state->input;
+    ApertureNode* node = state->apertureTail;
+    krnFree(node->name);
+    int32_t capacity = arrayGrowth;
+    node->name = static_cast<char*>(allocCleared(capacity, 1));
+    node->nameLength = 0;
+    if (!node->name) return resultOutOfMemory;
+    for (char c = readChar(input); c != ',' && c != '*' && c != '%'; c = readChar(input)) {
+        if (input->remaining < 1) break;
+        if (isWhitespaceChar(c)) continue;
+        node->name[node->nameLength++] = c;
+        // Grown as soon as it is full, so the name stays zero-terminated.
+        if (node->nameLength == capacity) {
+            void* grown = growCleared(node->name, &capacity, 1);
+            if (!grown) {
+                krnFree(node->name);
+                node->name = nullptr;
+                return resultOutOfMemory;
+            }
+            node->name = static_cast<char*>(grown);
+        }
+    }
+    if (input->remaining < 0) return resultNone;
+    // After a ",", the first character of the first modifier.
+    readChar(input);
+    if (node->nameLength == 1 && isStandardShape(node->name[0])) {
+        node->shape = node->name[0];
+        krnFree(node->name);
+        node->name = nullptr;
+    }
+    return resultOk;
+}
+
+int32_t readApertureModifiers(GerberReadState* state) {
+    ApertureNode* node = state->apertureTail;
+    krnFree(node->modifiers);
+    int32_t capacity = arrayGrowth;
+    node->modifiers = static_cast<double*>(allocCleared(capacity, sizeof(double)));
+    node->modifierCount = 0;
+    if (!node->modifiers) return resultOutOfMemory;
+    for (;;) {
+        const double value = readModifier(state);
+        if (value == modifierError) return resultNone;
+        if (value == modifierListEnd) {
+            if (node->modifierCount == 0) {
+                krnFree(node->modifiers);
+                node->modifiers = nullptr;
+            }
+            return resultOk;
+        }
+        node->modifiers[node->modifierCount++] = value;
+        if (node->modifierCount == capacity) {
+            void* grown = growCleared(node->modifiers, &capacity, sizeof(double));
+            if (!grown) {
+                krnFree(node->modifiers);
+                node->modifiers = nullptr;
+                node->modifierCount = 0;
+                return resultOutOfMemory;
+            }
+            node->modifiers = static_cast<double*>(grown);
+        }
+    }
+}
+
+double readModifier(GerberReadState* state) {
+    GerberInput* input = &state->input;
+    for (;;) {
+        const char c = currentChar(input);
+        if (c == '*' || c == '%' || input->remaining < 1) {
+            return input->remaining >= 0 ? modifierListEnd : modifierError;
+        }
+        // Separators one by one, so that XX leaves no empty modifier.
+        if (!isWhitespaceChar(c) && c != 'X' && c != 'x' && c != ',') break;
+        readChar(input);
+    }
+    // Terms follow each other without a separator: 0.5-0.1 is one modifier.
+    double value = 0.0;
+    for (;;) {
+        double term = 0.0;
+        if (!readModifierTerm(input, &term)) return modifierError;
+        value += term;
+        if (endsModifier(currentChar(input)) || input->remaining <= 0) break;
+    }
+    if (value == modifierListEnd || value == modifierError) value += markerShift;
+    return value;
+}
+
+ApertureNode* findEarlierAperture(GerberReadState* state, int32_t dCode) {
+    for (ApertureNode* node = state->apertures; node && node->next; node = node->next) {
+        if (node->dCode == dCode) return node;
+    }
+    return nullptr;
+}
+
+ApertureNode* findAperture(ApertureNode* first, int32_t dCode) {
+    for (ApertureNode* node = first; node; node = node->next) {
+        if (node->dCode == dCode) return node;
+    }
+    return nullptr;
+}
+
+void setCurrentAperture(ApertureNode* node, ApertureNode** slot) { *slot = node; }

@@ -1,0 +1,17 @@
+// Cleared blocks and growing arrays of the reader, in imaging-kernel memory.
+#pragma once
+
+#include <cstdint>
+
+// Growing arrays (names, bodies, modifiers, instance lists) start with room
+// for this many elements and grow by as many.
+inline constexpr int32_t arrayGrowth = 20;
+
+// A cleared block of count elements; null when out of memory or when the size
+// does not fit the kernel's 32-bit size.
+void* allocCleared(int64_t count, uint32_t elementBytes);
+
+// Grows an array of *capacity elements by arrayGrowth cleared elements and
+// updates *capacity. Null when it cannot; the old block then stays valid and
+// the caller still owns it.
+void* growCleared(void* block, int32_t* capacity, uint32_t elementBytes);

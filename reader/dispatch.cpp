@@ -1,0 +1,149 @@
+// The dispatch loop and its table: which letters begin which statement, the
+// parser that reads it, and which of its results end the parse.
+#include "reader/dispatch.h"
+
+#include "filter/result_codes.h"
+#include "reader/apertures.h"
+#include "reader/char_class.h"
+#include "reader/input.h"
+#include "reader/interpreter.h"
+#include "reader/macros.h"
+#include "reader/parameters.h"
+#include "reader/scanning.h"
+
+namespace {
+
+using StatementParser = int32_t (*)(GerberReadState*);
+
+enum EndRule : uint8_t {
+    endsBelowOne,   // a result below 1 ends the parse
+    endsBelowZero,  // a result below 0 ends the parse
+    neverEnds,      // the result is not looked at
+};
+
+constexpr char oneLetter = '\0';   // the statement begins on its first letter
+constexpr char anyLetter = '\1';   // any second character, consumed
+
+struct StatementRow {
+    char first;                 // upper case; matched in either case
+    char second;                // upper case, oneLetter or anyLetter
+    StatementParser parse;      // null: the letters are consumed and nothing else happens
+    EndRule ends;
+};
+
+int32_t defineAperture(GerberReadState* state) {
+    const int32_t created = newApertureNode(state);
+    if (created < resultOk) return created;
+    return parseApertureDefinition(state);
+}
+
+int32_t defineMacro(GerberReadState* state) {
+    const int32_t created = newMacroNode(state);
+    if (created < resultOk) return created;
+    return parseMacroDefinition(state);
+}
+
+int32_t dCodeStatement(GerberReadState* state) { return readDCode(state, &state->region); }
+
+int32_t coordinateStatement(GerberReadState* state) { return readCoordinates(state, &state->region); }
+
+// G codes have at most two digits; a G without digits is skipped.
+int32_t gCodeStatement(GerberReadState* state) {
+    const int32_t code = readInteger(state, 2);
+    if (code >= 0) executeGCode(state, &state->region, code);
+    return resultOk;
+}
+
+constexpr StatementRow statementTable[] = {
+    {'A', 'D', defineAperture, endsBelowOne},           // aperture definition
+    {'A', 'M', defineMacro, endsBelowOne},              // aperture macro
+    {'A', 'S', parseAxisSelect, endsBelowOne},          // axis select
+    {'D', oneLetter, dCodeStatement, endsBelowZero},    // operation or aperture selection
+    {'F', 'S', parseFormatStatement, endsBelowOne},     // format statement
+    {'G', oneLetter, gCodeStatement, neverEnds},        // G code
+    {'I', 'J', skipParameter, endsBelowOne},            // image justify: skipped
+    {'I', 'N', skipParameter, endsBelowOne},            // image name: skipped
+    {'I', 'O', parseImageOffset, endsBelowOne},         // image offset
+    {'I', 'P', parseImagePolarity, endsBelowOne},       // image polarity
+    {'I', 'R', parseImageRotation, endsBelowOne},       // image rotation
+    {'K', 'O', skipParameter, endsBelowOne},            // knockout: skipped whole
+    {'L', 'N', skipParameter, endsBelowOne},            // layer name: skipped
+    {'L', 'P', parseLayerPolarity, endsBelowOne},       // layer polarity
+    {'M', 'I', parseMirrorImage, endsBelowOne},         // mirror image
+    {'M', 'O', parseUnitMode, endsBelowOne},            // unit mode
+    {'O', 'F', parseOffset, endsBelowOne},              // offset
+    {'P', 'F', skipParameter, endsBelowOne},            // plotter film: skipped
+    {'R', anyLetter, nullptr, neverEnds},               // rotation: its angle passes through the loop
+    {'S', 'F', parseScaleFactor, endsBelowOne},         // scale factor
+    {'S', 'R', skipParameter, endsBelowOne},            // step and repeat: skipped
+    {'X', oneLetter, coordinateStatement, endsBelowZero},
+    {'Y', oneLetter, coordinateStatement, endsBelowZero},
+};
+
+constexpr int32_t rowCount = static_cast<int32_t>(sizeof statementTable / sizeof statementTable[0]);
+
+constexpr bool tableMatchesCharClasses() {
+    for (const StatementRow& row : statementTable) {
+        if (!(charClasses.bits[static_cast<unsigned char>(row.first)] & classStatement)) return false;
+    }
+    return true;
+}
+// matchSecond walks the rows of one first letter, so they must stand together.
+constexpr bool rowsGroupedByFirstLetter() {
+    for (int32_t i = 0; i < rowCount; ++i) {
+        for (int32_t j = i + 2; j < rowCount; ++j) {
+            if (statementTable[j].first == statementTable[i].first &&
+                statementTable[j - 1].first != statementTable[i].first)
+                return false;
+        }
+    }
+    return true;
+}
+
+static_assert(tableMatchesCharClasses(), "every first letter of the table is a statement letter");
+static_assert(rowsGroupedByFirstLetter(), "rows of one first letter stand together");
+
+int32_t firstRowOf(char first) {
+    for (int32_t i = 0; i < rowCount; ++i) {
+        if (statementTable[i].first == first) return i;
+    }
+    return rowCount;
+}
+
+int32_t matchSecond(int32_t row, char first, char second) {
+    for (; row < rowCount && statementTable[row].first == first; ++row) {
+        if (statementTable[row].second == second || statementTable[row].second == anyLetter) return row;
+    }
+    return rowCount;
+}
+
+}  // namespace
+
+int32_t dispatchStatements(GerberReadState* state) {
+    GerberInput* input = &state->input;
+    int32_t sawUnrecognised = 0;
+    while (input->remaining >= 0) {
+        const char c = readChar(input);
+        if (!hasCharClass(c, classStatement)) {
+            // A NUL before any other text says the file is not Gerber text.
+            if (c == '\0' && sawUnrecognised == 0) return resultNotGerber;
+            sawUnrecognised = 1;
+            continue;
+        }
+        const char first = upperLetter(c);
+        int32_t row = firstRowOf(first);
+        if (statementTable[row].second != oneLetter) {
+            readChar(input);
+            const int32_t skipped = skipWhitespace(state);
+            if (skipped < resultOk) return skipped;
+            row = matchSecond(row, first, upperLetter(currentChar(input)));
+            if (row == rowCount) continue;
+        }
+        const StatementRow& statement = statementTable[row];
+        if (!statement.parse) continue;
+        const int32_t result = statement.parse(state);
+        if (statement.ends == endsBelowOne && result < resultOk) return result;
+        if (statement.ends == endsBelowZero && result < resultNone) return result;
+    }
+    return state->graphics.drawnSomething;
+}

@@ -1,0 +1,206 @@
+// The format statement and the image parameters: FS, MO, MI, AS, OF, SF, IO,
+// IP and IR. Each only stores values in the graphics state.
+#include <cmath>
+
+#include "filter/result_codes.h"
+#include "reader/char_class.h"
+#include "reader/input.h"
+#include "reader/parameter_loop.h"
+#include "reader/parameters.h"
+#include "reader/scanning.h"
+
+namespace {
+
+constexpr int32_t numberChars = 20;
+
+// An FS digit pair: one digit each for the integer and the decimal count.
+// The integer count stays stored when the decimal count cannot be read.
+int32_t readDigitCounts(GerberReadState* state, int32_t* integerDigits, int32_t* decimalDigits,
+                        double* multiplier) {
+    GraphicsState* graphics = &state->graphics;
+    const int32_t integer = readInteger(state, 1);
+    if (integer < 0) return resultStopped;
+    *integerDigits = integer;
+    const int32_t decimals = readInteger(state, 1);
+    if (decimals < 0) return resultStopped;
+    *decimalDigits = decimals;
+    *multiplier = std::pow(10.0, -decimals);
+    // The omission letter counts only as far as it came before this pair.
+    graphics->padTrailingZeros = graphics->zeroOmission == 'L' ? 0 : 1;
+    return clauseNext;
+}
+
+int32_t formatClause(GerberReadState* state, char letter) {
+    GraphicsState* g = &state->graphics;
+    switch (letter) {
+    case 'A':
+    case 'I':
+        g->coordinateMode = letter;
+        return clauseNext;
+    case 'L':
+    case 'T':
+        g->zeroOmission = letter;
+        return clauseNext;
+    case 'X':
+        return readDigitCounts(state, &g->xIntegerDigits, &g->xDecimalDigits, &g->xMultiplier);
+    case 'Y':
+        return readDigitCounts(state, &g->yIntegerDigits, &g->yDecimalDigits, &g->yMultiplier);
+    default:
+        return refuseClause(state);
+    }
+}
+
+// The unit name letter by letter: IN and MM, with the N ignored.
+int32_t unitClause(GerberReadState* state, char letter) {
+    switch (letter) {
+    case 'I':
+        state->graphics.unitScale = inchPoints;
+        return clauseNext;
+    case 'M':
+        state->graphics.unitScale = millimetrePoints;
+        return clauseNext;
+    case 'N':
+        return clauseNext;
+    default:
+        return refuseClause(state);
+    }
+}
+
+int32_t readMirror(GerberReadState* state, int32_t* mirror) {
+    if (readNextLetter(state) == resultNone) return resultNone;
+    switch (currentChar(&state->input)) {
+    case '0':
+        *mirror = 1;
+        return clauseNext;
+    case '1':
+        *mirror = -1;
+        return clauseNext;
+    default:
+        return refuseClause(state);
+    }
+}
+
+int32_t mirrorClause(GerberReadState* state, char letter) {
+    switch (letter) {
+    case 'A':
+        return readMirror(state, &state->graphics.xMirror);
+    case 'B':
+        return readMirror(state, &state->graphics.yMirror);
+    default:
+        return refuseClause(state);
+    }
+}
+
+// The axis letter after A or B; the swap follows the last clause read.
+int32_t readAxis(GerberReadState* state, int32_t swapWhenX) {
+    if (readNextLetter(state) == resultNone) return resultNone;
+    switch (upperLetter(currentChar(&state->input))) {
+    case 'X':
+        state->graphics.swapAxes = swapWhenX;
+        return clauseNext;
+    case 'Y':
+        state->graphics.swapAxes = 1 - swapWhenX;
+        return clauseNext;
+    default:
+        return refuseClause(state);
+    }
+}
+
+int32_t axisClause(GerberReadState* state, char letter) {
+    switch (letter) {
+    case 'A':
+        return readAxis(state, 0);
+    case 'B':
+        return readAxis(state, 1);
+    default:
+        return refuseClause(state);
+    }
+}
+
+// A value of an A or B clause; an unreadable number ends the statement and
+// leaves the field as it was.
+int32_t readAxisValue(GerberReadState* state, double* field) {
+    const double value = readNumber(state, numberChars, axisOther);
+    if (value == numberUnreadable || value == numberOutOfMemory) return resultStopped;
+    *field = value;
+    return clauseNext;
+}
+
+int32_t axisValueClause(GerberReadState* state, char letter, double* aField, double* bField) {
+    switch (letter) {
+    case 'A':
+        return readAxisValue(state, aField);
+    case 'B':
+        return readAxisValue(state, bField);
+    default:
+        return refuseClause(state);
+    }
+}
+
+int32_t offsetClause(GerberReadState* state, char letter) {
+    return axisValueClause(state, letter, &state->graphics.xOffset, &state->graphics.yOffset);
+}
+
+int32_t scaleClause(GerberReadState* state, char letter) {
+    return axisValueClause(state, letter, &state->graphics.xScale, &state->graphics.yScale);
+}
+
+int32_t imageOffsetClause(GerberReadState* state, char letter) {
+    return axisValueClause(state, letter, &state->graphics.xImageOffset, &state->graphics.yImageOffset);
+}
+
+// The rest of NEG or POS after its first letter; the polarity is already set.
+int32_t expectLetters(GerberReadState* state, const char* letters) {
+    for (const char* p = letters; *p; ++p) {
+        if (readNextLetter(state) == resultNone) return resultNone;
+        if (upperLetter(currentChar(&state->input)) != *p) return refuseClause(state);
+    }
+    return clauseNext;
+}
+
+int32_t polarityClause(GerberReadState* state, char letter) {
+    switch (letter) {
+    case 'N':
+        state->graphics.imagePolarity = 1;
+        return expectLetters(state, "EG");
+    case 'P':
+        state->graphics.imagePolarity = 0;
+        return expectLetters(state, "OS");
+    default:
+        return refuseClause(state);
+    }
+}
+
+// IR has no clause letter: the current character is the angle's first.
+int32_t rotationClause(GerberReadState* state, char) {
+    unreadChar(&state->input);
+    return readAxisValue(state, &state->graphics.imageRotation);
+}
+
+}  // namespace
+
+int32_t parseFormatStatement(GerberReadState* state) {
+    return readParameterClauses(state, formatClause, resultOk);
+}
+
+int32_t parseUnitMode(GerberReadState* state) { return readParameterClauses(state, unitClause, resultStopped); }
+
+int32_t parseMirrorImage(GerberReadState* state) { return readParameterClauses(state, mirrorClause, resultOk); }
+
+int32_t parseAxisSelect(GerberReadState* state) { return readParameterClauses(state, axisClause, resultStopped); }
+
+int32_t parseOffset(GerberReadState* state) { return readParameterClauses(state, offsetClause, resultOk); }
+
+int32_t parseScaleFactor(GerberReadState* state) { return readParameterClauses(state, scaleClause, resultOk); }
+
+int32_t parseImageOffset(GerberReadState* state) {
+    return readParameterClauses(state, imageOffsetClause, resultStopped);
+}
+
+int32_t parseImagePolarity(GerberReadState* state) {
+    return readParameterClauses(state, polarityClause, resultOk);
+}
+
+int32_t parseImageRotation(GerberReadState* state) {
+    return readParameterClauses(state, rotationClause, resultStopped);
+}

@@ -1,0 +1,91 @@
+// The block buffer: fills, look-back, push-back across a block boundary, and
+// the text test on the first block.
+#include "reader/input.h"
+
+#include <cstring>
+
+#include "filter/result_codes.h"
+#include "kernels/nvimage.h"
+#include "reader/char_class.h"
+
+namespace {
+
+// Files shorter than a block have their last bytes spared by the text test;
+// longer files have only the head of their first block tested.
+constexpr int32_t untestedTail = 6;
+constexpr int32_t untestedBlockPart = 500;
+
+}  // namespace
+
+int32_t openInput(GerberInput* input, int32_t file) {
+    input->file = file;
+    input->blockSize = inputBlockSize;
+    input->growth = 0;
+    input->buffer = static_cast<char*>(krnAlloc(inputBlockSize));
+    if (!input->buffer) return resultOutOfMemory;
+    input->remaining = krnFileSeek(file, 0, krnSeekEnd);
+    krnFileSeek(file, 0, krnSeekStart);
+    return resultOk;
+}
+
+void clearInput(GerberInput* input) {
+    std::memset(input->buffer, 0, inputBlockSize);
+    input->blockSize = inputBlockSize;
+    input->index = -1;
+    input->growth = 0;
+}
+
+int32_t fillInput(GerberInput* input) {
+    return krnFileRead(input->file, input->buffer, input->blockSize) != 0 ? resultOk : resultNoInput;
+}
+
+void advanceBlock(GerberInput* input) {
+    input->previousChar = input->buffer[input->growth + input->blockSize - 1];
+    clearInput(input);
+    if (fillInput(input) == resultNoInput) input->remaining = -1;
+    input->index += 1;
+}
+
+char previousChar(const GerberInput* input) {
+    return input->index > 0 ? input->buffer[input->index - 1] : input->previousChar;
+}
+
+int32_t unreadChar(GerberInput* input) {
+    if (input->index > 0) {
+        input->index -= 1;
+        input->remaining += 1;
+        return resultOk;
+    }
+    if (input->index < 0 || input->previousChar == '\0') return resultStopped;
+    // The current character is the first of a fresh block: put the last one of
+    // the block before in front of it.
+    const int32_t used = input->growth + input->blockSize;
+    auto* grown = static_cast<char*>(krnRealloc(input->buffer, static_cast<uint32_t>(used + 1)));
+    if (!grown) {
+        // The buffer stays valid; the input reads as exhausted from here on
+        // and the parse ends with -1.
+        input->pushBackFailed = 1;
+        input->remaining = -1;
+        return resultOutOfMemory;
+    }
+    std::memmove(grown + 1, grown, static_cast<size_t>(used));
+    grown[0] = input->previousChar;
+    input->buffer = grown;
+    input->growth += 1;
+    input->remaining += 1;
+    return resultOk;
+}
+
+int32_t isGerberText(const GerberInput* input) {
+    const int32_t size = input->remaining;
+    int32_t tested = inputBlockSize - untestedBlockPart;
+    if (size < inputBlockSize) {
+        if (size <= untestedTail) return 0;
+        tested = size - untestedTail;
+    }
+    for (int32_t i = 0; i < tested; ++i) {
+        const char c = input->buffer[i];
+        if (c == '\0' || !hasCharClass(c, classText)) return 0;
+    }
+    return 1;
+}

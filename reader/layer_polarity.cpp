@@ -1,0 +1,37 @@
+// The layer polarity statement LP: closes an open region under the old
+// polarity, then switches and starts a layer of its own for what follows.
+#include "builder/builder.h"
+#include "filter/result_codes.h"
+#include "reader/interpreter.h"
+#include "reader/parameter_loop.h"
+#include "reader/parameters.h"
+
+namespace {
+
+enum LayerPolarity : int32_t { polarityDark = 0, polarityClear = 1 };
+
+// Every letter acts: LPDC switches twice and adds two layers.
+int32_t switchPolarity(GerberReadState* state, int32_t polarity) {
+    executeGCode(state, &state->region, gCodeEndRegion);
+    state->graphics.layerPolarity = polarity;
+    // When no layer can be added, what follows goes to the layer active before.
+    createActiveLayer(state->drawing);
+    return clauseNext;
+}
+
+int32_t polarityClause(GerberReadState* state, char letter) {
+    switch (letter) {
+    case 'C':
+        return switchPolarity(state, polarityClear);
+    case 'D':
+        return switchPolarity(state, polarityDark);
+    default:
+        return refuseClause(state);
+    }
+}
+
+}  // namespace
+
+int32_t parseLayerPolarity(GerberReadState* state) {
+    return readParameterClauses(state, polarityClause, resultOk);
+}

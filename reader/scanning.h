@@ -1,0 +1,39 @@
+// Scanning primitives and number readers shared by every statement parser.
+#pragma once
+
+#include <cstdint>
+
+#include "reader/input.h"
+#include "reader/read_state.h"
+
+// 1 when the current character is not LF, CR, space or tab; else 0.
+int32_t isNotWhitespace(const GerberReadState* state);
+// 1 once the current character is not whitespace; 0 when the input ran out on whitespace.
+int32_t skipWhitespace(GerberReadState* state);
+// Skips to the next "*" or "%" (then current): 1, or 0 when the input ran out.
+int32_t skipParameter(GerberReadState* state);
+// Skips a G04 comment up to "*", "%", LF or CR: 1, or 0 when the input ran out.
+int32_t skipComment(GerberReadState* state);
+
+// Failure values of readInteger.
+inline constexpr int32_t integerUnreadable = -9;
+inline constexpr int32_t integerOutOfMemory = -1;
+
+// Reads up to maxDigits digits, whitespace between them skipped, and pushes
+// back the character that stopped it. The value; integerUnreadable when no
+// digit was taken or the input is exhausted; integerOutOfMemory when out of memory.
+int32_t readInteger(GerberReadState* state, int32_t maxDigits);
+
+enum NumberAxis : int32_t { axisX = 0, axisY = 1, axisOther = 2 };
+
+// Failure values of readNumber; a real value equal to either comes back
+// numberShift lower.
+inline constexpr double numberUnreadable = -9.0;
+inline constexpr double numberOutOfMemory = -1.0;
+inline constexpr double numberShift = 0.00001;
+
+// Reads a decimal number of up to maxChars characters (digits, sign, point),
+// restoring omitted trailing zeros of X and Y values, and pushes back the
+// character that stopped it. The value; numberUnreadable when nothing was read
+// or the input is exhausted; numberOutOfMemory when out of memory.
+double readNumber(GerberReadState* state, int32_t maxChars, int32_t axis);
