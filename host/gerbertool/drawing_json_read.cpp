@@ -44,17 +44,23 @@ struct PendingDrawing {
     std::vector<PendingLayer> layers;
 };
 
+// The name of a member in messages: "layers[0].objects[2].pen", or the
+// bare key at the top level.
+std::string member(const std::string& path, std::string_view key) {
+    return path.empty() ? std::string(key) : path + "." + std::string(key);
+}
+
 void checkKeys(const Json& object, const std::string& path, std::initializer_list<std::string_view> allowed) {
     for (const auto& [key, value] : object.items()) {
         bool known = false;
         for (std::string_view name : allowed) known = known || key == name;
-        if (!known) refuse(path + "." + key, "unknown element");
+        if (!known) refuse(member(path, key), "unknown element");
     }
 }
 
 const Json& field(const Json& object, const std::string& path, const char* name) {
     auto it = object.find(name);
-    if (it == object.end()) refuse(path + "." + name, "missing");
+    if (it == object.end()) refuse(member(path, name), "missing");
     return *it;
 }
 
@@ -340,12 +346,12 @@ PendingObject readObject(const Json& value, const std::string& path) {
 
 PendingDrawing readDrawing(const Json& root) {
     if (!root.is_object()) refuse("drawing", "expected an object");
-    checkKeys(root, "drawing", {"result", "background", "layers"});
+    checkKeys(root, "", {"result", "background", "layers"});
     PendingDrawing drawing;
     // "result" is what dump prints beside the drawing; it is not part of it.
     if (auto background = root.find("background"); background != root.end())
         drawing.background = readUint32(*background, "background");
-    const Json& layers = field(root, "drawing", "layers");
+    const Json& layers = field(root, "", "layers");
     if (!layers.is_array()) refuse("layers", "expected an array of layers");
     for (size_t l = 0; l < layers.size(); ++l) {
         const std::string path = "layers[" + std::to_string(l) + "]";
