@@ -11,7 +11,8 @@ int runDump(const FilterModule& module, const std::string& file) {
     // The objects read before a failure stay in the drawing and are printed too.
     nlohmann::ordered_json out;
     out["result"] = result;
-    for (auto& [key, value] : drawingToJson(drawing.get()).items()) out[key] = value;
+    const nlohmann::ordered_json content = drawingToJson(drawing.get());
+    for (const auto& [key, value] : content.items()) out[key] = value;
     std::cout << out.dump() << "\n";
     return reportResult(file, result);
 }

@@ -12,17 +12,17 @@
 
 namespace {
 
-struct Run {
+struct ToolRun {
     int status;
     std::string out;
     std::string err;
 };
 
-Run gerbertool(const std::string& arguments) {
+ToolRun gerbertool(const std::string& arguments) {
     TempFile errors("", ".err");
     const std::string command =
         std::string(GF_BINARY_DIR) + "/gerbertool " + arguments + " 2>" + errors.path();
-    Run run{};
+    ToolRun run{};
     FILE* pipe = ::popen(command.c_str(), "r");
     std::array<char, 4096> buffer{};
     size_t n;
@@ -45,7 +45,7 @@ const char* const twoPads = "%FSLAX24Y24*%\n%MOIN*%\n%ADD10C,0.1*%\nD10*\nX10000
 
 TEST(Gerbertool, InfoPrintsTheDescription) {
     TempFile file(twoPads);
-    const Run run = gerbertool("info " + file.path() + " --size 10x3");
+    const ToolRun run = gerbertool("info " + file.path() + " --size 10x3");
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out,
               "{\"result\":1,\"format\":169,\"width\":10,\"height\":3,\"bitsPerPixel\":24,\"imageBytes\":96,"
@@ -54,7 +54,7 @@ TEST(Gerbertool, InfoPrintsTheDescription) {
 
 TEST(Gerbertool, DumpPrintsTheLoadedObjects) {
     TempFile file(twoPads);
-    const Run run = gerbertool("dump " + file.path());
+    const ToolRun run = gerbertool("dump " + file.path());
     ASSERT_EQ(run.status, 0) << run.err;
     const auto json = nlohmann::json::parse(run.out);
     EXPECT_EQ(json["result"], 1);
@@ -73,7 +73,7 @@ TEST(Gerbertool, DumpPrintsTheLoadedObjects) {
 TEST(Gerbertool, RenderWritesAPng) {
     TempFile file(twoPads);
     TempFile image("", ".png");
-    const Run run = gerbertool("render " + file.path() + " -o " + image.path() + " --size 40x20");
+    const ToolRun run = gerbertool("render " + file.path() + " -o " + image.path() + " --size 40x20");
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(readBytes(image.path(), 8), "\x89PNG\r\n\x1a\n");
 }
@@ -93,19 +93,22 @@ TEST(Gerbertool, FailuresGiveTheirCodeStatusAndMessage) {
                           Case{"/nonexistent/board.gbr", -14, 1, "the file cannot be opened"}}) {
         for (const std::string& command : {"info " + c.file, "dump " + c.file, "render " + c.file + " -o " + image.path()}) {
             SCOPED_TRACE(command);
-            const Run run = gerbertool(command);
+            const ToolRun run = gerbertool(command);
             EXPECT_EQ(run.status, c.status);
             EXPECT_EQ(run.err, "gerbertool: " + c.file + ": " + c.meaning + " (code " + std::to_string(c.code) + ")\n");
-            if (command.rfind("info", 0) == 0) EXPECT_EQ(run.out, "{\"result\":" + std::to_string(c.code) + "}\n");
-            if (command.rfind("dump", 0) == 0) EXPECT_EQ(nlohmann::json::parse(run.out)["result"], c.code);
+            if (command.rfind("info", 0) == 0) {
+                EXPECT_EQ(run.out, "{\"result\":" + std::to_string(c.code) + "}\n");
+            } else if (command.rfind("dump", 0) == 0) {
+                EXPECT_EQ(nlohmann::json::parse(run.out)["result"], c.code);
+            }
         }
     }
 }
 
 TEST(Gerbertool, BadArgumentsPrintTheUsage) {
-    for (const std::string& arguments : {"", "frobnicate", "info", "render x.gbr", "render x.gbr -o y.png --size 0x5"}) {
+    for (const char* arguments : {"", "frobnicate", "info", "render x.gbr", "render x.gbr -o y.png --size 0x5"}) {
         SCOPED_TRACE(arguments);
-        const Run run = gerbertool(arguments);
+        const ToolRun run = gerbertool(std::string(arguments));
         EXPECT_EQ(run.status, 64);
         EXPECT_NE(run.err.find("Usage"), std::string::npos) << run.err;
     }
