@@ -1,0 +1,119 @@
+// readInteger and readNumber: what they take, what they hand back, the
+// trailing-zero restoration and the reserved values.
+#include <climits>
+#include <string>
+
+#include "host/nvimage/nvimage_host.h"
+#include "reader/input.h"
+#include "reader/scanning.h"
+#include "reader_support.h"
+
+namespace reader_test {
+namespace {
+
+class NumbersTest : public ReaderTest {};
+
+// Each content follows the letter of its word, as in a statement.
+struct IntegerRow {
+    const char* content;
+    int32_t maxDigits;
+    int32_t value;
+    char next;  // what the next readChar gives
+};
+
+TEST_F(NumbersTest, ReadInteger) {
+    const IntegerRow rows[] = {
+        {"0 4*X", 4, 4, '*'},
+        {"-5*XX", 4, -9, '-'},
+        {"123*X", 2, 12, '3'},
+        {"1 0*X", 10, 10, '*'},
+        {"*XXXX", 4, -9, '*'},
+        {"12345X", 4, 1234, '5'},
+        {"9999999999*", 10, INT32_MAX, '*'},
+        {"007*X", 4, 7, '*'},
+        {"12", 4, 1, '2'},   // the last character of the file is never taken
+        {"7", 4, -9, '7'},
+    };
+    for (const IntegerRow& row : rows) {
+        SCOPED_TRACE(row.content);
+        Input in(std::string("D") + row.content);
+        in.skip(1);
+        EXPECT_EQ(readInteger(&in.state, row.maxDigits), row.value);
+        EXPECT_EQ(in.next(), row.next);
+    }
+}
+
+struct NumberRow {
+    const char* content;
+    int32_t pad;        // padTrailingZeros
+    int32_t axis;
+    int32_t integerDigits, decimalDigits;
+    double value;
+    char next;
+};
+
+TEST_F(NumbersTest, ReadNumber) {
+    const NumberRow rows[] = {
+        {"-15*", 1, axisX, 2, 4, -150000.0, '*'},
+        {"-15*", 0, axisX, 2, 4, -15.0, '*'},
+        {"-15*", 1, axisOther, 2, 4, -15.0, '*'},
+        {"15*X", 1, axisY, 3, 3, 150000.0, '*'},
+        {"123456789*", 1, axisX, 2, 4, 123456789.0, '*'},
+        {"1*XX", 1, axisX, 9, 9, 1e17, '*'},
+        {"*XXX", 1, axisX, 2, 4, 0.0, '*'},  // restoration turns an empty X into 0
+        {"*XXX", 0, axisX, 2, 4, -9.0, '*'},
+        {"*XXX", 1, axisX, 0, 0, -9.0, '*'},
+        {"-9*X", 0, axisOther, 3, 3, -9.00001, '*'},
+        {"-1*X", 0, axisOther, 3, 3, -1.00001, '*'},
+        {"-9.0*", 0, axisOther, 3, 3, -9.00001, '*'},
+        {"1.5.3*", 0, axisOther, 3, 3, 1.5, '*'},
+        {"+2 5*X", 0, axisOther, 3, 3, 25.0, '*'},
+        {"0.25B", 0, axisOther, 3, 3, 0.25, 'B'},
+        {"12345678901234567890123*", 0, axisOther, 3, 3, 12345678901234567890.0, '1'},
+        {"12", 0, axisOther, 3, 3, 1.0, '2'},
+    };
+    for (const NumberRow& row : rows) {
+        SCOPED_TRACE(row.content);
+        Input in(std::string("X") + row.content);
+        in.skip(1);
+        GraphicsState* g = &in.state.graphics;
+        g->padTrailingZeros = row.pad;
+        g->xIntegerDigits = g->yIntegerDigits = row.integerDigits;
+        g->xDecimalDigits = g->yDecimalDigits = row.decimalDigits;
+        EXPECT_EQ(readNumber(&in.state, 20, row.axis), row.value);
+        EXPECT_EQ(in.next(), row.next);
+    }
+}
+
+TEST_F(NumbersTest, NoMemoryForTheDigitsReadsNothing) {
+    Input in("123*");
+    krnTestFailAllocation(1);
+    EXPECT_EQ(readInteger(&in.state, 4), -1);
+    krnTestFailAllocation(1);
+    EXPECT_EQ(readNumber(&in.state, 20, axisX), -1.0);
+    krnTestFailAllocation(0);
+    EXPECT_EQ(in.next(), '1');
+}
+
+// A number that ends on the first character of a block pushes it back across
+// the boundary; when that push-back cannot grow the buffer, readNumber fails.
+TEST_F(NumbersTest, FailedPushBackAtTheBoundary) {
+    std::string content(1021, ' ');
+    content += "123*";
+    Input in(content);
+    in.skip(1021);
+    krnTestFailAllocation(2);  // the digit buffer first, then the push-back
+    EXPECT_EQ(readNumber(&in.state, 20, axisOther), -1.0);
+    krnTestFailAllocation(0);
+    EXPECT_EQ(in.state.input.pushBackFailed, 1);
+
+    Input again(content);
+    again.skip(1021);
+    krnTestFailAllocation(2);
+    EXPECT_EQ(readInteger(&again.state, 4), -9);
+    krnTestFailAllocation(0);
+    EXPECT_EQ(again.state.input.pushBackFailed, 1);
+}
+
+}  // namespace
+}  // namespace reader_test

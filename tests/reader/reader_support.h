@@ -1,0 +1,76 @@
+// Parses of byte strings written to temporary files, through the stand-in
+// kernels, with the reader state kept for inspection until the end of the test.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "filter/test_files.h"
+#include "reader/apertures.h"
+#include "reader/macros.h"
+#include "reader/read_state.h"
+
+namespace reader_test {
+
+// Checks that every block a test takes from the kernel is given back, and
+// that no fault hook outlives the test.
+class ReaderTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    int32_t liveBlocksBefore = 0;
+};
+
+// A whole parse of content into a drawing of the reader's own; released
+// when the object goes.
+class Parse {
+public:
+    explicit Parse(const std::string& content, int32_t emitObjects = 1, int32_t failAllocation = 0);
+    ~Parse();
+    Parse(const Parse&) = delete;
+    Parse& operator=(const Parse&) = delete;
+
+    // One line per object in enumeration order: layer, type and geometry.
+    std::vector<std::string> objects();
+    int32_t layerCount();
+    ApertureNode* aperture(int32_t dCode) { return findAperture(state.apertures, dCode); }
+    MacroNode* macro(const char* name) { return findMacro(state.macros, name); }
+    int32_t apertureCount();
+    int32_t macroCount();
+    // Allocations the parse made.
+    int32_t allocations = 0;
+
+    TempFile file;
+    int32_t handle;
+    GerberReadState state;
+    int32_t result;
+};
+
+// The input of content opened as a parse opens it, before the text test:
+// remaining is the file size and the first block is read.
+class Input {
+public:
+    explicit Input(const std::string& content);
+    ~Input();
+    Input(const Input&) = delete;
+    Input& operator=(const Input&) = delete;
+
+    // Reads count characters.
+    void skip(int32_t count);
+    // The character that the next readChar gives (read and pushed back is not
+    // the same thing, so this reads).
+    char next();
+
+    TempFile file;
+    int32_t handle;
+    GerberReadState state;
+};
+
+std::string describeDrawing(DrawingRecord* drawing);
+std::vector<double> instanceOf(const ApertureNode* node);
+std::vector<double> modifiersOf(const ApertureNode* node);
+std::string readFile(const std::string& path);
+
+}  // namespace reader_test
