@@ -243,14 +243,17 @@ int32_t prepareAperture(GerberWriteState* state, int32_t number, int32_t penWidt
 }
 
 // Every aperture is a circle: a pen's round tip, a solid disc, or a ring
-// whose hole leaves the pen's width of outline.
+// whose hole leaves the pen's width of outline. An outline at least as wide
+// as the circle covers it whole: that ring is a solid disc, since a hole of
+// no or negative size is no valid aperture.
 int32_t defineAperture(GerberWriteState* state, int32_t number, double width, double diameter) {
     if (width == 0.0) width = 1.0;
     int32_t r;
     if (state->circleObject == 1) {
         state->circleObject = 0;
-        if (state->filled == 0)
-            r = writeStatement(state, "\r\n%%ADD%dC,%fX%f*%%", number, diameter, diameter - width);
+        const double hole = diameter - width;
+        if (state->filled == 0 && hole > 0.0)
+            r = writeStatement(state, "\r\n%%ADD%dC,%fX%f*%%", number, diameter, hole);
         else
             r = writeStatement(state, "\r\n%%ADD%dC,%f*%%", number, diameter);
     } else {

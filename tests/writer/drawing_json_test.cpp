@@ -121,14 +121,15 @@ TEST(DrawingJson, WhatDumpPrintsReadsBackAsTheSameDrawing) {
 
 struct ToolRun {
     int status;
-    std::string err;
+    std::string err;  // the first line on stderr
 };
 
 ToolRun gerbertool(const std::string& arguments) {
     OutputFile errors;
     const std::string command = std::string(GF_BINARY_DIR) + "/gerbertool " + arguments + " 2>" + errors.path();
     const int status = std::system(command.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, errors.text()};
+    const std::string err = errors.text();
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, err.substr(0, err.find('\n') + 1)};
 }
 
 TEST(DrawCommand, SavesTheDrawingAsSaveGerberDoes) {

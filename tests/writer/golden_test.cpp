@@ -302,6 +302,16 @@ G54D10*
 X5000Y5000D03*
 G54D11*
 X6000D01*)"},
+        {"a ring whose outline covers the circle is a solid disc",
+         circle("[1,1]", 0.5, pen(1), noFill) + "," + circle("[3,3]", 0.05, pen(0, 0), filledWith(0)), R"(
+%ADD10C,1.000000*%
+%ADD11C,0.100000*%
+%LPD*%
+G54D10*
+X1000Y1000D03*
+%LPC*%
+G54D11*
+X3000Y3000D03*)"},
         {"unfilled circles of one radius share the first one's ring",
          circle("[1,1]", 2, pen(1), noFill) + "," + circle("[3,3]", 2, pen(2), noFill), R"(
 %ADD10C,4.000000X3.000000*%
