@@ -53,13 +53,13 @@ TEST_P(ArcTest, StartSweepAndRadius) {
     ASSERT_EQ(read.size(), 1u);
     ASSERT_EQ(read[0].type, OBJECT_ARC);
     const auto arc = read[0].as<ArcRecord>();
-    EXPECT_EQ(arc.centre.x, row.centreX);
-    EXPECT_EQ(arc.centre.y, row.centreY);
+    EXPECT_EQ(+arc.centre.x, +row.centreX);
+    EXPECT_EQ(+arc.centre.y, +row.centreY);
     EXPECT_NEAR(arc.start, row.start, 1e-5);
     EXPECT_NEAR(arc.sweep, row.sweep, 1e-5);
     EXPECT_DOUBLE_EQ(arc.radius, row.radius);
-    EXPECT_EQ(arc.pen.widthA, 2);
-    EXPECT_EQ(arc.pen.widthB, 3);
+    EXPECT_EQ(+arc.pen.widthA, 2);
+    EXPECT_EQ(+arc.pen.widthB, 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Arcs, ArcTest, ::testing::ValuesIn(arcRows),
@@ -76,9 +76,9 @@ class ArcCaseTest : public DrawingTest {};
 TEST_F(ArcCaseTest, AnglesUseTheSinglePrecisionDegreeFactor) {
     ASSERT_EQ(drawArc(&drawing, &graphics, 1, 1, 0, 1, 0, 0, 0.0, 1, 1, 0), 1);
     const auto arc = objects().at(0).as<ArcRecord>();
-    EXPECT_EQ(arc.start, 0.0);
+    EXPECT_EQ(+arc.start, 0.0);
     EXPECT_DOUBLE_EQ(arc.sweep, std::atan(1.0) * 57.29577791868205);
-    EXPECT_NE(arc.sweep, 45.0);
+    EXPECT_NE(+arc.sweep, 45.0);
 }
 
 TEST_F(ArcCaseTest, StartPointOnTheCentreDrawsNothing) {
@@ -96,11 +96,11 @@ TEST_F(ArcCaseTest, InARegionTheArcIsAFilledChord) {
     ASSERT_EQ(read.size(), 1u);
     ASSERT_EQ(read[0].type, OBJECT_CHORD);
     const auto chord = read[0].as<ChordRecord>();
-    EXPECT_EQ(chord.radius, 10);
-    EXPECT_EQ(chord.start, 0);
-    EXPECT_EQ(chord.sweep, 90);
-    EXPECT_EQ(chord.pen.widthA, 0);  // chords take no stroke width and no rotation
-    EXPECT_EQ(chord.brush.colour, darkOnWhite);
+    EXPECT_EQ(+chord.radius, 10);
+    EXPECT_EQ(+chord.start, 0);
+    EXPECT_EQ(+chord.sweep, 90);
+    EXPECT_EQ(+chord.pen.widthA, 0);  // chords take no stroke width and no rotation
+    EXPECT_EQ(+chord.brush.colour, darkOnWhite);
 }
 
 TEST_F(ArcCaseTest, ColourFollowsOperationAndPolarity) {
@@ -120,7 +120,7 @@ TEST_F(ArcCaseTest, RotationIsHandedToTheArc) {
     rotationLog() = {};
     ASSERT_EQ(drawArc(&drawing, &graphics, 10, 0, 0, 10, 0, 0, 30.0, 1, 1, 0), 1);
     EXPECT_EQ(rotationLog().calls, 1);
-    EXPECT_EQ(rotationLog().lastAngle.z, 30.0);
+    EXPECT_EQ(+rotationLog().lastAngle.z, 30.0);
 }
 
 TEST_F(ArcCaseTest, WithoutEmittingTheArcIsOnlyNoted) {

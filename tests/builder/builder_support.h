@@ -67,6 +67,8 @@ struct TestAperture {
 };
 
 // One object read back with vecGetObject; a polygon's points are copied out.
+// The records are packed, so tests compare their fields as values (+field):
+// EXPECT_EQ would bind a reference to a possibly misaligned member.
 struct ReadObject {
     int32_t type = 0;
     int32_t layer = 0;
