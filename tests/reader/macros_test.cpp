@@ -1,0 +1,175 @@
+// AM statements in, macro records out; macro text and modifiers in, instance
+// lists out.
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "reader_support.h"
+
+namespace reader_test {
+namespace {
+
+class MacrosTest : public ReaderTest {};
+
+constexpr double M = 100002.0;  // primitive end
+
+struct InstanceRow {
+    std::string body;        // macro text between "*" and "%"
+    std::string modifiers;   // of the aperture
+    std::vector<double> instance;
+    int32_t primitives;
+};
+
+// Defines macro A with the body, aperture D10 from it, and selects D10.
+std::string macroFile(const InstanceRow& row) {
+    std::string ad = "%ADD10A";
+    if (!row.modifiers.empty()) ad += "," + row.modifiers;
+    return "%AMA*" + row.body + "%\n" + ad + "*%\nD10*\n";
+}
+
+void expectInstance(const ApertureNode* node, const std::vector<double>& expected) {
+    const std::vector<double> instance = instanceOf(node);
+    ASSERT_EQ(instance.size(), expected.size());
+    for (size_t i = 0; i < instance.size(); ++i) {
+        if (std::isinf(expected[i])) {
+            EXPECT_EQ(instance[i], expected[i]) << i;
+        } else {
+            EXPECT_DOUBLE_EQ(instance[i], expected[i]) << i;
+        }
+    }
+}
+
+TEST_F(MacrosTest, Evaluation) {
+    const InstanceRow rows[] = {
+        {"1,1,$1,0,0*1,0,$2,0,0*", "0.5X0.2", {1, 1, 0.5, 0, 0, M, 1, 0, 0.2, 0, 0, M}, 2},
+        {"21,1,$1x2,$2/2+0.5,0,0,45*", "0.5X0.2", {21, 1, 1.0, 0.6, 0, 0, 45, M}, 1},
+        {"-$1*", "5", {-5, M}, 1},
+        {"$1-$2x2*", "5X1", {3, M}, 1},
+        {"2x3x4*", "", {24, M}, 1},
+        {"1+2x3*", "", {7, M}, 1},
+        {"2x3+4*", "", {10, M}, 1},
+        {"8/2/2*", "", {2, M}, 1},
+        {"10-2-3*", "", {5, M}, 1},
+        {"2$1*", "0.5", {2.5, M}, 1},
+        {"$1$2*", "1X2", {3, M}, 1},
+        {"1,,2*,3*", "", {1, 2, M, 3, M}, 2},
+        {"$10*", "1X2X3X4X5X6X7X8X9X10", {10, M}, 1},
+        {"100002*100001*100000*", "", {100002.0001, M, 100001.0001, M, 100000.0001, M}, 3},
+        {"50001x2*", "", {100002.0001, M}, 1},
+        {"1/0*", "", {INFINITY, M}, 1},
+        {"1,2", "", {1, 2}, 0},                           // no "*" before "%": no marker
+        {"1,1,$1,0,0*0 a comment*1,1,1,0,0*", "2", {1, 1, 2, 0, 0, M}, 1},
+        {"1,$0*", "1", {1}, 0},
+        {"1,$3*", "1X2", {1}, 0},
+        {"1,$123456*", "1", {1}, 0},
+        {"1+,2*", "", {}, 0},
+        {"1+-2*", "", {}, 0},
+        {"2X3*", "", {}, 0},                            // upper-case X is no operator
+        {"(1)*", "", {}, 0},
+        {"$1=2*", "1", {}, 0},
+        {"0.1" + std::string(26, '0') + "*", "", {0.1, M}, 1},
+        {"1,0.1" + std::string(27, '0') + "*", "", {1}, 0},   // a number past 29 characters
+    };
+    for (const InstanceRow& row : rows) {
+        SCOPED_TRACE(row.body + " with " + row.modifiers);
+        Parse parse(macroFile(row), 0);
+        ApertureNode* node = parse.aperture(10);
+        ASSERT_NE(node, nullptr);
+        EXPECT_EQ(parse.state.currentAperture, node);
+        EXPECT_EQ(node->primitiveCount, row.primitives);
+        expectInstance(node, row.instance);
+        EXPECT_EQ(parse.macro("A")->lastAperture, node);
+    }
+}
+
+TEST_F(MacrosTest, BodyIsStoredWithoutWhitespaceAndNotEvaluated) {
+    Parse parse("%AMDONUT*\n1, 1, $1,0,0*\r\n1,0,\t$2,0,0*\n%\n%AMBAD*(this is no macro)*%\n", 0);
+    EXPECT_EQ(parse.macroCount(), 2);
+    MacroNode* donut = parse.macro("DONUT");
+    ASSERT_NE(donut, nullptr);
+    EXPECT_STREQ(donut->body, "1,1,$1,0,0*1,0,$2,0,0*");
+    EXPECT_EQ(donut->bodyLength, 22);
+    EXPECT_EQ(donut->nameLength, 5);
+    EXPECT_EQ(donut->lastAperture, nullptr);
+    EXPECT_NE(parse.macro("BAD"), nullptr);
+}
+
+TEST_F(MacrosTest, NamesAreCaseSensitive) {
+    Parse parse("%AMDONUT*1,1,$1,0,0*%\n%ADD10donut,1*%\nD10*\n", 0);
+    ApertureNode* node = parse.aperture(10);
+    EXPECT_EQ(parse.state.currentAperture, node) << "selected all the same";
+    EXPECT_EQ(node->instance, nullptr);
+}
+
+TEST_F(MacrosTest, MacroDefinedAfterItsApertureIsFoundAtSelection) {
+    Parse parse("%ADD10DONUT,1*%\n%AMDONUT*1,1,$1,0,0*%\nD10*\n", 0);
+    expectInstance(parse.aperture(10), {1, 1, 1, 0, 0, M});
+}
+
+TEST_F(MacrosTest, InstanceIsEvaluatedOnceAtFirstSelection) {
+    // The second selection finds the instance and does not evaluate again,
+    // so a redefinition that did not touch this aperture leaves it alone.
+    Parse parse("%AMA*1,1,$1,0,0*%\n%ADD10A,0.5*%\n%ADD11A,0.7*%\nD10*\nD11*\n%AMA*1,1,9,0,0*%\nD10*\nD11*\n", 0);
+    expectInstance(parse.aperture(10), {1, 1, 0.5, 0, 0, M});
+    expectInstance(parse.aperture(11), {1, 1, 9, 0, 0, M});
+}
+
+TEST_F(MacrosTest, RedefinitionInPlaceReevaluatesTheLastAperture) {
+    const std::string head = "%AMA*1,1,$1,0,0*%\n%AMB*1,1,1,0,0*%\n%ADD10A,0.5X0.7*%\nD10*\n%AMA*1,1,$2,0,0*%\n";
+    {
+        Parse parse(head, 0);
+        EXPECT_EQ(parse.macroCount(), 2);
+        EXPECT_STREQ(parse.state.macros->body, "1,1,$2,0,0*");
+        EXPECT_EQ(parse.state.macroTail, parse.macro("B"));
+        EXPECT_EQ(parse.aperture(10)->instance, nullptr) << "dropped until selected again";
+        EXPECT_EQ(parse.aperture(10)->valueCount, 0);
+        EXPECT_EQ(parse.state.currentAperture, parse.aperture(10));
+    }
+    {
+        Parse parse(head + "D10*\n", 0);
+        expectInstance(parse.aperture(10), {1, 1, 0.7, 0, 0, M});
+    }
+}
+
+TEST_F(MacrosTest, LongNameLongBodyAndLongInstance) {
+    std::string name(50, 'Q');
+    std::string body;
+    std::vector<double> expected;
+    for (int i = 0; i < 30; ++i) {
+        body += "1,1,$1,0,0*";
+        expected.insert(expected.end(), {1, 1, 0.25, 0, 0, M});
+    }
+    Parse parse("%AM" + name + "*" + body + "%\n%ADD10" + name + ",0.25*%\nD10*\n", 0);
+    MacroNode* macro = parse.macro(name.c_str());
+    ASSERT_NE(macro, nullptr);
+    EXPECT_EQ(macro->nameLength, 50);
+    EXPECT_EQ(macro->body, body);
+    expectInstance(parse.aperture(10), expected);
+    EXPECT_EQ(parse.aperture(10)->primitiveCount, 30);
+}
+
+TEST_F(MacrosTest, UnusableStatementsEndTheParse) {
+    const char* const files[] = {
+        "%AMDO,NUT*1,1,1,0,0*%\nX0Y0D03*\n",
+        "%AMDO%NUT*1,1,1,0,0*%\nX0Y0D03*\n",
+        "X0Y0D03*\n%AMDONUT",
+        "X0Y0D03*\n%AMDONUT*",  // the input ends before the body
+    };
+    for (const char* file : files) {
+        SCOPED_TRACE(file);
+        Parse parse(file, 0);
+        EXPECT_EQ(parse.result, 0);
+    }
+}
+
+// The body stops at the file's last character, which it does not take, like
+// every reader; the statement then counts as complete.
+TEST_F(MacrosTest, BodyCutByTheEndOfTheFile) {
+    Parse parse("X0Y0D03*\n%AMDONUT*1,1,1,0,0", 0);
+    EXPECT_EQ(parse.result, 1);
+    ASSERT_NE(parse.macro("DONUT"), nullptr);
+    EXPECT_STREQ(parse.macro("DONUT")->body, "1,1,1,0,");
+}
+
+}  // namespace
+}  // namespace reader_test
