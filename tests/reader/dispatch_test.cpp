@@ -1,0 +1,88 @@
+// The dispatch loop: which letters start which statement, in either case and
+// with whitespace between them, what is skipped, and how the parse ends.
+#include <string>
+#include <vector>
+
+#include "reader_support.h"
+
+namespace reader_test {
+namespace {
+
+class DispatchTest : public ReaderTest {};
+
+struct EndRow {
+    const char* what;
+    std::string file;
+    int32_t result;
+    int32_t objects;
+};
+
+const std::string flash = "X100Y100D03*\n";
+
+// A NUL between before and after, beyond the part of the file the text test
+// looks at.
+std::string pastTextTest(const std::string& before, const std::string& after) {
+    std::string file = before + std::string(1, '\0') + after;
+    return file + std::string(1100 - file.size(), '\n');
+}
+
+TEST_F(DispatchTest, HowTheParseEnds) {
+    const EndRow rows[] = {
+        {"parameters and comments only", "%FSLAX24Y24*%\n%MOIN*%\nG04 nothing*\nM02*\n", 0, 0},
+        {"something drawn", flash, 1, 1},
+        {"statements after M02 are read", std::string("M02*\n") + flash, 1, 1},
+        {"a NUL before any other text", pastTextTest("G04 " + std::string(600, 'a') + "*", flash), -9, 0},
+        {"a NUL after other text is counted", pastTextTest("\nG04 " + std::string(600, 'a') + "*", flash), 1, 1},
+        {"a NUL later in the file", pastTextTest(flash + std::string(600, ' '), flash), 1, 2},
+        {"whitespace to the end after a first letter", flash + "%F  \n ", 0, 1},
+        {"a skipped statement cut by the end", flash + "%SRX2Y2I1J1", 0, 1},
+        {"an IN statement cut by the end", flash + "%INTOP", 0, 1},
+        {"a D without number is ignored", std::string("D*\n") + flash, 1, 1},
+        {"a G without number is skipped", std::string("G*\n") + flash, 1, 1},
+    };
+    for (const EndRow& row : rows) {
+        SCOPED_TRACE(row.what);
+        Parse parse(row.file);
+        EXPECT_EQ(parse.result, row.result);
+        EXPECT_EQ(static_cast<int32_t>(parse.objects().size()), row.objects);
+    }
+}
+
+struct StatementRow {
+    const char* what;
+    const char* file;
+    std::vector<std::string> objects;
+};
+
+TEST_F(DispatchTest, StatementLetters) {
+    const StatementRow rows[] = {
+        {"lower case and whitespace between the letters", "%f s lax24y24*%\nX10000Y20000D03*\n",
+         {"layer0 circle (1,2) r 0.005 fill c200"}},
+        {"a line end between the letters", "%A\r\nDD10C,2.54*%\nD10*X0Y0D03*\n",
+         {"layer0 circle (0,0) r 1.27 fill c200"}},
+        {"KO is skipped whole", "%KOX100Y100*%\nX200Y200D03*\n", {"layer0 circle (0.2,0.2) r 0.005 fill c200"}},
+        {"SR is skipped whole", "%SRX2Y2I1.0J1.0*%\nX200Y200D03*\n", {"layer0 circle (0.2,0.2) r 0.005 fill c200"}},
+        {"LN, IN, IJ and PF are skipped", "%LNX1Y1D03*%\n%INX1Y1D03*%\n%IJX1Y1D03*%\n%PFX1Y1D03*%\nX200Y200D03*\n",
+         {"layer0 circle (0.2,0.2) r 0.005 fill c200"}},
+        {"a skipped statement ends at a percent sign", "%IN TOP%X200Y200D03*\n",
+         {"layer0 circle (0.2,0.2) r 0.005 fill c200"}},
+        {"RO lets its angle pass", "%RO45*%\nX200Y200D03*\n", {"layer0 circle (0.2,0.2) r 0.005 fill c200"}},
+        {"R consumes any second letter", "RX100Y100D03*\n", {"layer0 circle (0,0.1) r 0.005 fill c200"}},
+        {"an unknown second letter is consumed", "MX100Y100D03*\nAY100D03*\n",
+         {"layer0 circle (0,0.1) r 0.005 fill c200", "layer0 circle (0,0.1) r 0.005 fill c200"}},
+        {"an X after an unknown second letter starts a statement", "MQX100Y100D03*\n",
+         {"layer0 circle (0.1,0.1) r 0.005 fill c200"}},
+        {"an FS clause the statement refuses starts a coordinate statement", "%FSLAN2X100Y100D03*%\n",
+         {"layer0 circle (0.1,0.1) r 0.005 fill c200"}},
+    };
+    for (const StatementRow& row : rows) {
+        SCOPED_TRACE(std::string(row.what) + ": " + row.file);
+        Parse parse(row.file);
+        EXPECT_EQ(parse.objects(), row.objects);
+    }
+    Parse units("%M\r\nOMM*%\n", 0);
+    EXPECT_EQ(units.state.graphics.unitScale, 2.834645669291339);
+}
+
+}  // namespace
+}  // namespace reader_test
