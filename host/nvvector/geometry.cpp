@@ -188,9 +188,13 @@ Extents geometryExtents(const ObjectView& object) {
             break;
         }
         case OBJECT_STAR: {
-            CachedPath path;
-            if (starPath(loadRecord<StarRecord>(bytes), path))
-                addPoints(extents, path.points.data(), static_cast<int32_t>(path.points.size()));
+            const auto r = loadRecord<StarRecord>(bytes);
+            const SinCos turn = sinCosDegrees(r.header.rotation);
+            forEachStarCorner(r, [&](int64_t, double x, double y) {
+                VectorPoint corner{x, y, 0.0, 0};
+                rotateAbout(corner, r.centre.x, r.centre.y, turn);
+                extents.add(corner.x, corner.y);
+            });
             break;
         }
         default:

@@ -1,6 +1,7 @@
 // Objects as point paths: the outlines the kernel keeps for rounded
 // rectangles and stars, and the paths it makes of polybeziers and closed
 // polylines for the caller.
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -53,39 +54,43 @@ bool roundedRectanglePath(const RoundedRectangleRecord& record, CachedPath& path
     const double cx = record.centre.x, cy = record.centre.y;
     const double w = std::fabs(record.halfWidth), h = std::fabs(record.halfHeight);
     const double r = cornerRadiusOf(record);
-    path.points.clear();
-    path.types.clear();
-    addNode(path, cx + w, cy - h + r, PATH_MOVE_TO);
-    if (h > r) addNode(path, cx + w, cy + h - r, PATH_LINE_TO);
-    if (r > 0.0) addCorner(path, cx + w - r, cy + h - r, r, 1, 0, 0, 1);
-    if (w > r) addNode(path, cx - w + r, cy + h, PATH_LINE_TO);
-    if (r > 0.0) addCorner(path, cx - w + r, cy + h - r, r, 0, 1, -1, 0);
-    if (h > r) addNode(path, cx - w, cy - h + r, PATH_LINE_TO);
-    if (r > 0.0) addCorner(path, cx - w + r, cy - h + r, r, -1, 0, 0, -1);
-    if (w > r) addNode(path, cx + w - r, cy - h, PATH_LINE_TO);
-    if (r > 0.0) addCorner(path, cx + w - r, cy - h + r, r, 0, -1, 1, 0);
+    try {
+        path.points.clear();
+        path.types.clear();
+        addNode(path, cx + w, cy - h + r, PATH_MOVE_TO);
+        if (h > r) addNode(path, cx + w, cy + h - r, PATH_LINE_TO);
+        if (r > 0.0) addCorner(path, cx + w - r, cy + h - r, r, 1, 0, 0, 1);
+        if (w > r) addNode(path, cx - w + r, cy + h, PATH_LINE_TO);
+        if (r > 0.0) addCorner(path, cx - w + r, cy + h - r, r, 0, 1, -1, 0);
+        if (h > r) addNode(path, cx - w, cy - h + r, PATH_LINE_TO);
+        if (r > 0.0) addCorner(path, cx - w + r, cy - h + r, r, -1, 0, 0, -1);
+        if (w > r) addNode(path, cx + w - r, cy - h, PATH_LINE_TO);
+        if (r > 0.0) addCorner(path, cx + w - r, cy - h + r, r, 0, -1, 1, 0);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
     turnPath(path, record.centre, record.header.rotation);
     finish(path);
     return true;
 }
 
-// Tips on the circle of |outerRadius| alternate with inner points, the first
-// tip on the positive X axis (before the carried rotation).
 bool starPath(const StarRecord& record, CachedPath& path) {
     if (record.tips < 1) return false;
-    const int64_t corners = int64_t{2} * record.tips;
-    const double outer = std::fabs(record.outerRadius);
-    path.points.clear();
-    path.types.clear();
-    path.points.reserve(static_cast<size_t>(corners + 1));
-    path.types.reserve(static_cast<size_t>(corners + 1));
-    for (int64_t k = 0; k < corners; ++k) {
-        const double radius = k % 2 == 0 ? outer : record.innerRadius;
-        const SinCos at = sinCosDegrees(180.0 * static_cast<double>(k) / record.tips);
-        addNode(path, record.centre.x + radius * at.cos, record.centre.y + radius * at.sin,
-                k == 0 ? PATH_MOVE_TO : PATH_LINE_TO);
+    const int64_t nodes = starCorners(record) + ((record.flags & starClosed) ? 1 : 0);
+    try {
+        path.points.clear();
+        path.types.clear();
+        path.points.reserve(static_cast<size_t>(nodes));
+        path.types.reserve(static_cast<size_t>(nodes));
+        forEachStarCorner(record, [&](int64_t k, double x, double y) {
+            addNode(path, x, y, k == 0 ? PATH_MOVE_TO : PATH_LINE_TO);
+        });
+        if (record.flags & starClosed) addNode(path, path.points[0].x, path.points[0].y, PATH_LINE_TO);
+    } catch (const std::bad_alloc&) {
+        return false;
+    } catch (const std::length_error&) {
+        return false;
     }
-    if (record.flags & starClosed) addNode(path, path.points[0].x, path.points[0].y, PATH_LINE_TO);
     turnPath(path, record.centre, record.header.rotation);
     finish(path);
     return true;
@@ -101,6 +106,8 @@ namespace {
 template <typename TypeOf>
 int32_t fillPath(PathDescription* path, const VectorPoint* points, int32_t count, int32_t nodes, TypeOf typeOf,
                  bool backToStart) {
+    // The caller's count is not bounded by anything the kernel holds.
+    if (static_cast<uint64_t>(nodes) > SIZE_MAX / sizeof(VectorPoint)) return resultOutOfMemory;
     auto* outPoints = static_cast<VectorPoint*>(std::malloc(static_cast<size_t>(nodes) * sizeof(VectorPoint)));
     auto* outTypes = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(nodes)));
     if (!outPoints || !outTypes) {

@@ -163,8 +163,8 @@ inline double carriedRotation(const unsigned char* record) {
     return loadRecord<ObjectHeader>(record).rotation;
 }
 
-// The outline of a type 10 or 14 record (false for other types or a star
-// without tips).
+// The outline of a type 10 or 14 record, with the record's carried rotation;
+// false for a star without tips or when memory runs out.
 bool roundedRectanglePath(const RoundedRectangleRecord& record, CachedPath& path);
 bool starPath(const StarRecord& record, CachedPath& path);
 

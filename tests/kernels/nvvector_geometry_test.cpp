@@ -270,6 +270,7 @@ const ExtentsRow extentsRows[] = {
     {"chord does not", adding(chord(OBJECT_CHORD, at(0, 0), 1, 45, 90)), 0, {-r2, r2, r2, 1}},
     {"rounded rectangle turned a quarter", adding(roundedRectangle(at(0, 0), 2, 1, 0.5)), 90, {-1, -2, 1, 2}},
     {"star of negative outer radius", adding(star(at(0, 0), 4, -2, 1)), 0, {-2, -2, 2, 2}},
+    {"star turned an eighth", adding(star(at(0, 0), 4, 2, 1)), 45, {-2 * r2, -2 * r2, 2 * r2, 2 * r2}},
     {"polygon", addingPoints(OBJECT_POLYGON, {at(1, 5), at(-3, 2), at(4, -1)}), 0, {-3, -1, 4, 5}},
 };
 
