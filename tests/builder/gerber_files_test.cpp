@@ -1,0 +1,200 @@
+// Small Gerber files loaded through the module's entry points: every aperture
+// shape, every macro primitive, arcs in both quadrant modes, regions and both
+// polarities become the objects, colours, pens, rotations and layers expected.
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "builder_support.h"
+#include "filter/gerber_filter.h"
+#include "kernels/object_types.h"
+
+namespace builder_test {
+namespace {
+
+std::string number(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.4f", std::fabs(value) < 5e-5 ? 0.0 : value);
+    std::string s = text;
+    while (s.back() == '0') s.pop_back();
+    if (s.back() == '.') s.pop_back();
+    return s;
+}
+
+std::string point(double x, double y) { return "(" + number(x) + " " + number(y) + ")"; }
+
+std::string colours(const PenRecord& pen) {
+    return " pen " + std::to_string(pen.widthA) + "/" + std::to_string(pen.widthB) + " " + std::to_string(pen.colour);
+}
+
+// One line per object: layer, type, geometry, pen widths and colour, brush colour.
+std::string describe(const ReadObject& object) {
+    std::string text = std::to_string(object.layer) + " ";
+    switch (object.type) {
+    case OBJECT_LINE: {
+        const auto r = object.as<LineRecord>();
+        return text + "line " + point(r.start.x, r.start.y) + " " + point(r.end.x, r.end.y) + colours(r.pen);
+    }
+    case OBJECT_RECTANGLE: {
+        const auto r = object.as<RectangleRecord>();
+        text += "rectangle " + point(r.corner1.x, r.corner1.y) + " " + point(r.corner2.x, r.corner2.y);
+        if (r.header.rotation != 0.0) text += " rotated " + number(r.header.rotation);
+        return text + colours(r.pen) + " " + std::to_string(r.brush.colour);
+    }
+    case OBJECT_POLYGON: {
+        const auto r = object.as<PolygonRecord>();
+        text += "polygon";
+        for (const VectorPoint& p : object.points) text += " " + point(p.x, p.y);
+        return text + colours(r.pen) + " " + std::to_string(r.brush.colour);
+    }
+    case OBJECT_CIRCLE: {
+        const auto r = object.as<CircleRecord>();
+        return text + "circle " + point(r.centre.x, r.centre.y) + " r " + number(r.radius) + colours(r.pen) + " " +
+               std::to_string(r.brush.colour);
+    }
+    case OBJECT_ARC: {
+        const auto r = object.as<ArcRecord>();
+        return text + "arc " + point(r.centre.x, r.centre.y) + " r " + number(r.radius) + " from " +
+               number(r.start) + " by " + number(r.sweep) + colours(r.pen);
+    }
+    case OBJECT_CHORD: {
+        const auto r = object.as<ChordRecord>();
+        return text + "chord " + point(r.centre.x, r.centre.y) + " r " + number(r.radius) + " from " +
+               number(r.start) + " by " + number(r.sweep) + colours(r.pen) + " " + std::to_string(r.brush.colour);
+    }
+    default:
+        return text + "type " + std::to_string(object.type);
+    }
+}
+
+struct FileRow {
+    const char* file;
+    std::vector<std::string> objects;
+};
+
+const FileRow fileRows[] = {
+    {"standard_apertures.gbr",
+     {
+         "0 circle (1 1) r 0.25 pen 0/0 200 200",
+         "0 circle (1 1) r 0.125 pen 0/0 0 0",
+         "0 polygon (-0.1 0.1) (-0.1 -0.1) (2.1 -0.1) (2.1 0.1) pen 0/0 200 200",
+         "0 rectangle (0.9 0.95) (1.1 1.05) pen 0/0 200 200",
+         "0 chord (1.1 1) r 0.05 from 270 by 180 pen 0/0 200 200",
+         "0 chord (0.9 1) r 0.05 from 90 by 180 pen 0/0 200 200",
+         "0 polygon (0.433 0.25) (0 0.5) (-0.433 0.25) (-0.433 -0.25) (0 -0.5) (0.433 -0.25) pen 0/0 200 200",
+         "0 rectangle (2.9 2.95) (3.1 3.05) pen 0/0 200 200",
+         "0 line (0 0) (1 0) pen 0/0 200",
+     }},
+    {"macro_primitives.gbr",
+     {
+         "0 circle (3 4) r 0.25 pen 0/0 200 200",
+         "0 circle (3 4) r 0.1 pen 0/0 0 0",
+         "0 line (0 0) (1 0) pen 0/0 200",
+         "0 line (0.5 0.5) (-0.5 0.5) pen 0/0 200",
+         "0 rectangle (-0.2 -0.1) (0.2 0.1) pen 0/0 200 200",
+         "0 rectangle (0 0) (0.4 0.2) rotated 30 pen 0/0 200 200",
+         "0 polygon (0 0) (1 0) (1 1) (0 0) pen 0/0 200 200",
+         "0 polygon (0.5 0) (0.25 0.433) (-0.25 0.433) (-0.5 0) (-0.25 -0.433) (0.25 -0.433) pen 0/0 200 200",
+         "0 circle (0 0) r 0.45 pen 0/0 200 200",
+         "0 circle (0 0) r 0.25 pen 0/0 200 200",
+         "0 circle (0 0) r 0.05 pen 0/0 200 200",
+         "0 line (-0.4 0) (0.4 0) pen 0/0 200",
+         "0 line (0 -0.4) (0 0.4) pen 0/0 200",
+         "0 arc (0 0) r 0.4123 from 14.0362 by 61.9275 pen 0/0 200",
+         "0 arc (0 0) r 0.4123 from 104.0362 by 61.9275 pen 0/0 200",
+         "0 arc (0 0) r 0.4123 from 284.0362 by 61.9275 pen 0/0 200",
+         "0 arc (0 0) r 0.4123 from 194.0362 by 61.9275 pen 0/0 200",
+         "0 circle (0 0) r 0.25 pen 0/0 0 0",
+         "0 circle (0 0) r 0.2 pen 0/0 200 200",
+         "0 line (0 0) (1 0) pen 0/0 200",
+         "0 line (0 0) (1 0) pen 0/0 0",
+     }},
+    {"arcs_regions_polarity.gbr",
+     {
+         "0 arc (0 0) r 10 from 0 by 90 pen 1/1 200",
+         "0 arc (0 0) r 10 from 0 by 90 pen 1/1 200",
+         "0 arc (0 0) r 10.0499 from 5.7106 by 348.5788 pen 1/1 200",
+         "0 arc (0 0) r 10.0499 from 5.7106 by 11.4212 pen 1/1 200",
+         "1 polygon (0 0) (1 0) (1 1) (0 1) (0 0) pen 0/0 0 0",
+         "2 chord (0 0) r 1 from 0 by 90 pen 0/0 200 200",
+         "2 polygon (0 0) (1 0) (0 1) (0 0) pen 0/0 200 200",
+         "2 polygon (5 5) (6 5) (6 6) pen 0/0 200 200",
+         "2 circle (0 0) r 0.75 pen 0/0 0 0",
+     }},
+};
+
+std::string fixture(const char* file) { return std::string(GF_SOURCE_DIR) + "/tests/builder/files/" + file; }
+
+int32_t loadVector(const std::string& path, DrawingRecord* drawing) {
+    auto request = std::make_unique<LoadRequest>();
+    std::memset(request.get(), 0, sizeof(LoadRequest));
+    request->fileName = path.c_str();
+    request->mode = 1;
+    request->drawing = drawing;
+    return fltLoad(request.get());
+}
+
+class GerberFileTest : public DrawingTest, public ::testing::WithParamInterface<FileRow> {};
+
+TEST_P(GerberFileTest, LoadsIntoTheExpectedObjects) {
+    const FileRow& row = GetParam();
+    ASSERT_EQ(loadVector(fixture(row.file), &drawing), 1);
+    std::vector<std::string> described;
+    for (const ReadObject& object : objects()) described.push_back(describe(object));
+    EXPECT_EQ(described, row.objects);
+    for (const std::string& name : layerNames()) EXPECT_EQ(name, "Layer1");
+}
+
+TEST_P(GerberFileTest, DescribingAddsNothingAndReportsADrawing) {
+    const FileRow& row = GetParam();
+    const int32_t file = krnFileOpen(fixture(row.file).c_str(), krnOpenReadText, krnPermitRead);
+    ASSERT_GE(file, 0);
+    auto request = std::make_unique<InfoRequest>();
+    std::memset(request.get(), 0, sizeof(InfoRequest));
+    FileDescription description;
+    std::memset(&description, 0, sizeof description);
+    request->file = file;
+    request->description = &description;
+    request->fitMode = 1;
+    EXPECT_EQ(fltInfo(request.get()), 1);
+    krnFileClose(file);
+    EXPECT_EQ(description.width, 400);
+    EXPECT_EQ(description.height, 400);
+}
+
+TEST_P(GerberFileTest, EveryAllocationFailureLeaksNothing) {
+    const FileRow& row = GetParam();
+    bool loaded = false;
+    for (int32_t n = 1; n < 400 && !loaded; ++n) {
+        SCOPED_TRACE(n);
+        DrawingRecord target;
+        std::memset(&target, 0, sizeof target);
+        ASSERT_EQ(vecInit(&target), 1);
+        const int32_t liveBefore = krnTestLiveBlocks();
+        const int32_t allocationsBefore = krnTestAllocationCount();
+        krnTestFailAllocation(n);
+        const int32_t result = loadVector(fixture(row.file), &target);
+        krnTestFailAllocation(0);
+        if (krnTestAllocationCount() - allocationsBefore < n) {
+            EXPECT_EQ(result, 1);
+            loaded = true;
+        } else {
+            // The code is the failing step's (the reader turns some into 0, and a
+            // failed macro instantiation only leaves its aperture empty).
+            EXPECT_LE(result, 1);
+        }
+        EXPECT_EQ(krnTestLiveBlocks(), liveBefore);
+        vecFree(&target);
+    }
+    EXPECT_TRUE(loaded);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, GerberFileTest, ::testing::ValuesIn(fileRows),
+                         [](const ::testing::TestParamInfo<FileRow>& info) {
+                             std::string name = info.param.file;
+                             return name.substr(0, name.find('.'));
+                         });
+
+}  // namespace
+}  // namespace builder_test
