@@ -223,8 +223,10 @@ TEST(WriteObject, TheStarIsChangedInTheCopyOnly) {
     handle.type = OBJECT_STAR;
     StarRecord star;
     ASSERT_EQ(vecGetObject(drawing.get(), &handle, OBJECT_STAR, &star), 1);
-    EXPECT_EQ(star.flags, 0u);
-    EXPECT_EQ(star.outerRadius, -1.0);
+    const uint32_t flags = star.flags;
+    const double outerRadius = star.outerRadius;
+    EXPECT_EQ(flags, 0u);
+    EXPECT_EQ(outerRadius, -1.0);
     vecFreeObject(OBJECT_STAR, &star);
 }
 
