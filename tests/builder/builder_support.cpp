@@ -14,6 +14,11 @@ RotationLog& rotationLog() {
     return log;
 }
 
+KernelFaults& kernelFaults() {
+    static KernelFaults faults;
+    return faults;
+}
+
 void DrawingTest::setBackground(uint32_t colour) { vecSetBackgroundColor(&drawing, colour); }
 
 int32_t DrawingTest::layerCount() { return vecGetLayerCount(&drawing); }
@@ -58,14 +63,46 @@ std::vector<ReadObject> DrawingTest::objects() {
 
 }  // namespace builder_test
 
-// The stand-in kernel's rotation, observed on its way: the builder's calls
-// resolve to this definition in the test program, which records them and
-// hands them on to the kernel.
+// Three kernel operations observed on their way: the builder's calls resolve
+// to these definitions in the test program, which record them (or fail them
+// on demand) and hand them on to the stand-in kernel.
+namespace {
+
+template <typename Function>
+Function kernelFunction(const char* name) {
+    return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
+}
+
+bool failNow(int32_t calls, int32_t failAt) { return failAt > 0 && calls == failAt; }
+
+}  // namespace
+
+extern "C" int32_t NV_CALL vecAddObject(DrawingRecord* drawing, int32_t mode, int32_t type, const void* record,
+                                        ObjectHandle* handle) {
+    using Add = int32_t(NV_CALL*)(DrawingRecord*, int32_t, int32_t, const void*, ObjectHandle*);
+    static const auto kernelAdd = kernelFunction<Add>("vecAddObject");
+    builder_test::KernelFaults& faults = builder_test::kernelFaults();
+    faults.addObjectCalls += 1;
+    if (failNow(faults.addObjectCalls, faults.addObjectFailAt)) return faults.failCode;
+    return kernelAdd(drawing, mode, type, record, handle);
+}
+
+extern "C" int32_t NV_CALL vecAddLayer(DrawingRecord* drawing, const LayerRecord* layer, LayerHandle* handle,
+                                       int32_t mode) {
+    using Add = int32_t(NV_CALL*)(DrawingRecord*, const LayerRecord*, LayerHandle*, int32_t);
+    static const auto kernelAdd = kernelFunction<Add>("vecAddLayer");
+    builder_test::KernelFaults& faults = builder_test::kernelFaults();
+    faults.addLayerCalls += 1;
+    faults.lastAddLayerMode = mode;
+    if (failNow(faults.addLayerCalls, faults.addLayerFailAt)) return faults.failCode;
+    return kernelAdd(drawing, layer, handle, mode);
+}
+
 extern "C" int32_t NV_CALL vecRotateObject(DrawingRecord* drawing, const VectorPoint* rotation,
                                            const ObjectHandle* handle, const VectorPoint* centre, int32_t mode) {
     using Rotate = int32_t(NV_CALL*)(DrawingRecord*, const VectorPoint*, const ObjectHandle*, const VectorPoint*,
                                      int32_t);
-    static const auto kernelRotate = reinterpret_cast<Rotate>(dlsym(RTLD_NEXT, "vecRotateObject"));
+    static const auto kernelRotate = kernelFunction<Rotate>("vecRotateObject");
     builder_test::RotationLog& log = builder_test::rotationLog();
     log.calls += 1;
     log.lastAngle = *rotation;

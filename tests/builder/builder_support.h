@@ -84,6 +84,29 @@ struct ReadObject {
     }
 };
 
+// Calls to the kernel that the stand-in does not make visible in what it
+// stores: how often an object was rotated, and by what.
+struct RotationLog {
+    int32_t calls = 0;
+    VectorPoint lastAngle{};
+    const VectorPoint* lastCentre = nullptr;
+    int32_t lastMode = 0;
+};
+RotationLog& rotationLog();
+
+// Kernel failures on demand: counting calls since the last reset, the
+// failAt-th vecAddObject (or vecAddLayer) returns failCode instead of adding;
+// 0 never.
+struct KernelFaults {
+    int32_t addObjectCalls = 0;
+    int32_t addObjectFailAt = 0;
+    int32_t addLayerCalls = 0;
+    int32_t addLayerFailAt = 0;
+    int32_t lastAddLayerMode = 0;
+    int32_t failCode = -77;
+};
+KernelFaults& kernelFaults();
+
 class DrawingTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -95,6 +118,7 @@ protected:
     }
     void TearDown() override {
         krnTestFailAllocation(0);
+        kernelFaults() = {};
         if (region.points != nullptr) krnFree(region.points);
         vecFree(&drawing);
         EXPECT_EQ(krnTestLiveBlocks(), liveBlocksBefore) << "blocks leaked";
@@ -110,15 +134,5 @@ protected:
     RegionBuffer region;
     int32_t liveBlocksBefore = 0;
 };
-
-// Calls to the kernel that the stand-in does not make visible in what it
-// stores: how often an object was rotated, and by what.
-struct RotationLog {
-    int32_t calls = 0;
-    VectorPoint lastAngle{};
-    const VectorPoint* lastCentre = nullptr;
-    int32_t lastMode = 0;
-};
-RotationLog& rotationLog();
 
 }  // namespace builder_test

@@ -146,7 +146,9 @@ TEST_F(EmitterTest, PolygonRecordCopiesTheCallersPoints) {
     ASSERT_EQ(read.size(), 1u);
     ASSERT_EQ(read[0].type, OBJECT_POLYGON);
     const auto polygon = read[0].as<PolygonRecord>();
+    EXPECT_EQ(+polygon.header.size, sizeof(PolygonRecord));
     EXPECT_EQ(+polygon.count, 3);
+    EXPECT_EQ(+polygon.closed, 1);
     EXPECT_EQ(+polygon.pen.widthA, 0);
     EXPECT_EQ(+polygon.brush.fillStyle, 0);
     EXPECT_EQ(+polygon.brush.colour, darkOnBlack);

@@ -96,11 +96,17 @@ TEST_F(MacroTest, StrokeWidthsByPrimitive) {
 }
 
 TEST_F(MacroTest, SurplusValueEndsTheWalk) {
-    TestAperture aperture({1, 1, 0.5, 0, 0, 30, marker, 21, 1, 0.4, 0.2, 0, 0, 0, marker});
-    ASSERT_EQ(flash(aperture, 0, 0), 1);
-    const auto read = objects();
-    ASSERT_EQ(read.size(), 1u);
-    EXPECT_EQ(read[0].type, OBJECT_CIRCLE);
+    // The surplus value is stepped over in place of the marker, which then ends
+    // the walk, even when the surplus value is itself a primitive code.
+    for (double surplus : {30.0, 21.0, 1.0}) {
+        SCOPED_TRACE(surplus);
+        const size_t before = objects().size();
+        TestAperture aperture({1, 1, 0.5, 0, 0, surplus, marker, 21, 1, 0.4, 0.2, 0, 0, 0, marker});
+        ASSERT_EQ(flash(aperture, 0, 0), 1);
+        const auto read = objects();
+        ASSERT_EQ(read.size(), before + 1);
+        EXPECT_EQ(read.back().type, OBJECT_CIRCLE);
+    }
 }
 
 TEST_F(MacroTest, MissingTrailingParametersAreZero) {
