@@ -1,26 +1,57 @@
 // Paints the objects of a drawing with cairo.
 //
-// Objects that follow one another with the same colour and pen share one
-// cairo path, filled and stroked once: with a single opaque colour the order
-// of painting among them cannot change the result, and cairo rasterises one
-// long path far faster than many short ones. An object whose fill needs the
-// even-odd rule, or whose brush and pen colours differ, is painted on its own.
+// cairo spends its time on the edges it rasterises and on every fill or
+// stroke it starts, so objects are gathered into batches that share one path
+// and are painted with one fill (and, where needed, one stroke) each. A batch
+// holds objects of one style; with a single opaque colour the order of
+// painting within a batch does not change the result. An object may join an
+// earlier batch of its style as long as no object of a later batch touches
+// its box: a grid over the target keeps, per cell, the boxes of the objects
+// held back there and their batches. Batches are painted in order, so
+// wherever two objects overlap the later one still wins. Fills that need the
+// even-odd rule, or whose brush and pen colours differ, only share a batch
+// with objects they do not touch.
+//
+// On an image the target is cut into bands of rows, each painted by a thread
+// of its own from the objects that reach into it.
 #include "host/nvvector/painter.h"
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <initializer_list>
+#include <memory>
+#include <system_error>
+#include <thread>
+#include <unordered_map>
+#include <vector>
 
-#include "host/nvvector/geometry.h"
+#include "host/nvvector/painter_path.h"
+#include "host/nvvector/painter_shapes.h"
 #include "host/nvvector/store.h"
 #include "kernels/object_types.h"
 
+namespace nvvector {
 namespace {
 
 constexpr double pi = 3.14159265358979323846;
-constexpr double radiansPerDegree = pi / 180.0;
 constexpr double fullTurnDegrees = 360.0;
 constexpr int32_t brushFilled = 0;
+// Device units per grid cell; the margin that keeps antialiased edge pixels
+// of neighbouring objects apart; and the boxes a cell keeps before it merges
+// them into one (which can only make more batches, never wrong ones).
+constexpr double gridCell = 32;
+constexpr double touchMargin = 1;
+constexpr size_t boxesPerCell = 24;
+// Arcs of a larger radius, in device units, get finer Bezier segments.
+constexpr double fineRadiusDevice = 100;
+// cairo's flattening tolerance in device units: well below what shows.
+constexpr double tolerance = 0.25;
+// Path elements held back before everything is painted, about 32 MB.
+constexpr size_t pendingLimit = size_t{2} << 20;
+// Rows below which an image is not worth another thread.
+constexpr int32_t minimumBandRows = 64;
+constexpr unsigned maximumBands = 16;
 
 bool finite(std::initializer_list<double> values) {
     return std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); });
@@ -35,237 +66,182 @@ bool finite(const VectorPoint* points, int32_t count) {
     return true;
 }
 
-struct Point {
-    double x;
-    double y;
-};
-
-// Rotates (x, y), given relative to the centre, counter-clockwise by the
-// angle whose cosine and sine are c and s.
-Point placeRotated(const VectorPoint& centre, double x, double y, double c, double s) {
-    return {centre.x + x * c - y * s, centre.y + x * s + y * c};
+void setSource(cairo_t* cr, uint32_t colour) {
+    cairo_set_source_rgb(cr, (colour & 0xFF) / 255.0, ((colour >> 8) & 0xFF) / 255.0, ((colour >> 16) & 0xFF) / 255.0);
 }
 
-// How one object is painted.
+struct SurfaceDeleter {
+    void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
+};
+struct ContextDeleter {
+    void operator()(cairo_t* cr) const { cairo_destroy(cr); }
+};
+
+// How one object is painted: filled with the brush, then its outline stroked
+// with the pen. Where the pen's round stroke is itself a simple shape (along
+// a line or an arc, around a circle or a box) the path already takes it in
+// and nothing is stroked.
 struct Style {
-    bool filled;            // filled with the brush before the outline is stroked
+    bool filled;
+    bool stroked;
+    bool evenOdd;           // the fill takes the even-odd rule
     uint32_t brushColour;   // 0x00BBGGRR
     uint32_t penColour;
     int32_t penWidth;       // drawing units; 0 is a one-pixel hairline
-    bool evenOdd;           // the fill needs the even-odd rule
+
+    bool operator==(const Style&) const = default;
+
+    // Objects that may overlap in one batch must give the same result in any
+    // order: one colour, and a fill rule under which overlaps add up.
+    bool overlapsFreely() const { return !filled || (!evenOdd && (!stroked || brushColour == penColour)); }
 };
 
-Style outlineStyle(const PenRecord& pen) { return {false, 0, pen.colour, pen.widthA, false}; }
+struct StyleHash {
+    size_t operator()(const Style& s) const {
+        uint64_t key = s.penColour;
+        key = key * 0x9E3779B97F4A7C15ull + s.brushColour;
+        key = key * 0x9E3779B97F4A7C15ull + static_cast<uint32_t>(s.penWidth);
+        key = key * 8 + s.filled * 4 + s.stroked * 2 + s.evenOdd;
+        return static_cast<size_t>(key ^ (key >> 29));
+    }
+};
+
+Style outlineStyle(const PenRecord& pen) { return {false, true, false, 0, pen.colour, pen.widthA}; }
 
 Style shapeStyle(const PenRecord& pen, const BrushRecord& brush, bool evenOdd = false) {
-    return {brush.fillStyle == brushFilled, brush.colour, pen.colour, pen.widthA, evenOdd};
+    const bool filled = brush.fillStyle == brushFilled;
+    return {filled, true, filled && evenOdd, filled ? brush.colour : 0, pen.colour, pen.widthA};
 }
 
-// Path builders. Each starts a sub-path of its own so that objects sharing a
-// path stay apart; closed shapes of a shared fill all run counter-clockwise
-// in drawing units, so that under the winding rule overlaps add up instead of
-// cancelling.
+// A shape whose path already takes in its pen's stroke.
+Style solidStyle(uint32_t colour) { return {true, false, false, colour, colour, 0}; }
 
-void appendDot(cairo_t* cr, const VectorPoint& p) {
-    // A segment of no length: round caps make it a dot of the pen's width.
-    cairo_move_to(cr, p.x, p.y);
-    cairo_line_to(cr, p.x, p.y);
+// A filled shape whose pen strokes in the brush's colour.
+bool fillsWithItsPen(const PenRecord& pen, const BrushRecord& brush) {
+    return brush.fillStyle == brushFilled && brush.colour == pen.colour;
 }
 
-void appendLine(cairo_t* cr, const VectorPoint& from, const VectorPoint& to) {
-    cairo_move_to(cr, from.x, from.y);
-    cairo_line_to(cr, to.x, to.y);
-}
+// A batch's path, cut by the bands its objects reach into.
+struct Batch {
+    Style style;
+    std::vector<std::vector<cairo_path_data_t>> bands;
+};
 
-void appendPoints(cairo_t* cr, const VectorPoint* points, int32_t count, bool close) {
-    if (count == 1) {
-        appendDot(cr, points[0]);
-        return;
+// An object's box in device units and the batch that holds it.
+struct HeldBox {
+    float left, top, right, bottom;
+    int32_t batch;
+
+    bool touches(const HeldBox& other) const {
+        return left <= other.right && other.left <= right && top <= other.bottom && other.top <= bottom;
     }
-    cairo_move_to(cr, points[0].x, points[0].y);
-    for (int32_t i = 1; i < count; ++i) cairo_line_to(cr, points[i].x, points[i].y);
-    if (close) cairo_close_path(cr);
-}
-
-void appendBox(cairo_t* cr, const VectorPoint& centre, double halfWidth, double halfHeight, double rotation) {
-    const nvvector::SinCos turn = nvvector::sinCosDegrees(rotation);
-    const double c = turn.cos;
-    const double s = turn.sin;
-    const Point corners[] = {placeRotated(centre, -halfWidth, -halfHeight, c, s),
-                             placeRotated(centre, halfWidth, -halfHeight, c, s),
-                             placeRotated(centre, halfWidth, halfHeight, c, s),
-                             placeRotated(centre, -halfWidth, halfHeight, c, s)};
-    cairo_move_to(cr, corners[0].x, corners[0].y);
-    for (int i = 1; i < 4; ++i) cairo_line_to(cr, corners[i].x, corners[i].y);
-    cairo_close_path(cr);
-}
-
-void appendRectangle(cairo_t* cr, const RectangleRecord& r) {
-    VectorPoint centre = {};
-    centre.x = (r.corner1.x + r.corner2.x) / 2;
-    centre.y = (r.corner1.y + r.corner2.y) / 2;
-    appendBox(cr, centre, std::abs(r.corner2.x - r.corner1.x) / 2, std::abs(r.corner2.y - r.corner1.y) / 2,
-              r.header.rotation);
-}
-
-// An arc of the circle, counter-clockwise whatever the sign of the sweep.
-void appendArcPositive(cairo_t* cr, const VectorPoint& centre, double radius, double start, double sweep) {
-    sweep = std::clamp(sweep, -fullTurnDegrees, fullTurnDegrees);
-    if (sweep < 0) {
-        start += sweep;
-        sweep = -sweep;
+    bool contains(const HeldBox& other) const {
+        return left <= other.left && other.right <= right && top <= other.top && other.bottom <= bottom;
     }
-    cairo_arc(cr, centre.x, centre.y, std::abs(radius), start * radiansPerDegree, (start + sweep) * radiansPerDegree);
-}
+};
 
-void appendCircle(cairo_t* cr, const VectorPoint& centre, double radius) {
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, centre.x, centre.y, std::abs(radius), 0, 2 * pi);
-    cairo_close_path(cr);
-}
-
-void appendEllipse(cairo_t* cr, const EllipseRecord& e) {
-    const double rx = std::abs(e.radiusX);
-    const double ry = std::abs(e.radiusY);
-    if (rx == 0 || ry == 0) {
-        // A flat ellipse is its major axis; cairo cannot scale by zero.
-        appendBox(cr, e.centre, rx, ry, e.header.rotation);
-        return;
-    }
-    cairo_matrix_t saved;
-    cairo_get_matrix(cr, &saved);
-    cairo_translate(cr, e.centre.x, e.centre.y);
-    cairo_rotate(cr, e.header.rotation * radiansPerDegree);
-    cairo_scale(cr, rx, ry);
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, 0, 0, 1, 0, 2 * pi);
-    cairo_close_path(cr);
-    cairo_set_matrix(cr, &saved);
-}
-
-void appendArc(cairo_t* cr, const ArcRecord& a) {
-    cairo_new_sub_path(cr);
-    const double sweep = std::clamp(a.sweep, -fullTurnDegrees, fullTurnDegrees);
-    const double from = a.start * radiansPerDegree;
-    const double to = (a.start + sweep) * radiansPerDegree;
-    if (sweep >= 0)
-        cairo_arc(cr, a.centre.x, a.centre.y, std::abs(a.radius), from, to);
-    else
-        cairo_arc_negative(cr, a.centre.x, a.centre.y, std::abs(a.radius), from, to);
-}
-
-// A chord is the segment between the arc and the line joining its ends; a
-// pie is the sector between the arc and the centre.
-void appendChordOrPie(cairo_t* cr, const ChordRecord& c, bool pie) {
-    if (pie)
-        cairo_move_to(cr, c.centre.x, c.centre.y);
-    else
-        cairo_new_sub_path(cr);
-    appendArcPositive(cr, c.centre, c.radius, c.start, c.sweep);
-    cairo_close_path(cr);
-}
-
-// A start point followed by three control points for each cubic segment;
-// points that do not complete a segment are left out.
-void appendBeziers(cairo_t* cr, const VectorPoint* points, int32_t count) {
-    cairo_move_to(cr, points[0].x, points[0].y);
-    for (int32_t i = 1; i + 2 < count; i += 3)
-        cairo_curve_to(cr, points[i].x, points[i].y, points[i + 1].x, points[i + 1].y, points[i + 2].x,
-                       points[i + 2].y);
-}
-
-// Move, line and Bezier nodes; the close bit on a node closes the figure once
-// the node's segment is drawn. A Bezier node takes the two points after it as
-// its further control points, and the close bit of the last of the three.
-void appendPath(cairo_t* cr, const VectorPoint* points, const uint8_t* types, int32_t count) {
-    constexpr uint8_t closeBit = 1;
-    bool started = false;
-    for (int32_t i = 0; i < count;) {
-        const uint8_t node = types[i];
-        const uint8_t kind = node & ~closeBit;
-        const VectorPoint& p = points[i];
-        // A path that does not open with a move starts at its first point.
-        if (kind == PATH_MOVE_TO || !started) {
-            cairo_move_to(cr, p.x, p.y);
-            started = true;
-            i += 1;
-            continue;
-        }
-        if (kind == PATH_BEZIER_TO && i + 2 < count) {
-            cairo_curve_to(cr, p.x, p.y, points[i + 1].x, points[i + 1].y, points[i + 2].x, points[i + 2].y);
-            if (types[i + 2] & closeBit) cairo_close_path(cr);
-            i += 3;
-            continue;
-        }
-        // Line nodes, and any other node, go straight to their point.
-        cairo_line_to(cr, p.x, p.y);
-        if (node & closeBit) cairo_close_path(cr);
-        i += 1;
-    }
-}
-
-class Painter {
+class BoxGrid {
 public:
-    Painter(cairo_t* cr, double pixel) : cr_(cr), pixel_(pixel) {}
+    BoxGrid(const PaintArea& area)
+        : area_(area),
+          columns_(std::max(1, static_cast<int>(std::ceil(area.width / gridCell)))),
+          rows_(std::max(1, static_cast<int>(std::ceil(area.height / gridCell)))),
+          cells_(static_cast<size_t>(columns_) * rows_) {}
 
-    // Paints one stored object; unknown types and objects with unusable
-    // numbers are skipped.
-    void paintObject(const nvvector::ObjectView& object);
+    // The latest batch holding an object whose box touches `box`; -1 for none.
+    int32_t latestTouching(const HeldBox& box) const {
+        int32_t latest = -1;
+        forCells(box, [&](const std::vector<HeldBox>& cell) {
+            for (const HeldBox& held : cell)
+                if (held.batch > latest && held.touches(box)) latest = held.batch;
+        });
+        return latest;
+    }
 
-    // Paints what the shared path holds.
-    void flush() {
-        if (!pending_) return;
-        pending_ = false;
-        if (batch_.filled) {
-            setFillRule(CAIRO_FILL_RULE_WINDING);
-            setColour(batch_.brushColour);
+    void add(const HeldBox& box) {
+        forCells(box, [&](std::vector<HeldBox>& cell) {
+            // A box inside the new one of no later batch says nothing more.
+            std::erase_if(cell, [&](const HeldBox& held) { return held.batch <= box.batch && box.contains(held); });
+            cell.push_back(box);
+            if (cell.size() > boxesPerCell) {
+                HeldBox merged = cell.front();
+                for (const HeldBox& held : cell) {
+                    merged.left = std::min(merged.left, held.left);
+                    merged.top = std::min(merged.top, held.top);
+                    merged.right = std::max(merged.right, held.right);
+                    merged.bottom = std::max(merged.bottom, held.bottom);
+                    merged.batch = std::max(merged.batch, held.batch);
+                }
+                cell.assign(1, merged);
+            }
+        });
+    }
+
+    void clear() {
+        for (auto& cell : cells_) cell.clear();
+    }
+
+private:
+    template <typename Visit>
+    void forCells(const HeldBox& box, Visit&& visit) const {
+        const auto index = [](double at, int count) {
+            return static_cast<int>(std::clamp(std::floor(at / gridCell), 0.0, count - 1.0));
+        };
+        const int firstColumn = index(box.left - area_.left, columns_);
+        const int lastColumn = index(box.right - area_.left, columns_);
+        const int firstRow = index(box.top - area_.top, rows_);
+        const int lastRow = index(box.bottom - area_.top, rows_);
+        for (int row = firstRow; row <= lastRow; ++row)
+            for (int column = firstColumn; column <= lastColumn; ++column)
+                visit(const_cast<std::vector<HeldBox>&>(cells_[static_cast<size_t>(row) * columns_ + column]));
+    }
+
+    PaintArea area_;
+    int columns_;
+    int rows_;
+    std::vector<std::vector<HeldBox>> cells_;
+};
+
+// Where the painting goes: rows of device units, each band painted on a
+// context of its own.
+struct BandLayout {
+    int32_t count;
+    double rows;    // device rows per band
+};
+
+// Paints batches on one context, setting cairo's state only when it changes.
+class BatchPainter {
+public:
+    BatchPainter(cairo_t* cr, double pixel) : cr_(cr), pixel_(pixel) {}
+
+    void paint(const Batch& batch, size_t band) {
+        const std::vector<cairo_path_data_t>& elements = batch.bands[band];
+        if (elements.empty()) return;
+        cairo_path_t path = {CAIRO_STATUS_SUCCESS, const_cast<cairo_path_data_t*>(elements.data()),
+                             static_cast<int>(elements.size())};
+        cairo_new_path(cr_);
+        cairo_append_path(cr_, &path);
+        const Style& style = batch.style;
+        if (style.filled) {
+            setFillRule(style.evenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+            setColour(style.brushColour);
+            if (!style.stroked) {
+                cairo_fill(cr_);
+                return;
+            }
             cairo_fill_preserve(cr_);
         }
-        setColour(batch_.penColour);
-        setPenWidth(batch_.penWidth);
+        setColour(style.penColour);
+        setPenWidth(style.penWidth);
         cairo_stroke(cr_);
     }
 
 private:
-    // Rounded rectangles and stars are painted along the outline the kernel
-    // gives them, so that painting and the kernel's paths agree.
-    void paintOutline(const PenRecord& pen) {
-        const PathDescription& path = outline_.description;
-        paint(outlineStyle(pen), [&] { appendPath(cr_, path.points, path.types, path.count); });
-    }
-
-    template <typename Build>
-    void paint(const Style& style, Build&& build) {
-        const bool alone = style.filled && (style.evenOdd || style.brushColour != style.penColour);
-        if (pending_ && (alone || !sharesPath(style))) flush();
-        if (alone) {
-            build();
-            setFillRule(style.evenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
-            setColour(style.brushColour);
-            cairo_fill_preserve(cr_);
-            setColour(style.penColour);
-            setPenWidth(style.penWidth);
-            cairo_stroke(cr_);
-            return;
-        }
-        if (!pending_) {
-            batch_ = style;
-            pending_ = true;
-        }
-        build();
-    }
-
-    bool sharesPath(const Style& style) const {
-        return style.filled == batch_.filled && style.penColour == batch_.penColour &&
-               style.penWidth == batch_.penWidth && (!style.filled || style.brushColour == batch_.brushColour);
-    }
-
     void setColour(uint32_t colour) {
         if (colourSet_ && colour == colour_) return;
         colourSet_ = true;
         colour_ = colour;
-        cairo_set_source_rgb(cr_, (colour & 0xFF) / 255.0, ((colour >> 8) & 0xFF) / 255.0,
-                             ((colour >> 16) & 0xFF) / 255.0);
+        setSource(cr_, colour);
     }
 
     // A pen is never narrower than one pixel, so that thin pens stay visible.
@@ -283,113 +259,248 @@ private:
     }
 
     cairo_t* cr_;
-    double pixel_;  // one device unit in drawing units
-    bool pending_ = false;
-    Style batch_ = {};
+    double pixel_;
     bool colourSet_ = false;
     uint32_t colour_ = 0;
     double lineWidth_ = -1;
     cairo_fill_rule_t fillRule_ = CAIRO_FILL_RULE_WINDING;
-    nvvector::CachedPath outline_;
 };
 
-void Painter::paintObject(const nvvector::ObjectView& object) {
-    using nvvector::loadRecord;
-    cairo_t* cr = cr_;
+// Gathers the objects into batches and hands them, band by band, to
+// `paintBands` whenever enough are held back and at the end.
+class Painter {
+public:
+    using PaintBands = std::function<void(const std::vector<Batch>&)>;
+
+    Painter(const PaintView& view, const PaintArea& area, BandLayout bands, PaintBands paintBands)
+        : view_(view),
+          area_(area),
+          bands_(bands),
+          paintBands_(std::move(paintBands)),
+          pixel_(1 / view.scale),
+          object_(fineRadiusDevice / view.scale),
+          grid_(area) {}
+
+    // Takes one stored object; unknown types and objects with unusable
+    // numbers are skipped.
+    void paintObject(const ObjectView& object);
+
+    // Paints every batch held back, in order.
+    void flush() {
+        if (!batches_.empty()) paintBands_(batches_);
+        batches_.clear();
+        latestOfStyle_.clear();
+        pending_ = 0;
+        grid_.clear();
+    }
+
+private:
+    void submit(const Style& style);
+
+    // Half the pen's width in drawing units, never below half a pixel.
+    double reachOf(const PenRecord& pen) const {
+        return std::max(std::abs(static_cast<double>(pen.widthA)), pixel_) / 2;
+    }
+
+    PaintView view_;
+    PaintArea area_;
+    BandLayout bands_;
+    PaintBands paintBands_;
+    double pixel_;          // one device unit in drawing units
+    PathData object_;       // the outline of the object being painted
+    CachedPath outline_;    // the kernel's outline of a rounded rectangle or star
+    std::vector<Batch> batches_;
+    std::unordered_map<Style, int32_t, StyleHash> latestOfStyle_;
+    size_t pending_ = 0;
+    BoxGrid grid_;
+};
+
+void Painter::submit(const Style& style) {
+    if (object_.empty()) return;
+    // The object's box in device units, with half its pen around it.
+    const double reach = style.stroked ? std::max(std::abs(static_cast<double>(style.penWidth)), pixel_) / 2 : 0;
+    const double left = view_.originX + (object_.minX() - reach) * view_.scale - touchMargin;
+    const double right = view_.originX + (object_.maxX() + reach) * view_.scale + touchMargin;
+    const double top = view_.originY - (object_.maxY() + reach) * view_.scale - touchMargin;
+    const double bottom = view_.originY - (object_.minY() - reach) * view_.scale + touchMargin;
+    if (!finite({left, right, top, bottom})) return;
+    // Rounding to float must not shrink the box.
+    HeldBox box = {std::nextafter(static_cast<float>(left), -INFINITY),
+                   std::nextafter(static_cast<float>(top), -INFINITY),
+                   std::nextafter(static_cast<float>(right), INFINITY),
+                   std::nextafter(static_cast<float>(bottom), INFINITY), -1};
+
+    const int32_t latestTouching = grid_.latestTouching(box);
+    int32_t index = -1;
+    if (auto found = latestOfStyle_.find(style); found != latestOfStyle_.end()) {
+        const int32_t candidate = found->second;
+        if (style.overlapsFreely() ? candidate >= latestTouching : candidate > latestTouching) index = candidate;
+    }
+    if (index < 0) {
+        index = static_cast<int32_t>(batches_.size());
+        batches_.push_back(Batch{style, std::vector<std::vector<cairo_path_data_t>>(bands_.count)});
+        latestOfStyle_[style] = index;
+    }
+    const auto bandOf = [&](double row) {
+        return static_cast<size_t>(std::clamp(std::floor(row / bands_.rows), 0.0, bands_.count - 1.0));
+    };
+    Batch& batch = batches_[static_cast<size_t>(index)];
+    const std::vector<cairo_path_data_t>& elements = object_.elements();
+    for (size_t band = bandOf(top); band <= bandOf(bottom); ++band) {
+        batch.bands[band].insert(batch.bands[band].end(), elements.begin(), elements.end());
+        pending_ += elements.size();
+    }
+    box.batch = index;
+    grid_.add(box);
+    if (pending_ > pendingLimit) flush();
+}
+
+void Painter::paintObject(const ObjectView& object) {
     const unsigned char* bytes = object.record;
+    PathData& path = object_;
+    path.clear();
     switch (object.type) {
         case OBJECT_POINT: {
             const auto r = loadRecord<PointRecord>(bytes);
-            if (finite(r.point)) paint(outlineStyle(r.pen), [&] { appendDot(cr, r.point); });
-            break;
+            if (!finite(r.point)) return;
+            addStadium(path, r.point, r.point, reachOf(r.pen));
+            submit(solidStyle(r.pen.colour));
+            return;
         }
         case OBJECT_LINE: {
             const auto r = loadRecord<LineRecord>(bytes);
-            if (finite(r.start) && finite(r.end)) paint(outlineStyle(r.pen), [&] { appendLine(cr, r.start, r.end); });
-            break;
+            if (!finite(r.start) || !finite(r.end)) return;
+            addStadium(path, r.start, r.end, reachOf(r.pen));
+            submit(solidStyle(r.pen.colour));
+            return;
         }
         case OBJECT_RECTANGLE: {
             const auto r = loadRecord<RectangleRecord>(bytes);
-            if (finite(r.corner1) && finite(r.corner2) && finite({r.header.rotation}))
-                paint(shapeStyle(r.pen, r.brush), [&] { appendRectangle(cr, r); });
-            break;
+            if (!finite(r.corner1) || !finite(r.corner2) || !finite({r.header.rotation})) return;
+            if (fillsWithItsPen(r.pen, r.brush)) {
+                addStrokedRectangle(path, r, reachOf(r.pen));
+                submit(solidStyle(r.pen.colour));
+                return;
+            }
+            addRectangle(path, r);
+            submit(shapeStyle(r.pen, r.brush));
+            return;
         }
         case OBJECT_POLYLINE:
         case OBJECT_BEZIER:
         case OBJECT_POLYBEZIER:
         case OBJECT_CLOSED_POLYLINE: {
             const auto r = loadRecord<PolylineRecord>(bytes);
-            if (object.count <= 0 || !finite(object.points, object.count)) break;
-            const bool curves = object.type == OBJECT_BEZIER || object.type == OBJECT_POLYBEZIER;
-            const bool close = object.type == OBJECT_CLOSED_POLYLINE;
-            paint(outlineStyle(r.pen), [&] {
-                if (curves)
-                    appendBeziers(cr, object.points, object.count);
-                else
-                    appendPoints(cr, object.points, object.count, close);
-            });
-            break;
+            if (object.count <= 0 || !finite(object.points, object.count)) return;
+            if (object.type == OBJECT_BEZIER || object.type == OBJECT_POLYBEZIER)
+                addBeziers(path, object.points, object.count);
+            else
+                addPoints(path, object.points, object.count, object.type == OBJECT_CLOSED_POLYLINE);
+            submit(outlineStyle(r.pen));
+            return;
         }
         case OBJECT_POLYGON: {
+            // Polygons fill as the platform's do, by the even-odd rule.
             const auto r = loadRecord<PolygonRecord>(bytes);
-            if (object.count > 0 && finite(object.points, object.count))
-                paint(shapeStyle(r.pen, r.brush, true), [&] { appendPoints(cr, object.points, object.count, true); });
-            break;
+            if (object.count <= 0 || !finite(object.points, object.count)) return;
+            addPoints(path, object.points, object.count, true);
+            submit(shapeStyle(r.pen, r.brush, true));
+            return;
         }
         case OBJECT_ELLIPSE: {
             const auto r = loadRecord<EllipseRecord>(bytes);
-            if (finite(r.centre) && finite({r.radiusX, r.radiusY, r.header.rotation}))
-                paint(shapeStyle(r.pen, r.brush), [&] { appendEllipse(cr, r); });
-            break;
+            if (!finite(r.centre) || !finite({r.radiusX, r.radiusY, r.header.rotation})) return;
+            addEllipse(path, r);
+            submit(shapeStyle(r.pen, r.brush));
+            return;
         }
         case OBJECT_CIRCLE: {
             const auto r = loadRecord<CircleRecord>(bytes);
-            if (finite(r.centre) && finite({r.radius}))
-                paint(shapeStyle(r.pen, r.brush), [&] { appendCircle(cr, r.centre, r.radius); });
-            break;
+            if (!finite(r.centre) || !finite({r.radius})) return;
+            const bool solid = fillsWithItsPen(r.pen, r.brush);
+            path.arc(r.centre.x, r.centre.y, std::abs(r.radius) + (solid ? reachOf(r.pen) : 0), 0, 2 * pi, false);
+            path.close();
+            submit(solid ? solidStyle(r.pen.colour) : shapeStyle(r.pen, r.brush));
+            return;
         }
         case OBJECT_ARC: {
             const auto r = loadRecord<ArcRecord>(bytes);
-            if (finite(r.centre) && finite({r.radius, r.start, r.sweep}))
-                paint(outlineStyle(r.pen), [&] { appendArc(cr, r); });
-            break;
+            if (!finite(r.centre) || !finite({r.radius, r.start, r.sweep})) return;
+            const double reach = reachOf(r.pen);
+            if (reach < std::abs(r.radius) && std::abs(r.sweep) < fullTurnDegrees) {
+                addStrokedArc(path, r, reach);
+                submit(solidStyle(r.pen.colour));
+                return;
+            }
+            addArc(path, r);
+            submit(outlineStyle(r.pen));
+            return;
         }
         case OBJECT_PIE:
         case OBJECT_CHORD: {
             const auto r = loadRecord<ChordRecord>(bytes);
-            const bool pie = object.type == OBJECT_PIE;
-            if (finite(r.centre) && finite({r.radius, r.start, r.sweep}))
-                paint(shapeStyle(r.pen, r.brush), [&] { appendChordOrPie(cr, r, pie); });
-            break;
+            if (!finite(r.centre) || !finite({r.radius, r.start, r.sweep})) return;
+            addChordOrPie(path, r, object.type == OBJECT_PIE);
+            submit(shapeStyle(r.pen, r.brush));
+            return;
         }
         case OBJECT_PATH: {
             const auto r = loadRecord<PathRecord>(bytes);
-            if (object.count > 0 && object.nodeTypes && finite(object.points, object.count))
-                paint(outlineStyle(r.pen), [&] { appendPath(cr, object.points, object.nodeTypes, object.count); });
-            break;
+            if (object.count <= 0 || !object.nodeTypes || !finite(object.points, object.count)) return;
+            addNodes(path, object.points, object.nodeTypes, object.count);
+            submit(outlineStyle(r.pen));
+            return;
         }
+        // Rounded rectangles and stars follow the outline the kernel gives
+        // them, so that painting and the kernel's paths agree.
         case OBJECT_ROUNDED_RECTANGLE: {
             const auto r = loadRecord<RoundedRectangleRecord>(bytes);
-            if (finite(r.centre) && finite({r.halfWidth, r.halfHeight, r.cornerRadius, r.header.rotation}) &&
-                nvvector::roundedRectanglePath(r, outline_))
-                paintOutline(r.pen);
-            break;
+            if (!finite(r.centre) || !finite({r.halfWidth, r.halfHeight, r.cornerRadius, r.header.rotation}) ||
+                !roundedRectanglePath(r, outline_))
+                return;
+            addNodes(path, outline_.points.data(), outline_.types.data(), static_cast<int32_t>(outline_.points.size()));
+            submit(outlineStyle(r.pen));
+            return;
         }
         case OBJECT_STAR: {
             const auto r = loadRecord<StarRecord>(bytes);
-            if (finite(r.centre) && finite({r.outerRadius, r.innerRadius, r.header.rotation}) &&
-                nvvector::starPath(r, outline_))
-                paintOutline(r.pen);
-            break;
+            if (!finite(r.centre) || !finite({r.outerRadius, r.innerRadius, r.header.rotation}) ||
+                !starPath(r, outline_))
+                return;
+            addNodes(path, outline_.points.data(), outline_.types.data(), static_cast<int32_t>(outline_.points.size()));
+            submit(outlineStyle(r.pen));
+            return;
         }
         default:
-            break;
+            return;
     }
 }
 
-}  // namespace
+// The context's state for painting objects in drawing units: the view, the
+// clip to the area, antialiasing, round caps and joins.
+void prepareContext(cairo_t* cr, const PaintView& view, const PaintArea& area, bool antialias) {
+    cairo_rectangle(cr, area.left, area.top, area.width, area.height);
+    cairo_clip(cr);
+    cairo_matrix_t matrix = {view.scale, 0, 0, -view.scale, view.originX, view.originY};
+    cairo_transform(cr, &matrix);
+    cairo_set_antialias(cr, antialias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
+    cairo_set_tolerance(cr, tolerance);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+}
 
-namespace nvvector {
+// Runs the painter over every object. Returns 1, or -1 when memory ran out.
+int32_t paintObjects(const DrawingStore& store, const PaintView& view, const PaintArea& area, BandLayout bands,
+                     Painter::PaintBands paintBands) {
+    return guarded([&] {
+        Painter painter(view, area, bands, std::move(paintBands));
+        forEachObject(store, [&](const ObjectView& object) { painter.paintObject(object); });
+        painter.flush();
+        return resultOk;
+    });
+}
+
+}  // namespace
 
 PaintView fitView(double minX, double minY, double maxX, double maxY, const PaintArea& area) {
     const double width = maxX - minX;
@@ -408,32 +519,79 @@ PaintView fitView(double minX, double minY, double maxX, double maxY, const Pain
 }
 
 int32_t paintDrawing(cairo_t* cr, DrawingRecord* drawing, const PaintArea& area, bool antialias) {
-    const nvvector::DrawingStore* store = nvvector::storeOf(drawing);
-    if (!store) return nvvector::resultUnusable;
-    const uint32_t background = store->background;
+    const DrawingStore* store = storeOf(drawing);
+    if (!store) return resultUnusable;
     cairo_save(cr);
-    cairo_set_source_rgb(cr, (background & 0xFF) / 255.0, ((background >> 8) & 0xFF) / 255.0,
-                         ((background >> 16) & 0xFF) / 255.0);
+    setSource(cr, store->background);
     cairo_paint(cr);
-
-    const nvvector::Extents extents = nvvector::drawingExtents(*store);
+    int32_t result = resultOk;
+    const Extents extents = drawingExtents(*store);
     if (area.width > 0 && area.height > 0 && !extents.empty) {
         const PaintView view = fitView(extents.minX, extents.minY, extents.maxX, extents.maxY, area);
-        cairo_rectangle(cr, area.left, area.top, area.width, area.height);
-        cairo_clip(cr);
-        cairo_matrix_t matrix = {view.scale, 0, 0, -view.scale, view.originX, view.originY};
-        cairo_transform(cr, &matrix);
-        cairo_set_antialias(cr, antialias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
-        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-        cairo_new_path(cr);
-
-        Painter painter(cr, 1 / view.scale);
-        nvvector::forEachObject(*store, [&](const nvvector::ObjectView& object) { painter.paintObject(object); });
-        painter.flush();
+        prepareContext(cr, view, area, antialias);
+        BatchPainter painter(cr, 1 / view.scale);
+        result = paintObjects(*store, view, area, BandLayout{1, INFINITY}, [&](const std::vector<Batch>& batches) {
+            for (const Batch& batch : batches) painter.paint(batch, 0);
+        });
     }
     cairo_restore(cr);
-    return cairo_status(cr) == CAIRO_STATUS_NO_MEMORY ? nvvector::resultOutOfMemory : nvvector::resultOk;
+    if (cairo_status(cr) == CAIRO_STATUS_NO_MEMORY) return resultOutOfMemory;
+    return result;
+}
+
+int32_t paintDrawingOnPixels(unsigned char* data, int32_t width, int32_t height, int32_t stride,
+                             DrawingRecord* drawing, const PaintArea& area, bool antialias) {
+    const DrawingStore* store = storeOf(drawing);
+    if (!store) return resultUnusable;
+    std::unique_ptr<cairo_surface_t, SurfaceDeleter> whole(
+        cairo_image_surface_create_for_data(data, CAIRO_FORMAT_RGB24, width, height, stride));
+    {
+        std::unique_ptr<cairo_t, ContextDeleter> cr(cairo_create(whole.get()));
+        setSource(cr.get(), store->background);
+        cairo_paint(cr.get());
+        if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) return resultOutOfMemory;
+    }
+    const Extents extents = drawingExtents(*store);
+    if (!(area.width > 0 && area.height > 0) || extents.empty) return resultOk;
+    const PaintView view = fitView(extents.minX, extents.minY, extents.maxX, extents.maxY, area);
+
+    const unsigned threads = std::max(1u, std::min(std::thread::hardware_concurrency(), maximumBands));
+    const int32_t count = std::clamp(height / minimumBandRows, 1, static_cast<int32_t>(threads));
+    const int32_t rows = (height + count - 1) / count;
+    const BandLayout bands = {count, static_cast<double>(rows)};
+
+    // Each band is a surface over its own rows of the pixels, with the view
+    // moved up by the rows above it.
+    std::vector<int32_t> failed(static_cast<size_t>(count), 0);
+    auto paintBand = [&](const std::vector<Batch>& batches, int32_t band) {
+        const int32_t top = band * rows;
+        const int32_t bandRows = std::min(rows, height - top);
+        if (bandRows <= 0) return;
+        std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface(cairo_image_surface_create_for_data(
+            data + static_cast<size_t>(top) * static_cast<size_t>(stride), CAIRO_FORMAT_RGB24, width, bandRows,
+            stride));
+        std::unique_ptr<cairo_t, ContextDeleter> cr(cairo_create(surface.get()));
+        const PaintView shifted = {view.scale, view.originX, view.originY - top};
+        const PaintArea clipped = {area.left, area.top - top, area.width, area.height};
+        prepareContext(cr.get(), shifted, clipped, antialias);
+        BatchPainter painter(cr.get(), 1 / view.scale);
+        for (const Batch& batch : batches) painter.paint(batch, static_cast<size_t>(band));
+        if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) failed[static_cast<size_t>(band)] = 1;
+    };
+    const int32_t result = paintObjects(*store, view, area, bands, [&](const std::vector<Batch>& batches) {
+        std::vector<std::thread> workers;
+        for (int32_t band = 1; band < count; ++band) {
+            try {
+                workers.emplace_back(paintBand, std::cref(batches), band);
+            } catch (const std::system_error&) {
+                paintBand(batches, band);
+            }
+        }
+        paintBand(batches, 0);
+        for (std::thread& worker : workers) worker.join();
+    });
+    if (result != resultOk) return result;
+    return std::find(failed.begin(), failed.end(), 1) != failed.end() ? resultOutOfMemory : resultOk;
 }
 
 }  // namespace nvvector

@@ -28,9 +28,16 @@ struct PaintView {
 // The view that fits the extents into the area keeping their aspect ratio.
 PaintView fitView(double minX, double minY, double maxX, double maxY, const PaintArea& area);
 
-// Fills the area with the drawing's background, then paints every layer in
-// creation order and every object in insertion order, clipped to the area.
-// Returns 1, or -1 when cairo runs out of memory.
+// Fills the context's clip with the drawing's background, then paints every
+// layer in creation order and every object in insertion order, fitted into
+// and clipped to the area. Returns 1, -1 when memory runs out, or -9 for a
+// drawing without a store.
 int32_t paintDrawing(cairo_t* cr, DrawingRecord* drawing, const PaintArea& area, bool antialias);
+
+// The same onto 32-bit pixels in cairo's RGB24 layout, the whole image filled
+// with the background. Bands of rows are painted side by side on threads of
+// their own.
+int32_t paintDrawingOnPixels(unsigned char* data, int32_t width, int32_t height, int32_t stride,
+                             DrawingRecord* drawing, const PaintArea& area, bool antialias);
 
 }  // namespace nvvector

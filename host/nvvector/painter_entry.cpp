@@ -2,8 +2,6 @@
 // onto any cairo context for hosts that want vector output.
 #include <cairo.h>
 
-#include <memory>
-
 #include "host/nvimage/nvimage_host.h"
 #include "host/nvvector/nvvector_host.h"
 #include "host/nvvector/painter.h"
@@ -13,20 +11,11 @@ namespace {
 
 using nvvector::PaintArea;
 using nvvector::paintDrawing;
+using nvvector::paintDrawingOnPixels;
 using nvvector::resultOk;
-using nvvector::resultOutOfMemory;
 using nvvector::resultUnusable;
 
 constexpr int32_t paintCrisp = 1;
-
-struct SurfaceDeleter {
-    void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
-};
-struct ContextDeleter {
-    void operator()(cairo_t* cr) const { cairo_destroy(cr); }
-};
-using SurfacePointer = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
-using ContextPointer = std::unique_ptr<cairo_t, ContextDeleter>;
 
 }  // namespace
 
@@ -42,17 +31,12 @@ NV_EXPORT int32_t NV_CALL vecPaintToSurface(KrnSurface* surface, DrawingRecord* 
     if (krnSurfaceGetPixels(surface, &pixels) != resultOk || !pixels.data || pixels.width <= 0 ||
         pixels.height <= 0 || pixels.stride != cairo_format_stride_for_width(CAIRO_FORMAT_RGB24, pixels.width))
         return resultUnusable;
-    SurfacePointer target(cairo_image_surface_create_for_data(pixels.data, CAIRO_FORMAT_RGB24, pixels.width,
-                                                              pixels.height, pixels.stride));
-    ContextPointer cr(cairo_create(target.get()));
-    if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) return resultOutOfMemory;
     const RectRecord& bounds = drawing->bounds;
     const PaintArea area = {static_cast<double>(bounds.left), static_cast<double>(bounds.top),
                             static_cast<double>(bounds.right) - bounds.left,
                             static_cast<double>(bounds.bottom) - bounds.top};
-    const int32_t result = paintDrawing(cr.get(), drawing, area, drawing->paintOption != paintCrisp);
-    cairo_surface_flush(target.get());
-    return result;
+    return paintDrawingOnPixels(pixels.data, pixels.width, pixels.height, pixels.stride, drawing, area,
+                                drawing->paintOption != paintCrisp);
 }
 
 NV_EXPORT int32_t NV_CALL vecPaintToCairo(cairo_t* cr, DrawingRecord* drawing, double width, double height,

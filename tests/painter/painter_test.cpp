@@ -112,6 +112,26 @@ const Scene scenes[] = {
      100, 100,
      {{50, 50, 0x00332211}, {2, 2, 0x00FFEEDD}},
      0x00FFEEDD},
+    {"LaterObjectsWinWhereTheyOverlap",
+     [](TestDrawing& d) {
+         d.rectangle(0, 0, 10, 10);
+         d.circle(5, 5, 3, clear);
+         d.circle(5, 5, 1);
+         d.circle(1, 9, 0.5);
+     },
+     100, 100,
+     {{50, 50, dark},        // (5, 5) the last circle
+      {50, 25, clear},       // (5, 7.5) the clear ring
+      {10, 90, dark},        // (1, 1)
+      {10, 10, dark}}},      // (1, 9)
+    {"OverlappingRegionsBothFill",
+     [](TestDrawing& d) {
+         d.polygon({at(0, 0), at(6, 0), at(6, 6), at(0, 6)});
+         d.polygon({at(4, 4), at(10, 4), at(10, 10), at(4, 10)});
+     },
+     100, 100,
+     {{50, 50, dark},        // (5, 5) in both
+      {20, 80, dark}, {80, 20, dark}, {80, 80, clear}}},
     {"LaterLayersPaintOverEarlierOnes",
      [](TestDrawing& d) {
          d.rectangle(0, 0, 10, 10);
@@ -265,25 +285,34 @@ struct ContextDeleter {
     void operator()(cairo_t* cr) const { cairo_destroy(cr); }
 };
 
+// A surface is painted in bands of rows side by side; a cairo context all at
+// once. Both must give the same pixels.
 TEST(Painter, CairoContextGetsTheSamePixelsAsASurface) {
+    constexpr int32_t width = 64;
+    constexpr int32_t height = 480;
     TestDrawing drawing(0x00204060);
     drawing.circle(0, 0, 3);
     drawing.rotate(drawing.rectangle(2, 2, 9, 4, 0x0000FF00), 30);
     drawing.arc(0, 0, 6, 45, 200, 1, 0x00FF0000);
-    const Image painted = paintImage(drawing.get(), 64, 48, false);
-
-    std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, 64, 48));
-    std::unique_ptr<cairo_t, ContextDeleter> cr(cairo_create(surface.get()));
-    ASSERT_EQ(vecPaintToCairo(cr.get(), drawing.get(), 64, 48, 1), 1);
-    cairo_surface_flush(surface.get());
-    const unsigned char* data = cairo_image_surface_get_data(surface.get());
-    const int stride = cairo_image_surface_get_stride(surface.get());
-    for (int32_t y = 0; y < 48; ++y)
-        for (int32_t x = 0; x < 64; ++x) {
-            const unsigned char* bgrx = data + y * stride + 4 * x;
-            const uint32_t colour = uint32_t{bgrx[2]} | uint32_t{bgrx[1]} << 8 | uint32_t{bgrx[0]} << 16;
-            ASSERT_EQ(colour, painted.at(x, y)) << "at " << x << "," << y;
-        }
+    drawing.polygon({at(-4, -20), at(4, -20), at(0, 20)});
+    drawing.line(-4, 20, 4, -20, 0, 0x00FFFFFF);
+    for (const bool crisp : {false, true}) {
+        SCOPED_TRACE(crisp ? "crisp" : "antialiased");
+        const Image painted = paintImage(drawing.get(), width, height, crisp);
+        std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface(
+            cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height));
+        std::unique_ptr<cairo_t, ContextDeleter> cr(cairo_create(surface.get()));
+        ASSERT_EQ(vecPaintToCairo(cr.get(), drawing.get(), width, height, crisp ? 0 : 1), 1);
+        cairo_surface_flush(surface.get());
+        const unsigned char* data = cairo_image_surface_get_data(surface.get());
+        const int stride = cairo_image_surface_get_stride(surface.get());
+        for (int32_t y = 0; y < height; ++y)
+            for (int32_t x = 0; x < width; ++x) {
+                const unsigned char* bgrx = data + y * stride + 4 * x;
+                const uint32_t colour = uint32_t{bgrx[2]} | uint32_t{bgrx[1]} << 8 | uint32_t{bgrx[0]} << 16;
+                ASSERT_EQ(colour, painted.at(x, y)) << "at " << x << "," << y;
+            }
+    }
 }
 
 }  // namespace
