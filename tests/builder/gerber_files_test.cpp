@@ -135,6 +135,25 @@ int32_t loadVector(const std::string& path, DrawingRecord* drawing) {
     return fltLoad(request.get());
 }
 
+struct RasterRows {
+    std::vector<int32_t> flags;
+    std::vector<int32_t> rows;
+    int32_t darkPixels = 0;
+    int32_t width = 0;
+};
+
+int32_t NV_CALL receiveRow(void* context, BitmapRecord*, const uint8_t* pixels, int32_t flags, int32_t row, int32_t,
+                           void*) {
+    auto* raster = static_cast<RasterRows*>(context);
+    raster->flags.push_back(flags);
+    raster->rows.push_back(row);
+    // Blue, green, red: the dark colour 200 on the black background is red.
+    for (int32_t x = 0; x < raster->width; ++x) {
+        if (pixels[3 * x + 2] == 200 && pixels[3 * x] == 0) raster->darkPixels += 1;
+    }
+    return 1;
+}
+
 class GerberFileTest : public DrawingTest, public ::testing::WithParamInterface<FileRow> {};
 
 TEST_P(GerberFileTest, LoadsIntoTheExpectedObjects) {
@@ -146,7 +165,7 @@ TEST_P(GerberFileTest, LoadsIntoTheExpectedObjects) {
     for (const std::string& name : layerNames()) EXPECT_EQ(name, "Layer1");
 }
 
-TEST_P(GerberFileTest, DescribingAddsNothingAndReportsADrawing) {
+TEST_P(GerberFileTest, DescribingFindsSomethingDrawn) {
     const FileRow& row = GetParam();
     const int32_t file = krnFileOpen(fixture(row.file).c_str(), krnOpenReadText, krnPermitRead);
     ASSERT_GE(file, 0);
@@ -159,8 +178,37 @@ TEST_P(GerberFileTest, DescribingAddsNothingAndReportsADrawing) {
     request->fitMode = 1;
     EXPECT_EQ(fltInfo(request.get()), 1);
     krnFileClose(file);
-    EXPECT_EQ(description.width, 400);
-    EXPECT_EQ(description.height, 400);
+    EXPECT_EQ(+description.format, gerberFormatNumber);
+    EXPECT_EQ(+description.width, 400);
+    EXPECT_EQ(+description.height, 400);
+    EXPECT_EQ(+description.bitsPerPixel, 24);
+    EXPECT_EQ(+description.imageBytes, 480000u);
+    EXPECT_STREQ(description.compression, "None");
+}
+
+TEST_P(GerberFileTest, RasterLoadDeliversEveryRowWithTheShapesPainted) {
+    const FileRow& row = GetParam();
+    RasterRows raster;
+    raster.width = 40;
+    BitmapRecord host;
+    std::memset(&host, 0, sizeof host);
+    auto request = std::make_unique<LoadRequest>();
+    std::memset(request.get(), 0, sizeof(LoadRequest));
+    const std::string path = fixture(row.file);
+    request->fileName = path.c_str();
+    request->mode = 0;
+    request->width = raster.width;
+    request->height = 30;
+    request->hostBitmap = &host;
+    request->callback = receiveRow;
+    request->callbackContext = &raster;
+    ASSERT_EQ(fltLoad(request.get()), 1);
+    ASSERT_EQ(raster.rows.size(), 30u);
+    for (int32_t i = 0; i < 30; ++i) EXPECT_EQ(raster.rows[i], i);
+    EXPECT_EQ(raster.flags.front(), rowFlagsAlways | rowFlagFirst);
+    EXPECT_EQ(raster.flags[1], rowFlagsAlways);
+    EXPECT_EQ(raster.flags.back(), rowFlagsAlways | rowFlagLast);
+    EXPECT_GT(raster.darkPixels, 0);
 }
 
 TEST_P(GerberFileTest, EveryAllocationFailureLeaksNothing) {
