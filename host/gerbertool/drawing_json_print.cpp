@@ -11,7 +11,14 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-Json point(const VectorPoint& p) { return Json::array({p.x, p.y}); }
+// Record fields are packed and may be misaligned: they are read by value,
+// never bound to a reference.
+template <typename T>
+T val(T value) {
+    return value;
+}
+
+Json point(const VectorPoint& p) { return Json::array({val(p.x), val(p.y)}); }
 
 Json points(const VectorPoint* list, int32_t count) {
     Json out = Json::array();
@@ -20,10 +27,10 @@ Json points(const VectorPoint* list, int32_t count) {
 }
 
 Json pen(const PenRecord& p) {
-    return Json{{"style", p.style}, {"width", Json::array({p.widthA, p.widthB})}, {"colour", p.colour}};
+    return Json{{"style", val(p.style)}, {"width", Json::array({val(p.widthA), val(p.widthB)})}, {"colour", val(p.colour)}};
 }
 
-Json brush(const BrushRecord& b) { return Json{{"style", b.fillStyle}, {"colour", b.colour}}; }
+Json brush(const BrushRecord& b) { return Json{{"style", val(b.fillStyle)}, {"colour", val(b.colour)}}; }
 
 // Reads one object back and describes it; an object the kernel cannot give
 // back is described by its type alone.
@@ -35,116 +42,117 @@ Json describeObject(DrawingRecord* drawing, const ObjectHandle& handle) {
     auto name = objectTypeName(type);
     out["type"] = name ? std::string(*name) : std::to_string(type);
     if (vecGetObject(drawing, &handle, readAs, buffer) != 1) return out;
-    const auto& header = *reinterpret_cast<const ObjectHeader*>(buffer);
+    ObjectHeader header;
+    std::memcpy(&header, buffer, sizeof header);
     switch (type) {
         case OBJECT_POINT: {
             const auto& r = *reinterpret_cast<const PointRecord*>(buffer);
-            out["at"] = point(r.point);
-            out["pen"] = pen(r.pen);
+            out["at"] = point(val(r.point));
+            out["pen"] = pen(val(r.pen));
             break;
         }
         case OBJECT_LINE: {
             const auto& r = *reinterpret_cast<const LineRecord*>(buffer);
-            out["from"] = point(r.start);
-            out["to"] = point(r.end);
-            out["pen"] = pen(r.pen);
+            out["from"] = point(val(r.start));
+            out["to"] = point(val(r.end));
+            out["pen"] = pen(val(r.pen));
             break;
         }
         case OBJECT_RECTANGLE: {
             const auto& r = *reinterpret_cast<const RectangleRecord*>(buffer);
-            out["from"] = point(r.corner1);
-            out["to"] = point(r.corner2);
-            out["pen"] = pen(r.pen);
-            out["brush"] = brush(r.brush);
+            out["from"] = point(val(r.corner1));
+            out["to"] = point(val(r.corner2));
+            out["pen"] = pen(val(r.pen));
+            out["brush"] = brush(val(r.brush));
             break;
         }
         case OBJECT_POLYLINE:
         case OBJECT_BEZIER: {
             const auto& r = *reinterpret_cast<const PolylineRecord*>(buffer);
-            out["points"] = points(r.points, r.count);
-            out["pen"] = pen(r.pen);
+            out["points"] = points(val(r.points), val(r.count));
+            out["pen"] = pen(val(r.pen));
             break;
         }
         case OBJECT_POLYGON: {
             const auto& r = *reinterpret_cast<const PolygonRecord*>(buffer);
-            out["points"] = points(r.points, r.count);
-            out["pen"] = pen(r.pen);
-            out["brush"] = brush(r.brush);
+            out["points"] = points(val(r.points), val(r.count));
+            out["pen"] = pen(val(r.pen));
+            out["brush"] = brush(val(r.brush));
             break;
         }
         case OBJECT_ELLIPSE: {
             const auto& r = *reinterpret_cast<const EllipseRecord*>(buffer);
-            out["centre"] = point(r.centre);
-            out["radii"] = Json::array({r.radiusX, r.radiusY});
-            out["pen"] = pen(r.pen);
-            out["brush"] = brush(r.brush);
+            out["centre"] = point(val(r.centre));
+            out["radii"] = Json::array({val(r.radiusX), val(r.radiusY)});
+            out["pen"] = pen(val(r.pen));
+            out["brush"] = brush(val(r.brush));
             break;
         }
         case OBJECT_CIRCLE: {
             const auto& r = *reinterpret_cast<const CircleRecord*>(buffer);
-            out["centre"] = point(r.centre);
-            out["radius"] = r.radius;
-            out["pen"] = pen(r.pen);
-            out["brush"] = brush(r.brush);
+            out["centre"] = point(val(r.centre));
+            out["radius"] = val(r.radius);
+            out["pen"] = pen(val(r.pen));
+            out["brush"] = brush(val(r.brush));
             break;
         }
         case OBJECT_ARC: {
             const auto& r = *reinterpret_cast<const ArcRecord*>(buffer);
-            out["centre"] = point(r.centre);
-            out["radius"] = r.radius;
-            out["start"] = r.start;
-            out["sweep"] = r.sweep;
-            out["pen"] = pen(r.pen);
+            out["centre"] = point(val(r.centre));
+            out["radius"] = val(r.radius);
+            out["start"] = val(r.start);
+            out["sweep"] = val(r.sweep);
+            out["pen"] = pen(val(r.pen));
             break;
         }
         case OBJECT_PIE:
         case OBJECT_CHORD: {
             const auto& r = *reinterpret_cast<const ChordRecord*>(buffer);
-            out["centre"] = point(r.centre);
-            out["radius"] = r.radius;
-            out["start"] = r.start;
-            out["sweep"] = r.sweep;
-            out["pen"] = pen(r.pen);
-            out["brush"] = brush(r.brush);
+            out["centre"] = point(val(r.centre));
+            out["radius"] = val(r.radius);
+            out["start"] = val(r.start);
+            out["sweep"] = val(r.sweep);
+            out["pen"] = pen(val(r.pen));
+            out["brush"] = brush(val(r.brush));
             break;
         }
         case OBJECT_PATH: {
             const auto& r = *reinterpret_cast<const PathRecord*>(buffer);
-            out["points"] = points(r.points, r.count);
+            out["points"] = points(val(r.points), val(r.count));
             Json types = Json::array();
-            for (int32_t i = 0; i < r.count && r.types; ++i) types.push_back(r.types[i]);
+            for (int32_t i = 0; i < val(r.count) && val(r.types); ++i) types.push_back(val(r.types)[i]);
             out["types"] = types;
-            out["pen"] = pen(r.pen);
+            out["pen"] = pen(val(r.pen));
             break;
         }
         case OBJECT_ROUNDED_RECTANGLE: {
             const auto& r = *reinterpret_cast<const RoundedRectangleRecord*>(buffer);
-            out["centre"] = point(r.centre);
-            out["halfSize"] = Json::array({r.halfWidth, r.halfHeight});
-            out["cornerRadius"] = r.cornerRadius;
-            out["pen"] = pen(r.pen);
+            out["centre"] = point(val(r.centre));
+            out["halfSize"] = Json::array({val(r.halfWidth), val(r.halfHeight)});
+            out["cornerRadius"] = val(r.cornerRadius);
+            out["pen"] = pen(val(r.pen));
             break;
         }
         case OBJECT_STAR: {
             const auto& r = *reinterpret_cast<const StarRecord*>(buffer);
-            out["centre"] = point(r.centre);
-            out["tips"] = r.tips;
-            out["outerRadius"] = r.outerRadius;
-            out["innerRadius"] = r.innerRadius;
-            out["flags"] = r.flags;
-            out["pen"] = pen(r.pen);
+            out["centre"] = point(val(r.centre));
+            out["tips"] = val(r.tips);
+            out["outerRadius"] = val(r.outerRadius);
+            out["innerRadius"] = val(r.innerRadius);
+            out["flags"] = val(r.flags);
+            out["pen"] = pen(val(r.pen));
             break;
         }
         case OBJECT_POLYBEZIER:
         case OBJECT_CLOSED_POLYLINE: {
             const auto& r = *reinterpret_cast<const PointListRecord*>(buffer);
-            out["points"] = points(r.points, r.count);
-            out["pen"] = pen(r.pen);
+            out["points"] = points(val(r.points), val(r.count));
+            out["pen"] = pen(val(r.pen));
             break;
         }
         default: break;
     }
-    if (header.rotation != 0.0) out["rotation"] = header.rotation;
+    if (val(header.rotation) != 0.0) out["rotation"] = val(header.rotation);
     vecFreeObject(readAs, buffer);
     return out;
 }

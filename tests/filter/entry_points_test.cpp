@@ -165,7 +165,8 @@ TEST(FltLoad, VectorLoadKeepsTheDrawingsLoadStateOnEveryPath) {
         Drawing drawing;
         drawing.record.loadState = 0x5A5A;
         EXPECT_EQ(loadVector(c.path, &drawing.record), c.result);
-        EXPECT_EQ(drawing.record.loadState, 0x5A5A);
+        const int32_t loadState = drawing.record.loadState;
+        EXPECT_EQ(loadState, 0x5A5A);
     }
 }
 
