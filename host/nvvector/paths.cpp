@@ -75,7 +75,14 @@ bool roundedRectanglePath(const RoundedRectangleRecord& record, CachedPath& path
 }
 
 bool starPath(const StarRecord& record, CachedPath& path) {
-    if (record.tips < 1) return false;
+    // A star without tips has an empty outline rather than none, so that a
+    // writer walking it draws nothing for it and goes on to the next object.
+    if (record.tips < 1) {
+        path.points.clear();
+        path.types.clear();
+        finish(path);
+        return true;
+    }
     const int64_t nodes = starCorners(record) + ((record.flags & starClosed) ? 1 : 0);
     try {
         path.points.clear();

@@ -139,9 +139,8 @@ TEST_F(KernelPath, OtherObjectsAndBadHandlesHaveNone) {
     auto c = circle(at(0, 0), 1);
     std::vector<VectorPoint> points = {at(0, 0), at(1, 0), at(1, 1), at(0, 1)};
     auto closed = pointList(OBJECT_CLOSED_POLYLINE, points);
-    auto noTips = star(at(0, 0), 0, 2, 1);
     for (const void* record : {static_cast<const void*>(&l), static_cast<const void*>(&c),
-                               static_cast<const void*>(&closed), static_cast<const void*>(&noTips)}) {
+                               static_cast<const void*>(&closed)}) {
         SCOPED_TRACE(static_cast<const ObjectHeader*>(record)->type);
         const ObjectHandle handle = drawing.add(record);
         EXPECT_EQ(vecGetObjectPath(drawing.get(), &handle), nullptr);
@@ -149,6 +148,14 @@ TEST_F(KernelPath, OtherObjectsAndBadHandlesHaveNone) {
     ObjectHandle missing{0, OBJECT_STAR, 99, {}};
     EXPECT_EQ(vecGetObjectPath(drawing.get(), &missing), nullptr);
     EXPECT_EQ(vecGetObjectPath(drawing.get(), nullptr), nullptr);
+}
+
+TEST_F(KernelPath, AStarWithoutTipsHasAnEmptyPath) {
+    auto noTips = star(at(0, 0), 0, 2, 1);
+    const ObjectHandle handle = drawing.add(&noTips);
+    const PathDescription* path = vecGetObjectPath(drawing.get(), &handle);
+    ASSERT_NE(path, nullptr);
+    EXPECT_EQ(path->count, 0);
 }
 
 // A caller's path from a record, freed with the test.

@@ -157,6 +157,8 @@ TEST_F(Curves, AnObjectWithoutKernelPathGivesZeroAndWritesNothing) {
     std::memcpy(&state.drawing, drawing.get(), sizeof(DrawingRecord));
     ObjectHandle handle{};
     handle.type = OBJECT_STAR;
+    EXPECT_EQ(emitObjectPath(&state, &handle), 1);  // a star without tips: an empty path
+    handle.index = 7;                                // no such object: no path
     EXPECT_EQ(emitObjectPath(&state, &handle), 0);
     EXPECT_EQ(written(), "");
 }
