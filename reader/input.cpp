@@ -50,12 +50,7 @@ char previousChar(const GerberInput* input) {
     return input->index > 0 ? input->buffer[input->index - 1] : input->previousChar;
 }
 
-int32_t unreadChar(GerberInput* input) {
-    if (input->index > 0) {
-        input->index -= 1;
-        input->remaining += 1;
-        return resultOk;
-    }
+int32_t unreadAcrossBlock(GerberInput* input) {
     if (input->index < 0 || input->previousChar == '\0') return resultStopped;
     // The current character is the first of a fresh block: put the last one of
     // the block before in front of it.

@@ -31,10 +31,19 @@ inline char currentChar(const GerberInput* input) {
 
 char previousChar(const GerberInput* input);
 
+// unreadChar on the first character of a block: puts the last character of
+// the block before in front of the buffer.
+int32_t unreadAcrossBlock(GerberInput* input);
+
 // Steps back one character. 1 when it was pushed back; 2 when there was
 // nothing to push back; -1 when the buffer could not grow for a push-back
 // across a block boundary, after which the input reads as exhausted.
-int32_t unreadChar(GerberInput* input);
+inline int32_t unreadChar(GerberInput* input) {
+    if (input->index <= 0) return unreadAcrossBlock(input);
+    --input->index;
+    ++input->remaining;
+    return 1;
+}
 
 // 1 when the first block, before any character is consumed, looks like text; else 0.
 int32_t isGerberText(const GerberInput* input);

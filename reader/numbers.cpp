@@ -28,6 +28,21 @@ int32_t digitValue(const char* digits) {
     return static_cast<int32_t>(value);
 }
 
+// The decimal value of a number's text. Plain integers of up to 15 digits
+// (most coordinates) are exact in a double and come out as strtod gives them,
+// without its cost.
+double decimalValue(const char* text) {
+    const char* p = text;
+    const bool negative = *p == '-';
+    if (*p == '-' || *p == '+') ++p;
+    int64_t value = 0;
+    int32_t digits = 0;
+    for (; isDigitChar(*p) && digits < 16; ++p, ++digits) value = value * 10 + (*p - '0');
+    if (*p != '\0' || digits == 0 || digits > 15) return std::strtod(text, nullptr);
+    const double magnitude = static_cast<double>(value);
+    return negative ? -magnitude : magnitude;
+}
+
 int32_t digitCount(const char* text, int32_t length) {
     int32_t count = 0;
     for (int32_t i = 0; i < length; ++i) count += isDigitChar(text[i]) ? 1 : 0;
@@ -83,7 +98,7 @@ double readNumber(GerberReadState* state, int32_t maxChars, int32_t axis) {
     }
     double value = numberUnreadable;
     if (taken > 0 && input->remaining >= 0) {
-        value = std::strtod(text, nullptr);
+        value = decimalValue(text);
         if (value == numberUnreadable || value == numberOutOfMemory) value -= numberShift;
     }
     krnFree(text);

@@ -71,6 +71,9 @@ TEST_F(NumbersTest, ReadNumber) {
         {"0.25B", 0, axisOther, 3, 3, 0.25, 'B'},
         {"12345678901234567890123*", 0, axisOther, 3, 3, 12345678901234567890.0, '1'},
         {"12", 0, axisOther, 3, 3, 1.0, '2'},
+        {"999999999999999*", 0, axisOther, 3, 3, 999999999999999.0, '*'},
+        {"-9007199254740993*", 0, axisOther, 3, 3, -9007199254740992.0, '*'},
+        {"00000000000000000007*", 0, axisOther, 3, 3, 7.0, '*'},
     };
     for (const NumberRow& row : rows) {
         SCOPED_TRACE(row.content);
