@@ -146,7 +146,12 @@ int32_t flashMoire(DrawingRecord* drawing, GraphicsState* graphics, const double
         rings -= 1;
         const int32_t added = addCircle(drawing, centreX, centreY, radius, flag);
         if (added != resultOk) return added;
-        radius = radius - p[4] - p[3];
+        const double next = radius - p[4] - p[3];
+        // A gap and thickness that do not shrink the radius would repeat the
+        // same ring (or grow it) for as many rings as the file asks, up to
+        // two thousand million: the rings end at the first that does not shrink.
+        if (!(next < radius)) break;
+        radius = next;
         if (radius <= 0.0) break;
     }
     const int32_t width = truncToInt32(p[6]);

@@ -336,6 +336,17 @@ TEST_F(MacroTest, MoireRingsShrinkByGapAndThicknessUntilNoneIsLeft) {
     }
 }
 
+TEST_F(MacroTest, MoireRingsThatDoNotShrinkEndAfterTheFirst) {
+    for (double gap : {-0.1, -0.5}) {
+        SCOPED_TRACE(gap);
+        const size_t before = objects().size();
+        TestAperture aperture({6, 0, 0, 1.0, 0.1, gap, 2.0e9, 0.01, 0.8, 0, marker});
+        graphics.operation = 3;
+        ASSERT_EQ(flash(aperture, 0, 0), 1);
+        EXPECT_EQ(objects().size(), before + 1 + 2);
+    }
+}
+
 TEST_F(MacroTest, MoireKeepsTheOperationAndRotatesOnlyItsCrosshair) {
     TestAperture aperture({6, 0, 0, 1.0, 0.1, 0.1, 1, 0.01, 0.8, 30, marker});
     graphics.operation = 0;  // left by an earlier exposure off
