@@ -144,6 +144,7 @@ int32_t readApertureName(GerberReadState* state) {
             if (!grown) {
                 krnFree(node->name);
                 node->name = nullptr;
+                node->nameLength = 0;
                 return resultOutOfMemory;
             }
             node->name = static_cast<char*>(grown);

@@ -100,7 +100,20 @@ constexpr bool rowsGroupedByFirstLetter() {
     return true;
 }
 
+// The loop looks a statement letter up without checking that a row exists.
+constexpr bool everyStatementLetterHasARow() {
+    for (int c = 0; c < 256; ++c) {
+        if (!(charClasses.bits[c] & classStatement)) continue;
+        const char upper = static_cast<char>(c & ~0x20);
+        bool found = false;
+        for (const StatementRow& row : statementTable) found = found || row.first == upper;
+        if (!found) return false;
+    }
+    return true;
+}
+
 static_assert(tableMatchesCharClasses(), "every first letter of the table is a statement letter");
+static_assert(everyStatementLetterHasARow(), "every statement letter begins a row");
 static_assert(rowsGroupedByFirstLetter(), "rows of one first letter stand together");
 
 int32_t firstRowOf(char first) {

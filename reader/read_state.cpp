@@ -19,8 +19,8 @@ constexpr int32_t drawingLoadState = 0x2002;
 
 // The list heads start as values that no node address equals, so that the
 // first AM and AD statements know to create their list.
-void* const macroListAbsent = reinterpret_cast<void*>(uintptr_t{1});
-void* const apertureListAbsent = reinterpret_cast<void*>(uintptr_t{2});
+constexpr uintptr_t macroListAbsent = 1;
+constexpr uintptr_t apertureListAbsent = 2;
 
 void freeMacros(GerberReadState* state) {
     while (state->macros) {
@@ -64,8 +64,8 @@ int32_t initReadState(GerberReadState* state) {
     state->region = RegionBuffer{};
     state->macros = nullptr;
     state->apertures = nullptr;
-    state->macroFirst = macroListAbsent;
-    state->apertureFirst = apertureListAbsent;
+    state->macroFirst = reinterpret_cast<void*>(macroListAbsent);
+    state->apertureFirst = reinterpret_cast<void*>(apertureListAbsent);
     return result;
 }
 
