@@ -39,7 +39,8 @@ TEST_F(ReadStateTest, GraphicsStateStartsAsAParseExpects) {
     EXPECT_EQ(g.strokeWidth, 1);
     EXPECT_EQ(g.strokeHeight, 1);
     EXPECT_EQ(g.emitObjects, 0);
-    EXPECT_EQ(parse.state.drawing->loadState, 0x2002);
+    const int32_t loadState = parse.state.drawing->loadState;  // packed, unaligned
+    EXPECT_EQ(loadState, 0x2002);
 }
 
 TEST_F(ReadStateTest, CallersDrawingIsEmptiedAndSurvivesTheRelease) {
