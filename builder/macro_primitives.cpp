@@ -112,7 +112,7 @@ int32_t primitiveFlag(const GraphicsState* graphics) {
 }
 
 int32_t flashOutline(DrawingRecord* drawing, GraphicsState* graphics, const double* p, int32_t count) {
-    if (p[0] == 0.0) return resultOk;
+    if (count < 3 || p[0] == 0.0) return resultOk;
     const int32_t pointCount = (count - 2) / 2;
     const uint32_t bytes = blockBytes(pointCount, pointBytes);
     auto* points = static_cast<VectorPoint*>(krnAlloc(bytes));
@@ -246,10 +246,13 @@ int32_t drawMacroAperture(DrawingRecord* drawing, ApertureNode** aperture, Graph
         const bool outline = shape->code == primitiveOutline;
         const int64_t count = outline ? outlineParameterCount(&walk) : shape->parameterCount;
         const uint32_t bytes = blockBytes(count, parameterBytes);
-        // An outline with a negative vertex count, or whose parameter or point
-        // block cannot be sized, is read like any primitive but refused before
-        // allocating: nothing is drawn and the walk goes on.
-        const bool refused = outline && (count < 3 || bytes == 0 || blockBytes((count - 2) / 2, pointBytes) == 0);
+        // An outline whose vertex count leaves no parameters (n of -2 or less),
+        // or whose parameter or point block cannot be sized, is read like any
+        // primitive but refused before allocating (result 2): nothing is drawn
+        // and the walk goes on. With n = -1 the two parameters are read and
+        // the flash draws nothing, as for any outline of fewer than 3.
+        const bool refused =
+            outline && (count <= 0 || bytes == 0 || (count >= 3 && blockBytes((count - 2) / 2, pointBytes) == 0));
         double* block = nullptr;
         if (!refused) {
             block = static_cast<double*>(krnAlloc(bytes));

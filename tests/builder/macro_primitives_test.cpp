@@ -256,8 +256,7 @@ TEST_F(MacroTest, OutlineWithoutVerticesDrawsNothing) {
 TEST_F(MacroTest, OutlineWithNegativeOrHugeVertexCountIsRefusedBeforeAllocating) {
     // A count of 0 or less takes no value, so the vertex value is stepped over
     // like a surplus value and the marker after it ends the walk with 1.
-    const std::pair<double, int32_t> rows[] = {{-1.0, 2}, {2e8, 2},  {3e8, 2},          {-2.0, 1},
-                                               {-1e10, 1}, {1e10, 1}, {std::nan(""), 1}};
+    const std::pair<double, int32_t> rows[] = {{2e8, 2}, {3e8, 2}, {-2.0, 1}, {-1e10, 1}, {1e10, 1}, {std::nan(""), 1}};
     for (const auto& [vertices, result] : rows) {
         SCOPED_TRACE(vertices);
         graphics.operation = 3;
@@ -271,12 +270,26 @@ TEST_F(MacroTest, OutlineWithNegativeOrHugeVertexCountIsRefusedBeforeAllocating)
     EXPECT_TRUE(objects().empty());
     EXPECT_EQ(graphics.drawnSomething, 0);
     // The walk goes on after a refused outline.
-    TestAperture followed({4, 1, -1, 0, marker, 1, 1, 0.5, 0, 0, marker});
+    TestAperture followed({4, 1, -2, 1, 1, 0.5, 0, 0, marker});  // the -2 is stepped over
     EXPECT_EQ(flash(followed, 0, 0), 1);
     const auto read = objects();
     ASSERT_EQ(read.size(), 1u);
     EXPECT_EQ(read[0].type, OBJECT_CIRCLE);
     EXPECT_EQ(graphics.strokeWidth, 1);
+}
+
+// With n = -1 the outline has two parameters: a flash draws nothing, and a
+// stroke draws its segment as for any outline.
+TEST_F(MacroTest, OutlineOfMinusOneVerticesFlashesNothingButStrokes) {
+    TestAperture aperture({4, 1, -1, marker});
+    graphics.operation = 3;
+    EXPECT_EQ(flash(aperture, 0, 0), 1);
+    EXPECT_TRUE(objects().empty());
+    EXPECT_EQ(graphics.drawnSomething, 0);
+    EXPECT_EQ(stroke(aperture, 0, 0, 1, 0), 1);
+    const auto read = objects();
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_EQ(read[0].type, OBJECT_LINE);
 }
 
 TEST_F(MacroTest, PolygonPrimitiveIsARegularPolygonAroundItsCentre) {
