@@ -13,6 +13,10 @@ constexpr double pi = 3.14159265358979323846;
 constexpr double radiansPerDegree = pi / 180.0;
 constexpr double fullTurnDegrees = 360.0;
 
+// Sweeps beyond a full turn paint nothing more. Taken by value: the records
+// are packed, and a reference to one of their fields may be misaligned.
+double clampTurn(double sweep) { return std::clamp(sweep, -fullTurnDegrees, fullTurnDegrees); }
+
 void addDot(PathData& path, const VectorPoint& p) {
     // A segment of no length: round caps make it a dot of the pen's width.
     path.moveTo(p.x, p.y);
@@ -115,7 +119,7 @@ void addEllipse(PathData& path, const EllipseRecord& e) {
 }
 
 void addArc(PathData& path, const ArcRecord& a) {
-    const double sweep = std::clamp(a.sweep, -fullTurnDegrees, fullTurnDegrees);
+    const double sweep = clampTurn(a.sweep);
     path.arc(a.centre.x, a.centre.y, std::abs(a.radius), a.start * radiansPerDegree, sweep * radiansPerDegree, false);
 }
 
@@ -123,7 +127,7 @@ void addArc(PathData& path, const ArcRecord& a) {
 // pie is the sector between the arc and the centre.
 void addChordOrPie(PathData& path, const ChordRecord& c, bool pie) {
     double start = c.start;
-    double sweep = std::clamp(c.sweep, -fullTurnDegrees, fullTurnDegrees);
+    double sweep = clampTurn(c.sweep);
     if (sweep < 0) {
         start += sweep;
         sweep = -sweep;

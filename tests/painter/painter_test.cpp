@@ -155,6 +155,13 @@ const Scene scenes[] = {
      220, 220,
      {{180, 180, dark},      // (7.07, -7.07)
       {180, 39, clear}}},    // (7.07, 7.07)
+    {"FullTurnArcIsARing",
+     [](TestDrawing& d) { d.arc(0, 0, 10, 90, 360, 2); },
+     110, 110,
+     {{55, 5, dark},         // (0, 10) on the ring
+      {105, 55, dark},       // (10, 0)
+      {55, 55, clear},       // the centre
+      {30, 30, clear}}},     // (-5, 5) inside the ring
     {"EllipseCarriesItsRotation",
      [](TestDrawing& d) { d.rotate(d.ellipse(0, 0, 10, 5), 90); },
      100, 200,
