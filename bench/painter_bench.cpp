@@ -5,6 +5,7 @@
 // turned rectangular pads, a hexagonal pad, a small poured region and the
 // chord an arc in a region leaves.
 #include <benchmark/benchmark.h>
+#include <cairo.h>
 
 #include <cmath>
 #include <cstring>
@@ -211,9 +212,22 @@ void PaintIntoBitmap(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * shared.objectCount());
 }
 
+// The same through vecPaintToCairo onto an image of cairo's: the whole image
+// on one thread.
+void PaintOnOneThread(benchmark::State& state) {
+    Board& shared = board();
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, imageSide, imageSide);
+    cairo_t* cr = cairo_create(surface);
+    for (auto _ : state) benchmark::DoNotOptimize(vecPaintToCairo(cr, shared.get(), imageSide, imageSide, 1));
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+    state.SetItemsProcessed(state.iterations() * shared.objectCount());
+}
+
 BENCHMARK(PaintAntialiased)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(PaintCrisp)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(PaintIntoBitmap)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(PaintOnOneThread)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
