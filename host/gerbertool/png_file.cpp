@@ -25,6 +25,9 @@ bool writePng(const std::string& path, int32_t width, int32_t height, const std:
         return false;
     }
     png_init_io(png, file.get());
+    // Board images are large and flat: the fastest compression keeps writing
+    // from dominating a render at a small cost in file size.
+    png_set_compression_level(png, 1);
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGB,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);

@@ -49,6 +49,9 @@ constexpr double fineRadiusDevice = 100;
 constexpr double tolerance = 0.25;
 // Path elements held back before everything is painted, about 32 MB.
 constexpr size_t pendingLimit = size_t{2} << 20;
+// cairo's rasteriser slows down more than linearly with the edges of one fill
+// that share a row, so a batch takes no more than this many path elements.
+constexpr size_t batchElementLimit = 16384;
 // Rows below which an image is not worth another thread.
 constexpr int32_t minimumBandRows = 64;
 constexpr unsigned maximumBands = 16;
@@ -125,6 +128,7 @@ bool fillsWithItsPen(const PenRecord& pen, const BrushRecord& brush) {
 struct Batch {
     Style style;
     std::vector<std::vector<cairo_path_data_t>> bands;
+    size_t elements = 0;
 };
 
 // An object's box in device units and the batch that holds it.
@@ -335,10 +339,11 @@ void Painter::submit(const Style& style) {
     if (auto found = latestOfStyle_.find(style); found != latestOfStyle_.end()) {
         const int32_t candidate = found->second;
         if (style.overlapsFreely() ? candidate >= latestTouching : candidate > latestTouching) index = candidate;
+        if (index >= 0 && batches_[static_cast<size_t>(index)].elements > batchElementLimit) index = -1;
     }
     if (index < 0) {
         index = static_cast<int32_t>(batches_.size());
-        batches_.push_back(Batch{style, std::vector<std::vector<cairo_path_data_t>>(bands_.count)});
+        batches_.push_back(Batch{style, std::vector<std::vector<cairo_path_data_t>>(bands_.count), 0});
         latestOfStyle_[style] = index;
     }
     const auto bandOf = [&](double row) {
@@ -346,6 +351,7 @@ void Painter::submit(const Style& style) {
     };
     Batch& batch = batches_[static_cast<size_t>(index)];
     const std::vector<cairo_path_data_t>& elements = object_.elements();
+    batch.elements += elements.size();
     for (size_t band = bandOf(top); band <= bandOf(bottom); ++band) {
         batch.bands[band].insert(batch.bands[band].end(), elements.begin(), elements.end());
         pending_ += elements.size();
