@@ -105,6 +105,20 @@ TEST(Gerbertool, FailuresGiveTheirCodeStatusAndMessage) {
     }
 }
 
+// The project's own realistic files and the bundled example load with result 1.
+TEST(Gerbertool, FixturesAndTheExampleDumpWithResultOne) {
+    for (const char* name : {"tests/fixtures/copper_top.gbr", "tests/fixtures/metric_trailing.gbr",
+                             "tests/fixtures/incremental.gbr", "tests/fixtures/every_statement.gbr",
+                             "examples/board.gbr"}) {
+        SCOPED_TRACE(name);
+        const ToolRun run = gerbertool("dump " + std::string(GF_SOURCE_DIR) + "/" + name);
+        EXPECT_EQ(run.status, 0) << run.err;
+        const auto json = nlohmann::json::parse(run.out);
+        EXPECT_EQ(json["result"], 1);
+        EXPECT_FALSE(json["layers"].empty());
+    }
+}
+
 TEST(Gerbertool, BadArgumentsPrintTheUsage) {
     for (const char* arguments : {"", "frobnicate", "info", "render x.gbr", "render x.gbr -o y.png --size 0x5"}) {
         SCOPED_TRACE(arguments);
