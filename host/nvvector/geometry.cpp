@@ -236,6 +236,16 @@ void turnCentre(VectorPoint& shapeCentre, const VectorPoint* about, SinCos turn)
     if (about) rotateAbout(shapeCentre, about->x, about->y, turn);
 }
 
+// A shape drawn about its centre keeps its outline and carries the angle; only
+// its centre moves when another centre of rotation is given.
+template <typename Record>
+void turnCarriedShape(unsigned char* bytes, const VectorPoint* centre, SinCos turn, double angle) {
+    auto r = loadRecord<Record>(bytes);
+    turnCentre(r.centre, centre, turn);
+    r.header.rotation += angle;
+    storeRecord(bytes, r);
+}
+
 }  // namespace
 
 extern "C" {
@@ -293,27 +303,15 @@ NV_EXPORT int32_t NV_CALL vecRotateObject(DrawingRecord* drawing, const VectorPo
             storeRecord(bytes, r);
             break;
         }
-        case OBJECT_ELLIPSE: {
-            auto r = loadRecord<EllipseRecord>(bytes);
-            turnCentre(r.centre, centre, turn);
-            r.header.rotation += angle;
-            storeRecord(bytes, r);
+        case OBJECT_ELLIPSE:
+            turnCarriedShape<EllipseRecord>(bytes, centre, turn, angle);
             break;
-        }
-        case OBJECT_ROUNDED_RECTANGLE: {
-            auto r = loadRecord<RoundedRectangleRecord>(bytes);
-            turnCentre(r.centre, centre, turn);
-            r.header.rotation += angle;
-            storeRecord(bytes, r);
+        case OBJECT_ROUNDED_RECTANGLE:
+            turnCarriedShape<RoundedRectangleRecord>(bytes, centre, turn, angle);
             break;
-        }
-        case OBJECT_STAR: {
-            auto r = loadRecord<StarRecord>(bytes);
-            turnCentre(r.centre, centre, turn);
-            r.header.rotation += angle;
-            storeRecord(bytes, r);
+        case OBJECT_STAR:
+            turnCarriedShape<StarRecord>(bytes, centre, turn, angle);
             break;
-        }
         case OBJECT_CIRCLE: {
             auto r = loadRecord<CircleRecord>(bytes);
             turnCentre(r.centre, centre, turn);
