@@ -28,6 +28,8 @@ int renderVector(const FilterModule& module, const RenderOptions& options);
 // The size of an image with the drawing's aspect ratio and `longSide` pixels
 // on its longer side (measured by a vector load); square for an empty drawing.
 ImageSize defaultImageSize(const FilterModule& module, const std::string& file, int32_t longSide);
+// The same for a drawing already loaded.
+ImageSize drawingImageSize(DrawingRecord* drawing, int32_t longSide);
 int runDraw(const FilterModule& module, const std::string& drawingJson, const std::string& output);
 int runConvert(const FilterModule& module, const std::string& input, const std::string& output);
 

@@ -41,14 +41,10 @@ std::string lowerExtension(const std::string& path) {
 
 }  // namespace
 
-// The size of an image with the drawing's aspect ratio and the given number of
-// pixels on its longer side; square when the drawing is empty or cannot be loaded.
-ImageSize defaultImageSize(const FilterModule& module, const std::string& file, int32_t longSide) {
-    HostDrawing drawing;
+ImageSize drawingImageSize(DrawingRecord* drawing, int32_t longSide) {
     ImageSize size{longSide, longSide};
-    if (!drawing.ready() || loadVector(module, file, drawing.get()) != resultOk) return size;
     double minX, minY, maxX, maxY;
-    if (vecGetExtents(drawing.get(), &minX, &minY, &maxX, &maxY) != 1) return size;
+    if (vecGetExtents(drawing, &minX, &minY, &maxX, &maxY) != 1) return size;
     const double w = maxX - minX;
     const double h = maxY - minY;
     if (!(w > 0) || !(h > 0)) return size;
@@ -57,6 +53,12 @@ ImageSize defaultImageSize(const FilterModule& module, const std::string& file, 
     else
         size.width = std::max(1, static_cast<int32_t>(std::lround(longSide * w / h)));
     return size;
+}
+
+ImageSize defaultImageSize(const FilterModule& module, const std::string& file, int32_t longSide) {
+    HostDrawing drawing;
+    if (!drawing.ready() || loadVector(module, file, drawing.get()) != resultOk) return ImageSize{longSide, longSide};
+    return drawingImageSize(drawing.get(), longSide);
 }
 
 int runRender(const FilterModule& module, const RenderOptions& options) {

@@ -40,7 +40,7 @@ int renderVector(const FilterModule& module, const RenderOptions& options) {
     if (!drawing.ready()) return reportError(options.input, "the vector kernel cannot make a drawing");
     const int32_t loaded = loadVector(module, options.input, drawing.get());
     if (loaded != resultOk) return reportResult(options.input, loaded);
-    const ImageSize size = options.size ? *options.size : defaultImageSize(module, options.input, defaultLongSide);
+    const ImageSize size = options.size ? *options.size : drawingImageSize(drawing.get(), defaultLongSide);
 
     // One pixel of the PNG output is one point of the page.
     std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface(
