@@ -4,6 +4,8 @@
 
 #include <cairo.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <set>
@@ -293,8 +295,12 @@ struct ContextDeleter {
 };
 
 // A surface is painted in bands of rows side by side; a cairo context all at
-// once. Both must give the same pixels.
+// once. Both must give the same pixels; where antialiased images are painted
+// by another rasteriser than cairo, edge pixels may blend a little
+// differently, but no pixel away from an edge may differ.
 TEST(Painter, CairoContextGetsTheSamePixelsAsASurface) {
+    // The most two rasterisers' coverage of one edge pixel may differ by.
+    constexpr int edgeBlendGap = 48;
     constexpr int32_t width = 64;
     constexpr int32_t height = 480;
     TestDrawing drawing(0x00204060);
@@ -313,11 +319,33 @@ TEST(Painter, CairoContextGetsTheSamePixelsAsASurface) {
         cairo_surface_flush(surface.get());
         const unsigned char* data = cairo_image_surface_get_data(surface.get());
         const int stride = cairo_image_surface_get_stride(surface.get());
+        const auto reference = [&](int32_t x, int32_t y) {
+            const unsigned char* bgrx = data + y * stride + 4 * x;
+            return uint32_t{bgrx[2]} | uint32_t{bgrx[1]} << 8 | uint32_t{bgrx[0]} << 16;
+        };
+        // An edge pixel has a neighbour of another colour in the reference.
+        const auto onEdge = [&](int32_t x, int32_t y) {
+            for (int32_t dy = -1; dy <= 1; ++dy)
+                for (int32_t dx = -1; dx <= 1; ++dx) {
+                    const int32_t nx = x + dx, ny = y + dy;
+                    if (nx >= 0 && ny >= 0 && nx < width && ny < height && reference(nx, ny) != reference(x, y))
+                        return true;
+                }
+            return false;
+        };
+        const auto channelGap = [](uint32_t a, uint32_t b) {
+            int gap = 0;
+            for (int shift = 0; shift < 24; shift += 8)
+                gap = std::max(gap, std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)));
+            return gap;
+        };
         for (int32_t y = 0; y < height; ++y)
             for (int32_t x = 0; x < width; ++x) {
-                const unsigned char* bgrx = data + y * stride + 4 * x;
-                const uint32_t colour = uint32_t{bgrx[2]} | uint32_t{bgrx[1]} << 8 | uint32_t{bgrx[0]} << 16;
-                ASSERT_EQ(colour, painted.at(x, y)) << "at " << x << "," << y;
+                const uint32_t colour = reference(x, y);
+                if (crisp || !onEdge(x, y))
+                    ASSERT_EQ(colour, painted.at(x, y)) << "at " << x << "," << y;
+                else
+                    ASSERT_LE(channelGap(colour, painted.at(x, y)), edgeBlendGap) << "at " << x << "," << y;
             }
     }
 }
