@@ -249,8 +249,9 @@ public:
     // Takes the batches held back; may paint them later, in the order given.
     using PaintBands = std::function<void(std::vector<Batch>&&)>;
 
-    Painter(const PaintView& view, const PaintArea& area, BandLayout bands, PaintBands paintBands)
+    Painter(const PaintView& view, const PaintArea& area, BandLayout bands, bool crisp, PaintBands paintBands)
         : view_(view),
+          crisp_(crisp),
           area_(area),
           bands_(bands),
           paintBands_(std::move(paintBands)),
@@ -279,7 +280,39 @@ private:
         return std::max(std::abs(static_cast<double>(pen.widthA)), pixel_) / 2;
     }
 
+    // Without antialiasing a pixel is painted when its centre lies inside,
+    // so a pen of one pixel whose centre line runs along the area's edge
+    // falls between the last pixel and the outside: on the left and top edges
+    // nothing would be painted. Points of such a pen within half a pixel of
+    // an edge move to the middle of the edge's pixels.
+    bool thinCrisp(int32_t penWidth) const { return crisp_ && std::abs(static_cast<double>(penWidth)) <= pixel_; }
+    double onEdge(double at, double low, double high) const {
+        if (std::abs(at - low) < 0.5) return low + 0.5;
+        if (std::abs(at - high) < 0.5) return high - 0.5;
+        return at;
+    }
+    VectorPoint crispEdges(const VectorPoint& p) const {
+        const double x = onEdge(view_.originX + p.x * view_.scale, area_.left, area_.left + area_.width);
+        const double y = onEdge(view_.originY - p.y * view_.scale, area_.top, area_.top + area_.height);
+        return {(x - view_.originX) / view_.scale, (view_.originY - y) / view_.scale};
+    }
+    void crispEdges(PathData& path) const {
+        for (PathElement& e : path.elements()) {
+            const VectorPoint moved = crispEdges(VectorPoint{e.x, e.y});
+            e.x = moved.x;
+            e.y = moved.y;
+        }
+    }
+    // A line or dot of the pen, its ends moved off the edges when thin.
+    void addLine(const VectorPoint& from, const VectorPoint& to, const PenRecord& pen) {
+        if (thinCrisp(pen.widthA))
+            addStadium(object_, crispEdges(from), crispEdges(to), reachOf(pen));
+        else
+            addStadium(object_, from, to, reachOf(pen));
+    }
+
     PaintView view_;
+    bool crisp_;
     PaintArea area_;
     BandLayout bands_;
     PaintBands paintBands_;
@@ -294,6 +327,7 @@ private:
 
 void Painter::submit(const Style& style) {
     if (object_.empty()) return;
+    if (style.stroked && thinCrisp(style.penWidth)) crispEdges(object_);
     // The object's box in device units, with half its pen around it.
     const double reach = style.stroked ? std::max(std::abs(static_cast<double>(style.penWidth)), pixel_) / 2 : 0;
     const double left = view_.originX + (object_.minX() - reach) * view_.scale - touchMargin;
@@ -342,14 +376,14 @@ void Painter::paintObject(const ObjectView& object) {
         case OBJECT_POINT: {
             const auto r = loadRecord<PointRecord>(bytes);
             if (!finite(r.point)) return;
-            addStadium(path, r.point, r.point, reachOf(r.pen));
+            addLine(r.point, r.point, r.pen);
             submit(solidStyle(r.pen.colour));
             return;
         }
         case OBJECT_LINE: {
             const auto r = loadRecord<LineRecord>(bytes);
             if (!finite(r.start) || !finite(r.end)) return;
-            addStadium(path, r.start, r.end, reachOf(r.pen));
+            addLine(r.start, r.end, r.pen);
             submit(solidStyle(r.pen.colour));
             return;
         }
@@ -560,9 +594,10 @@ private:
 
 // Runs the painter over every object. Returns 1, or -1 when memory ran out.
 int32_t paintObjects(const DrawingStore& store, const PaintView& view, const PaintArea& area, BandLayout bands,
+                     bool crisp,
                      Painter::PaintBands paintBands) {
     return guarded([&] {
-        Painter painter(view, area, bands, std::move(paintBands));
+        Painter painter(view, area, bands, crisp, std::move(paintBands));
         forEachObject(store, [&](const ObjectView& object) { painter.paintObject(object); });
         painter.flush();
         return resultOk;
@@ -587,7 +622,7 @@ PaintView fitView(double minX, double minY, double maxX, double maxY, const Pain
     return {scale, left - minX * scale, top + maxY * scale};
 }
 
-int32_t paintDrawingWith(DrawingRecord* drawing, const PaintArea& area, const MakeBackend& makeBackend) {
+int32_t paintDrawingWith(DrawingRecord* drawing, const PaintArea& area, bool antialias, const MakeBackend& makeBackend) {
     const DrawingStore* store = storeOf(drawing);
     if (!store) return resultUnusable;
     const Extents extents = drawingExtents(*store);
@@ -599,7 +634,8 @@ int32_t paintDrawingWith(DrawingRecord* drawing, const PaintArea& area, const Ma
     int32_t result = resultOk;
     if (area.width > 0 && area.height > 0 && !extents.empty) {
         BatchPainter painter(*backend, view.scale);
-        result = paintObjects(*store, view, area, BandLayout{1, INFINITY}, [&](std::vector<Batch>&& batches) {
+        result = paintObjects(*store, view, area, BandLayout{1, INFINITY}, !antialias,
+                              [&](std::vector<Batch>&& batches) {
             for (const Batch& batch : batches) painter.paint(batch, 0);
         });
     }
@@ -642,7 +678,7 @@ int32_t paintDrawingOnPixels(unsigned char* data, int32_t width, int32_t height,
         if (!backends[static_cast<size_t>(band)]) return resultOutOfMemory;
     }
     BandWorkers workers(backends, view.scale);
-    const int32_t result = paintObjects(*store, view, area, bands,
+    const int32_t result = paintObjects(*store, view, area, bands, !antialias,
                                         [&](std::vector<Batch>&& batches) { workers.paint(std::move(batches)); });
     const bool failed = workers.finish();
     if (result != resultOk) return result;

@@ -159,7 +159,7 @@ std::unique_ptr<PaintBackend> makeCairoBackend(cairo_t* cr, const DeviceRect& cl
 
 int32_t paintDrawing(cairo_t* cr, DrawingRecord* drawing, const PaintArea& area, bool antialias) {
     const DeviceRect clip = {area.left, area.top, area.left + area.width, area.top + area.height};
-    return paintDrawingWith(drawing, area,
+    return paintDrawingWith(drawing, area, antialias,
                             [&](const PaintView& view) { return makeCairoBackend(cr, clip, view, antialias); });
 }
 

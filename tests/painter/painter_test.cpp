@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <set>
+#include <string>
 
 #include "painter/painting.h"
 
@@ -232,6 +233,43 @@ TEST(Painter, HairlineIsOnePixelWide) {
         drawing.line(0, y, 10, y);
         const Image image = paintImage(drawing.get(), 101, 101);
         EXPECT_EQ(darkPixelsInColumn(image, 50), 1);
+    }
+}
+
+// A square outline of hairlines along the drawing's extents, which the view
+// lays on the image's edges: without antialiasing every edge pixel is
+// painted, the left and top ones too, and the pixels inside stay clear.
+TEST(Painter, CrispHairlinesOnTheImageEdgesPaintTheEdgePixels) {
+    struct Outline {
+        const char* name;
+        std::function<void(TestDrawing&)> draw;
+    };
+    const Outline outlines[] = {
+        {"four lines",
+         [](TestDrawing& d) {
+             d.line(0, 0, 10, 0);
+             d.line(10, 0, 10, 10);
+             d.line(10, 10, 0, 10);
+             d.line(0, 10, 0, 0);
+         }},
+        {"closed polyline",
+         [](TestDrawing& d) { d.pointList(OBJECT_CLOSED_POLYLINE, {at(0, 0), at(10, 0), at(10, 10), at(0, 10)}, 0); }},
+        {"hollow rectangle", [](TestDrawing& d) { d.rectangle(0, 0, 10, 10, dark, false); }},
+    };
+    for (const Outline& outline : outlines) {
+        for (const int32_t size : {40, 97}) {
+            SCOPED_TRACE(std::string(outline.name) + " at " + std::to_string(size));
+            TestDrawing drawing;
+            outline.draw(drawing);
+            const Image image = paintImage(drawing.get(), size, size, true);
+            for (int32_t i = 0; i < size; ++i) {
+                EXPECT_EQ(image.at(i, 0), dark) << "top, x " << i;
+                EXPECT_EQ(image.at(i, size - 1), dark) << "bottom, x " << i;
+                EXPECT_EQ(image.at(0, i), dark) << "left, y " << i;
+                EXPECT_EQ(image.at(size - 1, i), dark) << "right, y " << i;
+            }
+            for (int32_t i = 1; i < size - 1; ++i) EXPECT_EQ(image.at(i, size / 2), clear) << "inside, x " << i;
+        }
     }
 }
 
