@@ -7,6 +7,7 @@
 
 #include "host/nvimage/fault_hooks.h"
 #include "host/nvimage/nvimage_host.h"
+#include "host/nvimage/read_hook.h"
 
 extern "C" {
 
@@ -35,6 +36,7 @@ NV_EXPORT int32_t NV_CALL krnFileRead(int32_t file, void* buffer, int32_t count)
         if (n <= 0) break;
         total += static_cast<int32_t>(n);
     }
+    nvimage::reportRead(file, total);
     return total;
 }
 

@@ -218,6 +218,13 @@ class BatchPainter {
 public:
     BatchPainter(cairo_t* cr, double pixel) : cr_(cr), pixel_(pixel) {}
 
+    // Every colour but `erase` becomes `ink`; `erase` clears the target.
+    void useInk(uint32_t ink, uint32_t erase) {
+        inked_ = true;
+        ink_ = ink;
+        erase_ = erase;
+    }
+
     void paint(const Batch& batch, size_t band) {
         const std::vector<cairo_path_data_t>& elements = batch.bands[band];
         if (elements.empty()) return;
@@ -245,7 +252,9 @@ private:
         if (colourSet_ && colour == colour_) return;
         colourSet_ = true;
         colour_ = colour;
-        setSource(cr_, colour);
+        if (!inked_) return setSource(cr_, colour);
+        cairo_set_operator(cr_, colour == erase_ ? CAIRO_OPERATOR_CLEAR : CAIRO_OPERATOR_OVER);
+        setSource(cr_, ink_);
     }
 
     // A pen is never narrower than one pixel, so that thin pens stay visible.
@@ -268,6 +277,9 @@ private:
     uint32_t colour_ = 0;
     double lineWidth_ = -1;
     cairo_fill_rule_t fillRule_ = CAIRO_FILL_RULE_WINDING;
+    bool inked_ = false;
+    uint32_t ink_ = 0;
+    uint32_t erase_ = 0;
 };
 
 // Gathers the objects into batches and hands them, band by band, to
@@ -524,18 +536,25 @@ PaintView fitView(double minX, double minY, double maxX, double maxY, const Pain
     return {scale, left - minX * scale, top + maxY * scale};
 }
 
-int32_t paintDrawing(cairo_t* cr, DrawingRecord* drawing, const PaintArea& area, bool antialias) {
+namespace {
+
+// paintDrawing, and with `ink` paintDrawingInk.
+int32_t paintOnContext(cairo_t* cr, DrawingRecord* drawing, const PaintArea& area, bool antialias,
+                       const uint32_t* ink) {
     const DrawingStore* store = storeOf(drawing);
     if (!store) return resultUnusable;
     cairo_save(cr);
-    setSource(cr, store->background);
-    cairo_paint(cr);
+    if (!ink) {
+        setSource(cr, store->background);
+        cairo_paint(cr);
+    }
     int32_t result = resultOk;
     const Extents extents = drawingExtents(*store);
     if (area.width > 0 && area.height > 0 && !extents.empty) {
         const PaintView view = fitView(extents.minX, extents.minY, extents.maxX, extents.maxY, area);
         prepareContext(cr, view, area, antialias);
         BatchPainter painter(cr, 1 / view.scale);
+        if (ink) painter.useInk(*ink, store->background);
         result = paintObjects(*store, view, area, BandLayout{1, INFINITY}, [&](const std::vector<Batch>& batches) {
             for (const Batch& batch : batches) painter.paint(batch, 0);
         });
@@ -543,6 +562,16 @@ int32_t paintDrawing(cairo_t* cr, DrawingRecord* drawing, const PaintArea& area,
     cairo_restore(cr);
     if (cairo_status(cr) == CAIRO_STATUS_NO_MEMORY) return resultOutOfMemory;
     return result;
+}
+
+}  // namespace
+
+int32_t paintDrawing(cairo_t* cr, DrawingRecord* drawing, const PaintArea& area, bool antialias) {
+    return paintOnContext(cr, drawing, area, antialias, nullptr);
+}
+
+int32_t paintDrawingInk(cairo_t* cr, DrawingRecord* drawing, const PaintArea& area, bool antialias, uint32_t ink) {
+    return paintOnContext(cr, drawing, area, antialias, &ink);
 }
 
 int32_t paintDrawingOnPixels(unsigned char* data, int32_t width, int32_t height, int32_t stride,

@@ -34,6 +34,13 @@ PaintView fitView(double minX, double minY, double maxX, double maxY, const Pain
 // drawing without a store.
 int32_t paintDrawing(cairo_t* cr, DrawingRecord* drawing, const PaintArea& area, bool antialias);
 
+// Paints one layer of a stack onto what the context already holds: no
+// background; objects in the drawing's background colour (clear polarity)
+// erase what this call painted beneath them, every other object is painted in
+// `ink` (0x00BBGGRR). Meant for a group of the host's own, which the host then
+// composites with its alpha. Returns as paintDrawing.
+int32_t paintDrawingInk(cairo_t* cr, DrawingRecord* drawing, const PaintArea& area, bool antialias, uint32_t ink);
+
 // The same onto 32-bit pixels in cairo's RGB24 layout, the whole image filled
 // with the background. Bands of rows are painted side by side on threads of
 // their own.
