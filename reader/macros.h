@@ -23,12 +23,18 @@ inline constexpr double macroTextEnd = 100000.0;
 inline constexpr double macroItemError = 100001.0;
 inline constexpr double primitiveEnd = 100002.0;
 
+// Appends an empty node to the macro list: 1, or -1 when out of memory.
 int32_t newMacroNode(GerberReadState* state);
+// Reads an AM statement into the last node, or into the node of an earlier
+// macro of the same name: 1; 0 when unusable or the input ran out; -1 when
+// out of memory.
 int32_t parseMacroDefinition(GerberReadState* state);
-char* readMacroName(GerberReadState* state);
+// Reads the name up to its "*" into the last node: 1; 0 when a "%" or ","
+// comes first or the input ran out; -1 when out of memory.
+int32_t readMacroName(GerberReadState* state);
 int32_t readMacroBody(GerberReadState* state);
-MacroNode* findEarlierMacro(MacroNode* first, const char* name);
-MacroNode* findMacro(MacroNode* first, const char* name);
+// The macro of that name (case-sensitive), or null.
+MacroNode* findMacro(const GerberReadState* state, const char* name);
 int32_t instantiateMacro(ApertureNode* aperture, MacroNode* macro);
 double evaluateMacroItem(ApertureNode* aperture, MacroNode* macro);
 double applyOperator(double* lastTerm, double sum, char op, double operand);

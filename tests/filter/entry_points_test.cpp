@@ -213,8 +213,7 @@ TEST(FltLoad, RasterLoadReportsAnImpossibleBitmap) {
     EXPECT_TRUE(recorder.calls.empty());
 }
 
-// Every allocation of a load fails in turn: each run ends with a result code
-// (out of memory where the failure is fatal) and leaks nothing.
+// Every allocation of a load fails in turn: each run ends with -1 and leaks nothing.
 TEST(FltLoad, EveryAllocationFailureIsReportedWithoutLeaks) {
     TempFile file(flashFile);
     for (int32_t mode : {loadModeRaster, loadModeVector}) {
@@ -235,7 +234,7 @@ TEST(FltLoad, EveryAllocationFailureIsReportedWithoutLeaks) {
             const int32_t result = run();
             krnTestFailAllocation(0);
             EXPECT_EQ(krnTestLiveBlocks(), live);
-            EXPECT_TRUE(result == resultOk || result == resultOutOfMemory || result == resultNone) << result;
+            EXPECT_EQ(result, resultOutOfMemory);
         }
     }
 }
