@@ -100,6 +100,7 @@ TEST_F(MacrosTest, Evaluation) {
 // between the primitives of its RoundRect macro.
 TEST_F(MacrosTest, CommentPrimitivesAreSkipped) {
     const InstanceRow rows[] = {
+        {"0 a box*21,1,1,1,0,0,0*", "", {21, 1, 1, 1, 0, 0, 0, M}, 1},
         {"1,1,$1,0,0*0 a comment*1,1,1,0,0*", "2", {1, 1, 2, 0, 0, M, 1, 1, 1, 0, 0, M}, 2},
         {"0 Rectangle with rounded corners*\n0 $1 Rounding radius*\n0 $2 $3 X,Y pos*\n21,1,$1,$1,0,0,0*", "0.5",
          {21, 1, 0.5, 0.5, 0, 0, 0, M}, 1},
