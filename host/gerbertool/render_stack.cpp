@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "host/gerbertool/progress.h"
 #include "host/nvvector/nvvector_host.h"
 #include "host/nvvector/painter.h"
+#include "host/nvvector/painter_cairo.h"
 
 namespace {
 
@@ -32,6 +34,9 @@ struct SurfaceDeleter {
 };
 struct ContextDeleter {
     void operator()(cairo_t* cr) const { cairo_destroy(cr); }
+};
+struct PatternDeleter {
+    void operator()(cairo_pattern_t* pattern) const { cairo_pattern_destroy(pattern); }
 };
 
 struct Box {
@@ -92,6 +97,50 @@ ImageSize defaultSize(const Box& box) {
     return size;
 }
 
+// Paints one layer of a stack through the painter's cairo backend: no
+// background, objects of the drawing's background colour (its clear
+// polarity) erasing what the layer painted beneath them, every other object
+// in the layer's colour. Meant for a group of the layer's own.
+class InkBackend final : public nvvector::PaintBackend {
+public:
+    InkBackend(std::unique_ptr<nvvector::PaintBackend> inner, cairo_t* cr, uint32_t ink, uint32_t erase)
+        : inner_(std::move(inner)), cr_(cr), ink_(ink), erase_(erase) {}
+
+    void fillTarget(uint32_t) override {}
+    void fill(nvvector::PathElements path, uint32_t colour, nvvector::FillRule rule) override {
+        useOperatorFor(colour);
+        inner_->fill(path, ink_, rule);
+    }
+    void stroke(nvvector::PathElements path, uint32_t colour, double width) override {
+        useOperatorFor(colour);
+        inner_->stroke(path, ink_, width);
+    }
+    bool outOfMemory() const override { return inner_->outOfMemory(); }
+
+private:
+    void useOperatorFor(uint32_t colour) {
+        cairo_set_operator(cr_, colour == erase_ ? CAIRO_OPERATOR_CLEAR : CAIRO_OPERATOR_OVER);
+    }
+
+    std::unique_ptr<nvvector::PaintBackend> inner_;
+    cairo_t* cr_;
+    uint32_t ink_;
+    uint32_t erase_;
+};
+
+// Paints the layer on `cr` in its ink, fitted into the area.
+int32_t paintInk(cairo_t* cr, DrawingRecord* drawing, const nvvector::PaintArea& area, bool antialias,
+                 uint32_t ink) {
+    const uint32_t erase = vecGetBackgroundColor(drawing);
+    const nvvector::DeviceRect clip = {area.left, area.top, area.left + area.width, area.top + area.height};
+    return nvvector::paintDrawingWith(drawing, area, [&](const nvvector::PaintView& view) {
+        std::unique_ptr<nvvector::PaintBackend> backend;
+        if (auto inner = nvvector::makeCairoBackend(cr, clip, view, antialias))
+            backend = std::make_unique<InkBackend>(std::move(inner), cr, ink, erase);
+        return backend;
+    });
+}
+
 uint32_t inkOf(const Rgba& colour) {
     return colour.red | (static_cast<uint32_t>(colour.green) << 8) | (static_cast<uint32_t>(colour.blue) << 16);
 }
@@ -124,7 +173,9 @@ int stackToPng(const std::vector<Layer>& layers, const Frame& frame, ImageSize s
             const unsigned char* source = pixels.data() + y * static_cast<size_t>(stride);
             uint8_t* target = rows.data() + y * width * 3;
             for (size_t x = 0; x < width; ++x) {
-                const uint32_t red = source[4 * x + 2];
+                uint32_t pixel;
+                std::memcpy(&pixel, source + 4 * x, sizeof pixel);
+                const uint32_t red = (pixel >> 16) & 0xFF;
                 if (red == 0) continue;
                 const uint32_t coverage = std::min<uint32_t>(255, (red * 255 + darkRed / 2) / darkRed);
                 const uint32_t weight = coverage * alpha;  // of 255 * 255
@@ -162,6 +213,9 @@ int stackToVector(const std::vector<Layer>& layers, const Frame& frame, ImageSiz
                                 : cairo_svg_surface_create(output.c_str(), size.width, size.height));
     if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
         return reportError(options.output, cairo_status_to_string(cairo_surface_status(surface.get())));
+    // cairo's SVG surface loses memory when a group it painted goes before
+    // the surface is finished, so the groups are kept until then.
+    std::vector<std::unique_ptr<cairo_pattern_t, PatternDeleter>> groups;
     std::unique_ptr<cairo_t, ContextDeleter> cr(cairo_create(surface.get()));
     if (options.mirror == Mirror::x) {
         cairo_translate(cr.get(), size.width, 0);
@@ -178,11 +232,12 @@ int stackToVector(const std::vector<Layer>& layers, const Frame& frame, ImageSiz
         if (!layer.drawn) continue;
         progress().stage("painting " + options.inputs[index], 0, "");
         cairo_push_group(cr.get());
-        const int32_t painted = nvvector::paintDrawingInk(cr.get(), layer.drawing->get(),
-                                                          frame.areaOf(layer.extents), options.antialias,
-                                                          inkOf(layer.colour));
-        cairo_pop_group_to_source(cr.get());
+        const int32_t painted =
+            paintInk(cr.get(), layer.drawing->get(), frame.areaOf(layer.extents), options.antialias,
+                     inkOf(layer.colour));
+        groups.emplace_back(cairo_pop_group(cr.get()));
         if (painted != resultOk) return reportResult(options.inputs[index], painted);
+        cairo_set_source(cr.get(), groups.back().get());
         cairo_paint_with_alpha(cr.get(), layer.colour.alpha / 255.0);
     }
     cr.reset();
