@@ -61,13 +61,13 @@ void Progress::draw(bool force) {
     if (now - start_ < delay_) return;
     if (!force && shown_ && now - lastDrawn_ < redrawInterval) return;
     lastDrawn_ = now;
-    std::string line = "gerbertool: " + label_;
+    std::fprintf(stderr, "\rgerbertool: %s", label_.c_str());
     if (total_ > 0) {
         const int64_t done = std::min(done_, total_);
-        line += " " + formatCount(done, unit_) + " of " + formatCount(total_, unit_) + " (" +
-                std::to_string(done * 100 / total_) + "%)";
+        std::fprintf(stderr, " %s of %s (%d%%)", formatCount(done, unit_).c_str(), formatCount(total_, unit_).c_str(),
+                     static_cast<int>(done * 100 / total_));
     }
-    std::fprintf(stderr, "\r%s\x1b[K", line.c_str());
+    std::fputs("\x1b[K", stderr);
     std::fflush(stderr);
     shown_ = true;
 }
