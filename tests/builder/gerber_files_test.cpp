@@ -68,6 +68,17 @@ std::string describe(const ReadObject& object) {
     }
 }
 
+// The points strictly between the ends of an arc flattened into pieces equal
+// steps apart, as a region contour holds them.
+std::string arcInterior(double cx, double cy, double r, double fromDegrees, double toDegrees, int pieces) {
+    std::string text;
+    for (int k = 1; k < pieces; ++k) {
+        const double a = (fromDegrees + (toDegrees - fromDegrees) * k / pieces) * M_PI / 180.0;
+        text += " " + point(cx + r * std::cos(a), cy + r * std::sin(a));
+    }
+    return text;
+}
+
 struct FileRow {
     const char* file;
     std::vector<std::string> objects;
@@ -115,10 +126,10 @@ const FileRow fileRows[] = {
          "0 arc (0 0) r 10 from 0 by 90 pen 1/1 200",
          "0 arc (0 0) r 10 from 0 by 90 pen 1/1 200",
          "0 arc (0 0) r 10.0499 from 5.7106 by 348.5788 pen 1/1 200",
-         "0 arc (0 0) r 10.0499 from 5.7106 by 11.4212 pen 1/1 200",
+         "0 arc (20 0) r 10.0499 from 174.2894 by 11.4212 pen 1/1 200",
          "1 polygon (0 0) (1 0) (1 1) (0 1) (0 0) pen 0/0 0 0",
-         "2 chord (0 0) r 1 from 0 by 90 pen 0/0 200 200",
-         "2 polygon (0 0) (1 0) (0 1) (0 0) pen 0/0 200 200",
+         // The region's quarter circle, within the 0.0001 inch of its format.
+         "2 polygon (0 0) (1 0)" + arcInterior(0, 0, 1, 0, 90, 59) + " (0 1) (0 0) pen 0/0 200 200",
          "2 polygon (5 5) (6 5) (6 6) pen 0/0 200 200",
          "2 circle (0 0) r 0.75 pen 0/0 0 0",
      }},
