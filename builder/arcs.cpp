@@ -67,12 +67,13 @@ constexpr int32_t maxContourPieces = 1 << 16;
 // How many straight pieces keep every point of an arc of this radius and
 // sweep (radians) within tolerance of its chords: a chord over the angle a
 // lies r (1 - cos(a / 2)) from the arc at most. A tenth is kept in hand for
-// an arc whose end radius differs a little from its start's.
+// an arc whose end radius differs a little from its start's. In a coarse
+// format a thousandth of the radius, finer than the format, keeps the arc
+// round at any size it is painted.
 int32_t contourPieces(double radius, double sweep, double tolerance) {
     if (!(radius > 0.0) || !(sweep > 0.0) || !std::isfinite(radius) || !std::isfinite(sweep)) return 1;
-    // Without a usable resolution (a zero scale factor) a ten-thousandth of
-    // the radius stands in for it.
-    if (!(tolerance > 0.0) || !std::isfinite(tolerance)) tolerance = radius * 1e-4;
+    const double roundness = radius * 1e-3;
+    if (!(tolerance > 0.0) || !std::isfinite(tolerance) || tolerance > roundness) tolerance = roundness;
     double widest = pi * 0.5;
     if (tolerance < radius) {
         const double chordAngle = 2.0 * std::acos(1.0 - tolerance * 0.9 / radius);

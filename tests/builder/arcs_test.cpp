@@ -207,10 +207,12 @@ TEST_P(ContourArcTest, PointsFollowTheArcWithinTheTolerance) {
     }
     EXPECT_LE(farthest, row.tolerance * 1.0001);
     // Not many more points than the tolerance needs: at most twice the count
-    // of pieces whose sagitta is the tolerance, and one more.
+    // of pieces whose sagitta is the tolerance (or a thousandth of the
+    // radius, when that is finer), and one more.
     const double radius = std::max(startRadius, endRadius);
-    if (row.tolerance < radius) {
-        const double needed = std::fabs(sweep) / (2.0 * std::acos(1.0 - row.tolerance / radius));
+    const double needs = std::min(row.tolerance, radius * 1e-3);
+    if (needs < radius) {
+        const double needed = std::fabs(sweep) / (2.0 * std::acos(1.0 - needs / radius));
         EXPECT_LE(n - 1, 2.0 * std::ceil(needed) + 1) << "points: " << n;
     }
     // Every step turns the same way.

@@ -236,15 +236,50 @@ TEST_F(InterpreterTest, Regions) {
          {"layer0 polygon (0,0) (1,0) (1,1) pen 0/0 c0 fill c0", "layer0 polygon (1,1) (1,0) pen 0/0 c0 fill c0"}},
         {"a lone D02 outside a region only sets the operation", "X500Y0D02*\nD01*\nD02*\nX1000Y0*\n", {}},
         {"G37 without contour draws nothing", "G36*\nG37*\n", {}},
-        {"an arc in a region becomes contour points, no chord",
-         "%FSLAX21Y21*%\nG36*\nX10Y0D02*\nG03X0Y10I-10J0D01*\nX0Y0D01*\nG37*\n",
-         {"layer0 polygon (1,0) (0.707106781,0.707106781) (0,1) (0,0) pen 0/0 c200 fill c200"}},
     };
     for (const ObjectsRow& row : rows) expectObjects(row);
+
+    // An arc in a region becomes points of its contour; no chord is added.
+    Parse arc("G36*\nX1000Y0D02*\nG03X0Y1000I-1000J0D01*\nX0Y0D01*\nG37*\n");
+    const Objects arcObjects = arc.objects();
+    ASSERT_EQ(arcObjects.size(), 1u);
+    EXPECT_EQ(arcObjects[0].rfind("layer0 polygon (1,0) (0.99", 0), 0u) << arcObjects[0];
+    EXPECT_NE(arcObjects[0].find(" (0,1) (0,0) pen 0/0 c200 fill c200"), std::string::npos) << arcObjects[0];
 
     Parse open("G36*\nX0Y0D02*\nX1000Y0D01*\nX1000Y1000D01*\n");
     EXPECT_EQ(open.result, 0) << "nothing drawn, the points are freed with the state";
     EXPECT_EQ(open.state.region.contourOpen, 1);
+}
+
+// A macro flash leaves the D-code mode at D03: a primitive's exposure colours
+// that primitive only, and a thermal's arcs leave the arc direction alone.
+TEST_F(InterpreterTest, MacroFlashKeepsTheModes) {
+    const ObjectsRow rows[] = {
+        {"the next statement without D flashes again", "%AMDOT*1,1,0.5,0,0*%\n%ADD10DOT*%\nD10*\nX0Y0D03*\nX2000Y0*\n",
+         {"layer0 circle (0,0) r 0.25 fill c200", "layer0 circle (2,0) r 0.25 fill c200"}},
+        {"also after a last primitive with exposure off",
+         "%AMRING*1,1,1,0,0*1,0,0.5,0,0*%\n%ADD10RING*%\nD10*\nX0Y0D03*\nX2000Y0*\n",
+         {"layer0 circle (0,0) r 0.5 fill c200", "layer0 circle (0,0) r 0.25 fill c0",
+          "layer0 circle (2,0) r 0.5 fill c200", "layer0 circle (2,0) r 0.25 fill c0"}},
+        {"a macro stroke keeps D01", "%AMDOT*1,0,0.5,0,0*%\n%ADD10DOT*%\nD10*\nX0Y0D02*\nX1000Y0D01*\nX2000Y0*\n",
+         {"layer0 line (0,0)-(1,0) pen 0/0 c0", "layer0 line (1,0)-(2,0) pen 0/0 c0"}},
+    };
+    for (const ObjectsRow& row : rows) expectObjects(row);
+
+    Parse thermal("%AMTH*7,0,0,1,0.6,0.2,0*%\n%ADD10TH*%\n%ADD11C,0.01*%\nG02*\nD10*\nX5000Y0D03*\nD11*\n"
+                  "X1000Y0D02*\nX0Y-1000I-1000J0D01*\n");
+    const auto objects = thermal.objects();
+    ASSERT_EQ(objects.size(), 5u);
+    EXPECT_EQ(objects.back(), "layer0 arc (0,0) r 1 start 270 sweep 90 pen 0/0 c200") << "still clockwise";
+    EXPECT_EQ(thermal.state.graphics.clockwise, 1);
+}
+
+// A rectangle stroke takes the layer's polarity like every other stroke.
+TEST_F(InterpreterTest, RectangleStrokeFollowsThePolarity) {
+    Parse parse("%ADD10R,0.1X0.1*%\nD10*\nX0Y0D02*\nX1000Y0D01*\n%LPC*%\nX0Y0D01*\n");
+    EXPECT_EQ(parse.objects(),
+              (Objects{"layer0 polygon (-0.05,0.05) (-0.05,-0.05) (1.05,-0.05) (1.05,0.05) pen 0/0 c200 fill c200",
+                       "layer1 polygon (1.05,0.05) (1.05,-0.05) (-0.05,-0.05) (-0.05,0.05) pen 0/0 c0 fill c0"}));
 }
 
 TEST_F(InterpreterTest, UnitScale) {
