@@ -76,6 +76,10 @@ constexpr StatementRow statementTable[] = {
     {'R', anyLetter, nullptr, neverEnds},               // rotation: its angle passes through the loop
     {'S', 'F', parseScaleFactor, endsBelowOne},         // scale factor
     {'S', 'R', skipParameter, endsBelowOne},            // step and repeat: skipped
+    {'T', 'A', skipParameter, endsBelowOne},            // aperture attribute: skipped whole
+    {'T', 'D', skipParameter, endsBelowOne},            // attribute deletion: skipped whole
+    {'T', 'F', skipParameter, endsBelowOne},            // file attribute: skipped whole
+    {'T', 'O', skipParameter, endsBelowOne},            // object attribute: skipped whole
     {'X', oneLetter, coordinateStatement, endsBelowZero},
     {'Y', oneLetter, coordinateStatement, endsBelowZero},
 };

@@ -12,7 +12,7 @@ int32_t isNotWhitespace(const GerberReadState* state);
 int32_t skipWhitespace(GerberReadState* state);
 // Skips to the next "*" or "%" (then current): 1, or 0 when the input ran out.
 int32_t skipParameter(GerberReadState* state);
-// Skips a G04 comment up to "*", "%", LF or CR: 1, or 0 when the input ran out.
+// Skips a G04 comment up to its "*" or a "%", across line ends: 1, or 0 when the input ran out.
 int32_t skipComment(GerberReadState* state);
 
 // Failure values of readInteger.
