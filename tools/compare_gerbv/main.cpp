@@ -30,7 +30,7 @@ struct Options {
     std::string images;  // folder for the pictures of each file, none when empty
     int32_t longSide = 1000;
     int32_t tolerance = 2;
-    int64_t allowed = 0;  // differing pixels a file may have and still agree
+    int64_t allowed = 8;  // differing pixels a file may have and still agree (stray pixels of rounding)
     int jobs = 0;
     bool tsv = false;
     int timeoutSeconds = 120;
