@@ -188,7 +188,8 @@ Outcome compareFile(FltLoadFunction load, const Options& options, const std::str
 // One tab-separated line: index, file, verdict, module result, whether gerbv
 // draws, lit pixels of each, pixels only in ours and only in gerbv's, the
 // share of the lit pixels that differ, the box of the differences in pixels
-// and in drawing units, and the picture's size.
+// and in drawing units, the picture's size, and how many of the differing
+// pixels lie on the picture's border.
 std::string formatOutcome(size_t index, const std::string& file, const Outcome& o) {
     const Difference& d = o.difference;
     const int64_t bad = d.onlyOurs + d.onlyGerbv;
@@ -202,11 +203,11 @@ std::string formatOutcome(size_t index, const std::string& file, const Outcome& 
     }
     std::array<char, 8192> line{};
     std::snprintf(line.data(), line.size(),
-                  "%zu\t%s\t%s\t%d\t%d\t%lld\t%lld\t%lld\t%lld\t%.3f\t%d,%d,%d,%d\t%.5g,%.5g,%.5g,%.5g\t%dx%d\n", index,
+                  "%zu\t%s\t%s\t%d\t%d\t%lld\t%lld\t%lld\t%lld\t%.3f\t%d,%d,%d,%d\t%.5g,%.5g,%.5g,%.5g\t%dx%d\t%lld\n", index,
                   file.c_str(), o.verdict.c_str(), o.result, o.gerbvDraws ? 1 : 0, static_cast<long long>(d.litOurs),
                   static_cast<long long>(d.litGerbv), static_cast<long long>(d.onlyOurs),
                   static_cast<long long>(d.onlyGerbv), share, d.boxLeft, d.boxTop, d.boxRight, d.boxBottom, x0, y0,
-                  x1, y1, o.width, o.height);
+                  x1, y1, o.width, o.height, static_cast<long long>(d.onBorder));
     return line.data();
 }
 

@@ -89,6 +89,7 @@ Difference compareMasks(const Mask& ours, const Mask& gerbv, int32_t tolerance) 
             if (!extra && !missing) continue;
             d.onlyOurs += extra;
             d.onlyGerbv += missing;
+            d.onBorder += x == 0 || y == 0 || x == ours.width - 1 || y == ours.height - 1;
             d.boxLeft = std::min(d.boxLeft, x);
             d.boxTop = std::min(d.boxTop, y);
             d.boxRight = std::max(d.boxRight, x);

@@ -45,6 +45,7 @@ struct Difference {
     int64_t litGerbv = 0;     // lit pixels in gerbv's picture
     int64_t onlyOurs = 0;     // lit in ours with no lit pixel of gerbv's within the tolerance
     int64_t onlyGerbv = 0;    // lit in gerbv's with no lit pixel of ours within the tolerance
+    int64_t onBorder = 0;     // those of either kind in the outermost rows and columns
     int32_t boxLeft = 0;      // the box around those pixels (columns and rows, inclusive)
     int32_t boxTop = 0;
     int32_t boxRight = -1;
