@@ -1,5 +1,6 @@
 // Macro apertures: a walk over the evaluated primitive values of the current
 // aperture, drawing each primitive at the current point.
+#include <cmath>
 #include <cstring>
 
 #include "builder/block_size.h"
@@ -25,6 +26,7 @@ enum PrimitiveCode : int32_t {
 };
 
 constexpr double exposureToggle = 2.0;
+constexpr double radiansPerDegree = 3.14159265358979323846 / 180.0;
 constexpr int32_t noWidth = 1;
 
 struct PrimitiveShape {
@@ -34,7 +36,7 @@ struct PrimitiveShape {
 };
 
 constexpr PrimitiveShape primitiveTable[] = {
-    {primitiveCircle, 3, true},       {primitiveVectorLine, 6, true},   {primitiveVectorLine20, 6, true},
+    {primitiveCircle, 4, true},       {primitiveVectorLine, 6, true},   {primitiveVectorLine20, 6, true},
     {primitiveOutline, 0, true},      {primitivePolygon, 5, true},      {primitiveMoire, 9, false},
     {primitiveThermal, 6, false},     {primitiveCentreLine, 5, true},   {primitiveLowerLeftLine, 5, true},
 };
@@ -194,6 +196,21 @@ int32_t flashThermal(DrawingRecord* drawing, GraphicsState* graphics, const doub
     return resultOk;
 }
 
+// A circle's centre, turned about the macro's origin by its rotation (p3,
+// degrees counter-clockwise), around the current point.
+int32_t flashCirclePrimitive(DrawingRecord* drawing, GraphicsState* graphics, const double* p, int32_t flag) {
+    double x = p[1];
+    double y = p[2];
+    if (p[3] != 0.0) {
+        const double angle = p[3] * radiansPerDegree;
+        const double c = std::cos(angle);
+        const double s = std::sin(angle);
+        x = p[1] * c - p[2] * s;
+        y = p[1] * s + p[2] * c;
+    }
+    return addCircle(drawing, graphics->currentX + x, graphics->currentY + y, p[0] * 0.5, flag);
+}
+
 int32_t flashPrimitive(DrawingRecord* drawing, GraphicsState* graphics, int32_t code, const double* p,
                        int32_t count) {
     const double cx = graphics->currentX;
@@ -215,7 +232,7 @@ int32_t flashPrimitive(DrawingRecord* drawing, GraphicsState* graphics, int32_t 
     if (graphics->emitObjects != 1) return resultOk;
     switch (code) {
     case primitiveCircle:
-        return addCircle(drawing, cx + p[1], cy + p[2], p[0] * 0.5, flag);
+        return flashCirclePrimitive(drawing, graphics, p, flag);
     case primitiveVectorLine:
     case primitiveVectorLine20: {
         // The width stays in Gerber units: the pen width is it divided by 72.

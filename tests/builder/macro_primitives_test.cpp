@@ -101,12 +101,40 @@ TEST_F(MacroTest, SurplusValueEndsTheWalk) {
     for (double surplus : {30.0, 21.0, 1.0}) {
         SCOPED_TRACE(surplus);
         const size_t before = objects().size();
-        TestAperture aperture({1, 1, 0.5, 0, 0, surplus, marker, 21, 1, 0.4, 0.2, 0, 0, 0, marker});
+        TestAperture aperture({21, 1, 0.4, 0.2, 0, 0, 0, surplus, marker, 1, 1, 0.5, 0, 0, marker});
         ASSERT_EQ(flash(aperture, 0, 0), 1);
         const auto read = objects();
         ASSERT_EQ(read.size(), before + 1);
-        EXPECT_EQ(read.back().type, OBJECT_CIRCLE);
+        EXPECT_EQ(read.back().type, OBJECT_RECTANGLE);
     }
+}
+
+// A circle's optional fifth value turns its centre about the macro's origin;
+// the walk goes on after it (KiCad 7 writes it in its rotated rectangles).
+TEST_F(MacroTest, CircleRotationTurnsItsCentreAboutTheOrigin) {
+    struct Row {
+        double rotation;
+        double x, y;    // the centre around the current point (3, 4)
+    };
+    const Row rows[] = {{0, 1, 0}, {90, 0, 1}, {180, -1, 0}, {-90, 0, -1}, {30, std::sqrt(3.0) / 2, 0.5}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.rotation);
+        const size_t before = objects().size();
+        TestAperture aperture({1, 1, 0.5, 1, 0, row.rotation, marker, 21, 1, 0.4, 0.2, 0, 0, 0, marker});
+        ASSERT_EQ(flash(aperture, 3, 4), 1);
+        const auto read = objects();
+        ASSERT_EQ(read.size(), before + 2);
+        const auto circle = read[before].as<CircleRecord>();
+        EXPECT_NEAR(+circle.centre.x, 3 + row.x, 1e-12);
+        EXPECT_NEAR(+circle.centre.y, 4 + row.y, 1e-12);
+        EXPECT_EQ(+circle.radius, 0.25);
+        EXPECT_EQ(read[before + 1].type, OBJECT_RECTANGLE);
+    }
+    // Without a rotation the centre is exact.
+    TestAperture plain({1, 1, 0.5, 0.1, 0.7, marker});
+    ASSERT_EQ(flash(plain, 0.2, 0.3), 1);
+    EXPECT_EQ(+objects().back().as<CircleRecord>().centre.x, 0.2 + 0.1);
+    EXPECT_EQ(+objects().back().as<CircleRecord>().centre.y, 0.3 + 0.7);
 }
 
 TEST_F(MacroTest, MissingTrailingParametersAreZero) {

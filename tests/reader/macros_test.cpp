@@ -58,17 +58,17 @@ TEST_F(MacrosTest, Evaluation) {
         {"50001x2*", "", {100002.0001, M}, 1},
         {"1/0*", "", {INFINITY, M}, 1},
         {"1,2", "", {1, 2}, 0},                           // no "*" before "%": no marker
-        {"1,1,$1,0,0*0 a comment*1,1,1,0,0*", "2", {1, 1, 2, 0, 0, M}, 1},
-        {"1,$0*", "1", {1}, 0},
-        {"1,$3*", "1X2", {1}, 0},
-        {"1,$123456*", "1", {1}, 0},
+        // A primitive broken off by an error is dropped whole; the ones
+        // completed before it stay.
+        {"1,$0*", "1", {}, 0},
+        {"1,$3*", "1X2", {}, 0},
+        {"1,$123456*", "1", {}, 0},
+        {"1,1,1,0,0*21,1,2,1,$2,0,0*1,1,2,0,0*", "1", {1, 1, 1, 0, 0, M}, 1},
         {"1+,2*", "", {}, 0},
         {"1+-2*", "", {}, 0},
-        {"2X3*", "", {}, 0},                            // upper-case X is no operator
         {"(1)*", "", {}, 0},
-        {"$1=2*", "1", {}, 0},
-        {"0.1" + std::string(26, '0') + "*", "", {0.1, M}, 1},
-        {"1,0.1" + std::string(27, '0') + "*", "", {1}, 0},   // a number past 29 characters
+        {"1,0.1" + std::string(26, '0') + "*", "", {1, 0.1, M}, 1},
+        {"1,0.1" + std::string(27, '0') + "*", "", {}, 0},   // a number past 29 characters
     };
     for (const InstanceRow& row : rows) {
         SCOPED_TRACE(row.body + " with " + row.modifiers);
@@ -80,6 +80,90 @@ TEST_F(MacrosTest, Evaluation) {
         expectInstance(node, row.instance);
         EXPECT_EQ(parse.macro("A")->lastAperture, node);
     }
+}
+
+// Primitives of code 0 are comments, whatever their text: KiCad writes them
+// between the primitives of its RoundRect macro.
+TEST_F(MacrosTest, CommentPrimitivesAreSkipped) {
+    const InstanceRow rows[] = {
+        {"1,1,$1,0,0*0 a comment*1,1,1,0,0*", "2", {1, 1, 2, 0, 0, M, 1, 1, 1, 0, 0, M}, 2},
+        {"0 Rectangle with rounded corners*\n0 $1 Rounding radius*\n0 $2 $3 X,Y pos*\n21,1,$1,$1,0,0,0*", "0.5",
+         {21, 1, 0.5, 0.5, 0, 0, 0, M}, 1},
+        {"0 12*0,1,2*0*1,1,1,0,0*", "", {1, 1, 1, 0, 0, M}, 1},     // digits only, a comma, nothing
+        {"0 1.5 mm box*1,1,1,0,0*", "", {1, 1, 1, 0, 0, M}, 1},
+        {"1,1,1,0,0*0 no star at the end", "", {1, 1, 1, 0, 0, M}, 1},
+        {"01,1,1,0,0*", "", {1, 1, 1, 0, 0, M}, 1},                 // a code with a leading zero
+        {"1,0,1,0,0*", "", {1, 0, 1, 0, 0, M}, 1},                  // 0 as a value is no comment
+    };
+    for (const InstanceRow& row : rows) {
+        SCOPED_TRACE(row.body);
+        Parse parse(macroFile(row), 0);
+        ApertureNode* node = parse.aperture(10);
+        ASSERT_NE(node, nullptr);
+        EXPECT_EQ(node->primitiveCount, row.primitives);
+        expectInstance(node, row.instance);
+    }
+}
+
+// $n=expression defines $n, or gives it a new value, for the primitives
+// after it; "X" multiplies like "x" (EAGLE's octagon macro writes it).
+TEST_F(MacrosTest, AssignmentsAndUpperCaseMultiplication) {
+    const InstanceRow rows[] = {
+        {"$3=$1x2*1,1,$3,0,0*", "0.5", {1, 1, 1, 0, 0, M}, 1},
+        {"1,1,$1,0,0*$1=$1/2*1,1,$1,0,0*$1=$1/2*1,1,$1,0,0*", "4",
+         {1, 1, 4, 0, 0, M, 1, 1, 2, 0, 0, M, 1, 1, 1, 0, 0, M}, 3},
+        {"$2=1*$5=$2+1*1,$5,$2,$1*", "7", {1, 2, 1, 7, M}, 1},
+        {"$1=2*", "1", {}, 0},
+        {"$1=2", "", {}, 0},                                        // no "*" before "%"
+        {"$30000=3*1,1,$30000,0,0*", "", {1, 1, 3, 0, 0, M}, 1},
+        {"$5=1*1,$4*", "1", {}, 0},                                 // $4 has no value
+        {"$1=2,3*1,1,1,0,0*", "", {}, 0},
+        {"$1=*1,1,1,0,0*", "", {}, 0},
+        {"1,1,1,0,0*$1=$2*1,1,2,0,0*", "1", {1, 1, 1, 0, 0, M}, 1},
+        {"$1x2*", "3", {6, M}, 1},                                  // no "=": a value
+        {"2X3*", "", {6, M}, 1},
+        {"2X3x4*", "", {24, M}, 1},
+        {"1+2X3*", "", {7, M}, 1},
+        {"5,1,8,0,0,1.08239X$1,22.5*", "0.5", {5, 1, 8, 0, 0, 0.541195, 22.5, M}, 1},
+        {"21,1,2,1,$1X0.5,0,0*", "2", {21, 1, 2, 1, 1, 0, 0, M}, 1},
+    };
+    for (const InstanceRow& row : rows) {
+        SCOPED_TRACE(row.body + " with " + row.modifiers);
+        Parse parse(macroFile(row), 0);
+        ApertureNode* node = parse.aperture(10);
+        ASSERT_NE(node, nullptr);
+        EXPECT_EQ(node->primitiveCount, row.primitives);
+        expectInstance(node, row.instance);
+        EXPECT_EQ(modifiersOf(node).size(), row.modifiers.empty() ? 0u : 1u) << "modifiers stay as written";
+    }
+    // An aperture evaluated again (after its macro is redefined) starts from
+    // its modifiers, not from the values assigned the first time.
+    Parse again("%AMA*$1=$1x2*1,1,$1,0,0*%\n%ADD10A,1*%\nD10*\n%AMA*$1=$1x3*1,1,$1,0,0*%\nD10*\n", 0);
+    expectInstance(again.aperture(10), {1, 1, 3, 0, 0, M});
+}
+
+// Every allocation of a macro with assignments failing in turn: the instance
+// is whole or absent, never cut, and nothing leaks.
+TEST_F(MacrosTest, AllocationFailuresInAssignments) {
+    const std::string file = "%AMA*$2=$1x2*$40=$2*1,1,$40,0,0*%\n%ADD10A,1*%\nD10*\nX0Y0D03*\n";
+    Parse whole(file, 1);
+    ASSERT_EQ(whole.result, 1);
+    expectInstance(whole.aperture(10), {1, 1, 2, 0, 0, M});
+    int32_t withoutInstance = 0;
+    for (int32_t n = 1; n <= whole.allocations; ++n) {
+        SCOPED_TRACE(n);
+        Parse parse(file, 1, n);
+        ApertureNode* node = parse.aperture(10);
+        // Only parses that got as far as selecting D10.
+        if (node == nullptr || parse.state.currentAperture != node) continue;
+        if (node->instance == nullptr) {
+            ++withoutInstance;
+            EXPECT_EQ(node->valueCount, 0);
+        } else {
+            expectInstance(node, {1, 1, 2, 0, 0, M});
+        }
+    }
+    EXPECT_EQ(withoutInstance, 3) << "the instance list and the variable table twice";
 }
 
 TEST_F(MacrosTest, BodyIsStoredWithoutWhitespaceAndNotEvaluated) {
