@@ -27,7 +27,7 @@ enum class Cause {
     knockOut,           // KO is skipped
     imageRotation,      // IR is stored, not applied
     moireFilled,        // moire rings are drawn as filled discs
-    wholeUnitPens,      // stroke widths (also of macro thermals and vector lines) are whole drawing units
+    wholeUnitPens,      // stroke widths are whole drawing units
     rectangleStroke,    // a rectangle stroke uses its X size for both sides
     holesAsClear,       // aperture holes are clear objects that erase what lies below
     offCentreRotation,  // a rotated macro primitive off the macro's centre turns about its own centre
@@ -36,6 +36,8 @@ enum class Cause {
     noDefaultQuadrant,  // an arc before any G74/G75 is read as multi-quadrant
     includeFile,        // %IF is not followed
     textAfterM02,       // statements after M02 are read
+    macroStrokes,       // 20,1,0.3,-0.8,0,0.8,0,0*: macro vector lines and thermals are pen strokes of whole-unit width
+    gerbvDiffers,       // gerbv is the one that differs: it reads -$5+$3 and circle rotations otherwise
     blockApertures,     // %ABD10*%...%AB*% block apertures are not read
     imageJustify,       // %IJA1B1*% image justification is skipped
     loadTransforms,     // %LR45*%, %LM, %LS load rotation, mirroring and scaling are not applied
@@ -68,6 +70,8 @@ const char* describe(Cause cause) {
     case Cause::noDefaultQuadrant: return "no default quadrant mode";
     case Cause::includeFile: return "%IF include is not followed";
     case Cause::textAfterM02: return "text after M02 is read";
+    case Cause::macroStrokes: return "macro vector lines and thermals are strokes of whole-unit pens";
+    case Cause::gerbvDiffers: return "gerbv misreads the macro (unary minus, circle rotation)";
     case Cause::blockApertures: return "block apertures (AB) are not read";
     case Cause::imageJustify: return "image justification (IJ) is skipped";
     case Cause::loadTransforms: return "load rotation, mirroring and scaling (LR, LM, LS) are not applied";
@@ -95,13 +99,6 @@ struct Expected {
 // Files gerbv draws that the module loads with a result other than 1.
 const std::vector<Expected> loadsAsNothing = {
     {"gerbv/test/inputs/test-include-file-1.gbx", Cause::includeFile},
-    {"gerbv/example/amacro-ref/limit-ex.grb", Cause::macroComment},
-    {"pygerber/test/assets/gerberx3/expressions/AM/rounded-rect-0.grb", Cause::macroComment},
-    {"pygerber/test/assets/gerberx3/kicad/hello/F_Mask/F_Mask.gbr", Cause::macroComment},
-    {"pygerber/test/assets/gerberx3/kicad/hello/F_Paste/F_Paste.gbr", Cause::macroComment},
-    {"tracespace/packages/fixtures/gerbers/macros/multiple-exposures.gbr", Cause::macroComment},
-    {"gerbv/example/amacro-ref/full-ex.grb", Cause::macroUpperX},
-    {"gerbv/example/amacro-ref/jj1.grb", Cause::macroUpperX},
 };
 
 // Files whose pictures differ from gerbv's by more than the tolerance.
@@ -111,8 +108,12 @@ const std::vector<Expected> disagreements = {
     {"gerbv/example/jj/l1-3.grb", Cause::arcsInRegions},
     {"gerbv/example/trailing/cd1r2.1_sieb0.off", Cause::arcsInRegions},
     {"gerbv/example/trailing/cd1r2.1_sieb1.off", Cause::arcsInRegions},
+    {"pygerber/src/pygerber/examples/carte_test-B_Cu.gbr", Cause::arcsInRegions},
+    {"pygerber/src/pygerber/examples/fc_poly_b_cu.grb", Cause::arcsInRegions},
+    {"pygerber/src/pygerber/examples/simple_2layer-F_Cu.gbr", Cause::arcsInRegions},
     {"pygerber/test/assets/gerberx3/A64_OLinuXino_rev_G/A64-OlinuXino_Rev_G-F_Mask.gbr", Cause::arcsInRegions},
     {"pygerber/test/assets/gerberx3/A64_OLinuXino_rev_G/A64-OlinuXino_Rev_G-F_Paste.gbr", Cause::arcsInRegions},
+    {"pygerber/test/assets/gerberx3/kicad/hello/F_Cu/F_Cu.gbr", Cause::arcsInRegions},
     {"pygerber/test/assets/gerberx3/pcb_tools_issues/211/main.gtl", Cause::arcsInRegions},
     {"pygerber/test/assets/gerberx3/ucamco/4.10.4.8/source.grb", Cause::arcsInRegions},
     {"tracespace/packages/fixtures/gerbers/regions/region-with-arc-cut-in.gbr", Cause::arcsInRegions},
@@ -124,9 +125,11 @@ const std::vector<Expected> disagreements = {
     {"pygerber/test/assets/gerberx3/ucamco/4.9.6/source_2.grb", Cause::blockApertures},
     {"pygerber/test/assets/gerberx3/ucamco/4.9.6/source_3.grb", Cause::blockApertures},
     {"pygerber/test/assets/gerberx3/ucamco/4.9.6/source_no_ld_rot.grb", Cause::blockApertures},
-    {"pygerber/test/assets/gerberx3/macro/codes/code_1.grb", Cause::circleRotation},
+    {"pygerber/test/assets/gerberx3/expressions/AM/rounded-rect-0.grb", Cause::gerbvDiffers},
+    {"pygerber/test/assets/gerberx3/macro/codes/code_1.grb", Cause::gerbvDiffers},
     {"gerbv/doc/example-code/example3-input.gbx", Cause::holesAsClear},
     {"gerbv/example/ekf2/sieb1.grb", Cause::holesAsClear},
+    {"gerbv/example/uwe/example.gbr", Cause::holesAsClear},
     {"gerbv/test/inputs/test-aperture-circle-flash-1.gbx", Cause::holesAsClear},
     {"gerbv/test/inputs/test-aperture-obround-flash-1.gbx", Cause::holesAsClear},
     {"gerbv/test/inputs/test-aperture-polygon-flash-1.gbx", Cause::holesAsClear},
@@ -141,47 +144,22 @@ const std::vector<Expected> disagreements = {
     {"gerbv/test/inputs/test-image-rotation-1.gbx", Cause::imageRotation},
     {"gerbv/test/inputs/test-layer-knockout-1.gbx", Cause::knockOut},
     {"gerbv/test/inputs/test-layer-knockout-2.gbx", Cause::knockOut},
-    {"pygerber/src/pygerber/examples/fc_poly_b_cu.grb", Cause::macroAssign},
-    {"pygerber/test/assets/gerberx3/expressions/AM/donut-0.grb", Cause::macroAssign},
-    {"pygerber/src/pygerber/examples/carte_test-B_Cu.gbr", Cause::macroComment},
-    {"pygerber/src/pygerber/examples/carte_test-B_Mask.gbr", Cause::macroComment},
-    {"pygerber/src/pygerber/examples/simple_2layer-F_Cu.gbr", Cause::macroComment},
-    {"pygerber/src/pygerber/examples/simple_2layer-F_Mask.gbr", Cause::macroComment},
-    {"pygerber/src/pygerber/examples/simple_2layer-F_Paste.gbr", Cause::macroComment},
-    {"pygerber/test/assets/gerberx3/issues/242/example.gbr", Cause::macroComment},
-    {"pygerber/test/assets/gerberx3/kicad/hello/F_Cu/F_Cu.gbr", Cause::macroComment},
-    {"pygerber/test/assets/gerberx3/macro/rotations/center_line/angle0.grb", Cause::macroComment},
-    {"pygerber/test/assets/gerberx3/macro/rotations/center_line/angle135.grb", Cause::macroComment},
-    {"pygerber/test/assets/gerberx3/macro/rotations/center_line/angle180.grb", Cause::macroComment},
-    {"pygerber/test/assets/gerberx3/macro/rotations/center_line/angle225.grb", Cause::macroComment},
-    {"pygerber/test/assets/gerberx3/macro/rotations/center_line/angle270.grb", Cause::macroComment},
-    {"pygerber/test/assets/gerberx3/macro/rotations/center_line/angle315.grb", Cause::macroComment},
-    {"pygerber/test/assets/gerberx3/macro/rotations/center_line/angle360.grb", Cause::macroComment},
-    {"pygerber/test/assets/gerberx3/macro/rotations/center_line/angle405.grb", Cause::macroComment},
-    {"pygerber/test/assets/gerberx3/macro/rotations/center_line/angle45.grb", Cause::macroComment},
-    {"pygerber/test/assets/gerberx3/macro/rotations/center_line/angle90.grb", Cause::macroComment},
-    {"gerbv/example/amacro-ref/1.grb", Cause::macroUpperX},
-    {"gerbv/example/amacro-ref/gerbv_am_expression_bug.ger", Cause::macroUpperX},
-    {"gerbv/example/amacro-ref/stp0.grb", Cause::macroUpperX},
-    {"gerbv/example/eaglecad1/top-cop.gbx", Cause::macroUpperX},
-    {"gerbv/example/uwe/example.gbr", Cause::macroUpperX},
-    {"tracespace/packages/fixtures/boards/8bit-mixtape/mixtape.gbl", Cause::macroUpperX},
-    {"tracespace/packages/fixtures/boards/8bit-mixtape/mixtape.gbs", Cause::macroUpperX},
-    {"tracespace/packages/fixtures/boards/8bit-mixtape/mixtape.gtl", Cause::macroUpperX},
-    {"tracespace/packages/fixtures/boards/8bit-mixtape/mixtape.gts", Cause::macroUpperX},
-    {"tracespace/packages/fixtures/boards/arduino-uno/arduino-uno.cmp", Cause::macroUpperX},
-    {"tracespace/packages/fixtures/boards/arduino-uno/arduino-uno.plc", Cause::macroUpperX},
-    {"tracespace/packages/fixtures/boards/arduino-uno/arduino-uno.sol", Cause::macroUpperX},
-    {"tracespace/packages/fixtures/boards/arduino-uno/arduino-uno.stc", Cause::macroUpperX},
-    {"tracespace/packages/fixtures/boards/arduino-uno/arduino-uno.sts", Cause::macroUpperX},
-    {"tracespace/packages/fixtures/boards/bus-pirate/BusPirate-v3.6a-SSOP.cmp", Cause::macroUpperX},
-    {"tracespace/packages/fixtures/boards/bus-pirate/BusPirate-v3.6a-SSOP.sol", Cause::macroUpperX},
-    {"tracespace/packages/fixtures/boards/bus-pirate/BusPirate-v3.6a-SSOP.stc", Cause::macroUpperX},
-    {"tracespace/packages/fixtures/boards/bus-pirate/BusPirate-v3.6a-SSOP.sts", Cause::macroUpperX},
-    {"tracespace/packages/fixtures/boards/freeduino/freeduino.cmp", Cause::macroUpperX},
-    {"tracespace/packages/fixtures/boards/freeduino/freeduino.sol", Cause::macroUpperX},
-    {"tracespace/packages/fixtures/boards/freeduino/freeduino.stc", Cause::macroUpperX},
-    {"tracespace/packages/fixtures/boards/freeduino/freeduino.sts", Cause::macroUpperX},
+    {"pygerber/src/pygerber/examples/carte_test-B_Mask.gbr", Cause::macroStrokes},
+    {"pygerber/src/pygerber/examples/simple_2layer-F_Mask.gbr", Cause::macroStrokes},
+    {"pygerber/src/pygerber/examples/simple_2layer-F_Paste.gbr", Cause::macroStrokes},
+    {"pygerber/test/assets/gerberx3/expressions/AM/thermal-0.grb", Cause::macroStrokes},
+    {"pygerber/test/assets/gerberx3/kicad/hello/F_Mask/F_Mask.gbr", Cause::macroStrokes},
+    {"pygerber/test/assets/gerberx3/kicad/hello/F_Paste/F_Paste.gbr", Cause::macroStrokes},
+    {"pygerber/test/assets/gerberx3/macro/codes/code_2.grb", Cause::macroStrokes},
+    {"pygerber/test/assets/gerberx3/macro/codes/code_20.grb", Cause::macroStrokes},
+    {"pygerber/test/assets/gerberx3/macro/codes/code_7_0.grb", Cause::macroStrokes},
+    {"pygerber/test/assets/gerberx3/macro/codes/code_7_1.grb", Cause::macroStrokes},
+    {"pygerber/test/assets/gerberx3/macro/codes/code_7_2.grb", Cause::macroStrokes},
+    {"pygerber/test/assets/gerberx3/macro/codes/code_7_3.grb", Cause::macroStrokes},
+    {"tracespace/packages/fixtures/gerbers/macro-primitives/rotated-thermal-primitive.gbr", Cause::macroStrokes},
+    {"tracespace/packages/fixtures/gerbers/macro-primitives/thermal-primitive.gbr", Cause::macroStrokes},
+    {"tracespace/packages/fixtures/gerbers/macro-primitives/vector-primitive.gbr", Cause::macroStrokes},
+    {"tracespace/packages/fixtures/gerbers/macros/clear-with-thermal.gbr", Cause::macroStrokes},
     {"gerbv/test/inputs/test-image-offset-2.gbx", Cause::mixedUnits},
     {"gerbv/test/inputs/test-layer-mode-1.gbx", Cause::mixedUnits},
     {"gerbv/example/protel-pnp/SE_SG_IF_V2.GBL", Cause::modalArcs},
@@ -215,6 +193,7 @@ const std::vector<Expected> disagreements = {
     {"pygerber/test/assets/gerberx3/arc/counterclockwise/three_fourth/ccw_bot_right_tf.grb", Cause::modalArcs},
     {"pygerber/test/assets/gerberx3/arc/counterclockwise/three_fourth/ccw_top_left_tf.grb", Cause::modalArcs},
     {"pygerber/test/assets/gerberx3/arc/counterclockwise/three_fourth/ccw_top_right_tf.grb", Cause::modalArcs},
+    {"pygerber/test/assets/gerberx3/expressions/AM/donut-0.grb", Cause::modalArcs},
     {"pygerber/test/assets/gerberx3/issues/203/outline.grb", Cause::modalArcs},
     {"pygerber/test/assets/gerberx3/kicad/arduino/User_Drawings.gbr", Cause::modalArcs},
     {"pygerber/test/assets/gerberx3/pcb_tools_issues/222/main.grb", Cause::modalArcs},
@@ -250,6 +229,7 @@ const std::vector<Expected> disagreements = {
     {"tracespace/packages/fixtures/gerbers/macro-primitives/rotated-outline-primitive.gbr", Cause::offCentreRotation},
     {"tracespace/packages/fixtures/gerbers/macro-primitives/rotated-vector-primitive.gbr", Cause::offCentreRotation},
     {"gerbv/example/dan/top.gbx", Cause::painterEdges},
+    {"gerbv/example/eaglecad1/top-cop.gbx", Cause::painterEdges},
     {"gerbv/example/hellboard/hellboard.fab.gbr", Cause::painterEdges},
     {"gerbv/example/numpres/numpres.pcb.output_group2.grb", Cause::painterEdges},
     {"gerbv/example/orcad/rs232_cm.asb", Cause::painterEdges},
@@ -270,11 +250,15 @@ const std::vector<Expected> disagreements = {
     {"pygerber/test/assets/gerberx3/pcb_tools_issues/127/manifold-slave-v1.GML", Cause::painterEdges},
     {"pygerber/test/assets/gerberx3/pcb_tools_issues/127/manifold-slave-v1.GTO", Cause::painterEdges},
     {"pygerber/test/assets/gerberx3/ucamco/2.11.1/source.grb", Cause::painterEdges},
+    {"tracespace/packages/fixtures/boards/8bit-mixtape/mixtape.gbl", Cause::painterEdges},
     {"tracespace/packages/fixtures/boards/8bit-mixtape/mixtape.gbo", Cause::painterEdges},
     {"tracespace/packages/fixtures/boards/8bit-mixtape/mixtape.gbp", Cause::painterEdges},
+    {"tracespace/packages/fixtures/boards/8bit-mixtape/mixtape.gbs", Cause::painterEdges},
     {"tracespace/packages/fixtures/boards/8bit-mixtape/mixtape.gml", Cause::painterEdges},
+    {"tracespace/packages/fixtures/boards/8bit-mixtape/mixtape.gtl", Cause::painterEdges},
     {"tracespace/packages/fixtures/boards/8bit-mixtape/mixtape.gto", Cause::painterEdges},
     {"tracespace/packages/fixtures/boards/8bit-mixtape/mixtape.gtp", Cause::painterEdges},
+    {"tracespace/packages/fixtures/boards/8bit-mixtape/mixtape.gts", Cause::painterEdges},
     {"tracespace/packages/fixtures/boards/arduino-uno/arduino-uno.gko", Cause::painterEdges},
     {"tracespace/packages/fixtures/boards/clockblock/clockblock-Edge_Cuts.gbr", Cause::painterEdges},
     {"tracespace/packages/fixtures/boards/core/core.GBO", Cause::painterEdges},
@@ -292,12 +276,15 @@ const std::vector<Expected> disagreements = {
     {"tracespace/packages/fixtures/gerbers/arc-strokes/full-circle.gbr", Cause::painterEdges},
     {"tracespace/packages/fixtures/gerbers/arc-strokes/single-quadrant-III-to-IV.gbr", Cause::painterEdges},
     {"gerbv/test/inputs/test-aperture-rectangle-1.gbx", Cause::rectangleStroke},
+    {"tracespace/packages/fixtures/boards/arduino-uno/arduino-uno.plc", Cause::rectangleStroke},
     {"tracespace/packages/fixtures/gerbers/strokes/rect-tool-multi-segment.gbr", Cause::rectangleStroke},
     {"tracespace/packages/fixtures/gerbers/strokes/rect-tool-single-segment.gbr", Cause::rectangleStroke},
     {"tracespace/packages/fixtures/gerbers/strokes/rect-tool-zero-length.gbr", Cause::rectangleStroke},
     {"tracespace/packages/fixtures/boards/usbvil/pic18f14k50.gbl", Cause::regionD02},
     {"tracespace/packages/fixtures/boards/usbvil/pic18f14k50.gto", Cause::regionD02},
     {"gerbv/test/inputs/test-layer-rotation-1.gbx", Cause::rotateStatement},
+    {"gerbv/example/amacro-ref/1.grb", Cause::singleQuadrant},
+    {"gerbv/example/amacro-ref/stp0.grb", Cause::singleQuadrant},
     {"gerbv/test/inputs/test-circular-interpolation-1.gbx", Cause::singleQuadrant},
     {"pygerber/test/assets/gerberx3/pcb_tools_issues/230/main1.grb", Cause::singleQuadrant},
     {"tracespace/packages/fixtures/boards/clockblock/clockblock-F_SilkS.gbr", Cause::singleQuadrant},
@@ -312,17 +299,6 @@ const std::vector<Expected> disagreements = {
     {"tracespace/packages/fixtures/gerbers/step-repeats/multi-polarity-over-existing.gbr", Cause::stepAndRepeat},
     {"tracespace/packages/fixtures/gerbers/step-repeats/multi-polarity-over-self.gbr", Cause::stepAndRepeat},
     {"gerbv/test/inputs/test-merge-a.gbx", Cause::wholeUnitPens},
-    {"pygerber/test/assets/gerberx3/expressions/AM/thermal-0.grb", Cause::wholeUnitPens},
-    {"pygerber/test/assets/gerberx3/macro/codes/code_2.grb", Cause::wholeUnitPens},
-    {"pygerber/test/assets/gerberx3/macro/codes/code_20.grb", Cause::wholeUnitPens},
-    {"pygerber/test/assets/gerberx3/macro/codes/code_7_0.grb", Cause::wholeUnitPens},
-    {"pygerber/test/assets/gerberx3/macro/codes/code_7_1.grb", Cause::wholeUnitPens},
-    {"pygerber/test/assets/gerberx3/macro/codes/code_7_2.grb", Cause::wholeUnitPens},
-    {"pygerber/test/assets/gerberx3/macro/codes/code_7_3.grb", Cause::wholeUnitPens},
-    {"tracespace/packages/fixtures/gerbers/macro-primitives/rotated-thermal-primitive.gbr", Cause::wholeUnitPens},
-    {"tracespace/packages/fixtures/gerbers/macro-primitives/thermal-primitive.gbr", Cause::wholeUnitPens},
-    {"tracespace/packages/fixtures/gerbers/macro-primitives/vector-primitive.gbr", Cause::wholeUnitPens},
-    {"tracespace/packages/fixtures/gerbers/macros/clear-with-thermal.gbr", Cause::wholeUnitPens},
 };
 
 struct Row {
