@@ -244,9 +244,7 @@ TEST_P(GerberFileTest, EveryAllocationFailureLeaksNothing) {
             EXPECT_EQ(result, 1);
             loaded = true;
         } else {
-            // The code is the failing step's (the reader turns some into 0, and a
-            // failed macro instantiation only leaves its aperture empty).
-            EXPECT_LE(result, 1);
+            EXPECT_EQ(result, -1);
         }
         EXPECT_EQ(krnTestLiveBlocks(), liveBefore);
         vecFree(&target);
