@@ -56,7 +56,8 @@ int32_t centreFirstStatement(GerberReadState* state) {
 }
 
 // G codes have at most two digits; a G without digits is skipped. Only a
-// failure in the coordinates of a G02 or G03 statement ends the parse.
+// failure (out of memory, the kernel's own codes) of the G code's statement
+// ends the parse.
 int32_t gCodeStatement(GerberReadState* state) {
     const int32_t code = readInteger(state, 2);
     if (code < 0) return resultOk;
@@ -88,6 +89,10 @@ constexpr StatementRow statementTable[] = {
     {'R', anyLetter, nullptr, neverEnds},               // rotation: its angle passes through the loop
     {'S', 'F', parseScaleFactor, endsBelowOne},         // scale factor
     {'S', 'R', skipParameter, endsBelowOne},            // step and repeat: skipped
+    {'T', 'A', skipParameter, endsBelowOne},            // aperture attribute: skipped whole
+    {'T', 'D', skipParameter, endsBelowOne},            // attribute deletion: skipped whole
+    {'T', 'F', skipParameter, endsBelowOne},            // file attribute: skipped whole
+    {'T', 'O', skipParameter, endsBelowOne},            // object attribute: skipped whole
     {'X', oneLetter, coordinateStatement, endsBelowZero},
     {'Y', oneLetter, coordinateStatement, endsBelowZero},
 };

@@ -51,18 +51,20 @@ bool readWord(GerberReadState* state, int32_t axis, double* value, int32_t* resu
     return true;
 }
 
-void closeRegion(GerberReadState* state, RegionBuffer* region) {
+int32_t closeRegion(GerberReadState* state, RegionBuffer* region) {
     GraphicsState* graphics = &state->graphics;
     graphics->regionMode = 0;
-    if (region->contourOpen != 1) return;
+    if (region->contourOpen != 1) return resultOk;
     // A region takes the colour of a draw, whatever operation came last (a
     // lone D02 before G37, say).
     const int32_t flag = darkFlag(dCodeDraw, graphics->layerPolarity, graphics->imagePolarity);
-    if (graphics->emitObjects == 1) addPolygon(state->drawing, region->points, region->count, 0.0, flag);
+    int32_t result = resultOk;
+    if (graphics->emitObjects == 1) result = addPolygon(state->drawing, region->points, region->count, 0.0, flag);
     krnFree(region->points);
     region->points = nullptr;
     region->contourOpen = 0;
     graphics->drawnSomething = 1;
+    return result;
 }
 
 // The smallest step the file's coordinates can express, in Gerber units: the
@@ -148,8 +150,8 @@ int32_t coordinateStatement(GerberReadState* state, RegionBuffer* region, Statem
             // A selection ends the statement without an operation; the rest
             // of it is left to the dispatch loop.
             if (dCode >= firstApertureDCode) {
-                selectAperture(state, dCode);
-                return resultOk;
+                const int32_t selected = selectAperture(state, dCode);
+                return selected < resultNone ? selected : resultOk;
             }
             g->operation = dCode;
             wordSeen = 1;
@@ -195,8 +197,8 @@ int32_t readDCode(GerberReadState* state, RegionBuffer* region) {
     const int32_t dCode = readInteger(state, dCodeDigits);
     if (dCode < 0) return resultNone;
     if (dCode >= firstApertureDCode) {
-        selectAperture(state, dCode);
-        return resultOk;
+        const int32_t selected = selectAperture(state, dCode);
+        return selected < resultNone ? selected : resultOk;
     }
     GraphicsState* g = &state->graphics;
     g->operation = dCode;
@@ -228,8 +230,7 @@ int32_t executeGCode(GerberReadState* state, RegionBuffer* region, int32_t code)
         g->regionMode = 1;
         return resultOk;
     case gCodeEndRegion:
-        closeRegion(state, region);
-        return resultOk;
+        return closeRegion(state, region);
     case gCodeSelectAperture:
         return selectByG54(state);
     case gCodeInches:
@@ -256,7 +257,7 @@ int32_t executeGCode(GerberReadState* state, RegionBuffer* region, int32_t code)
 }
 
 int32_t selectAperture(GerberReadState* state, int32_t dCode) {
-    ApertureNode* node = findAperture(state->apertures, dCode);
+    ApertureNode* node = findAperture(state, dCode);
     if (!node) return resultOk;
     if (node->shape != 0 || node->instance) {
         setCurrentAperture(node, &state->currentAperture);
@@ -265,13 +266,16 @@ int32_t selectAperture(GerberReadState* state, int32_t dCode) {
     if (!node->name) return resultNone;
     // A macro aperture is evaluated at its first selection; one naming no
     // macro is selected all the same and draws nothing.
-    MacroNode* macro = findMacro(state->macros, node->name);
+    MacroNode* macro = findMacro(state, node->name);
+    int32_t result = resultOk;
     if (macro) {
         macro->lastAperture = node;
-        instantiateMacro(node, macro);
+        // An unusable primitive only ends the instance list; no memory ends the parse.
+        const int32_t made = instantiateMacro(node, macro);
+        if (made < resultNone) result = made;
     }
     setCurrentAperture(node, &state->currentAperture);
-    return resultOk;
+    return result;
 }
 
 double convertCoordinate(const GraphicsState* g, double raw, int32_t word) {
