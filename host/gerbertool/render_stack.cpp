@@ -2,10 +2,6 @@
 // to top in one frame, the union of their extents, each in its own colour
 // and alpha on a background. Each file is painted into a mask of its own, so
 // that clear polarity erases only inside its own file's layer, as on film.
-#include <cairo-pdf.h>
-#include <cairo-svg.h>
-#include <cairo.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -16,56 +12,22 @@
 #include "host/gerbertool/colours.h"
 #include "host/gerbertool/commands.h"
 #include "host/gerbertool/host_drawing.h"
+#include "host/gerbertool/layer_stack.h"
 #include "host/gerbertool/png_file.h"
 #include "host/gerbertool/progress.h"
 #include "host/nvvector/nvvector_host.h"
 #include "host/nvvector/painter.h"
-#include "host/nvvector/painter_cairo.h"
 
 namespace {
+
+using stack::Box;
+using stack::Frame;
+using stack::Layer;
 
 constexpr int32_t defaultLongSide = 1000;
 // A loaded drawing paints dark objects in red 200 over a black background and
 // clear objects in black: the red channel over this value is the coverage.
 constexpr int32_t darkRed = 200;
-
-struct SurfaceDeleter {
-    void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
-};
-struct ContextDeleter {
-    void operator()(cairo_t* cr) const { cairo_destroy(cr); }
-};
-struct PatternDeleter {
-    void operator()(cairo_pattern_t* pattern) const { cairo_pattern_destroy(pattern); }
-};
-
-struct Box {
-    double minX = 0, minY = 0, maxX = 0, maxY = 0;
-    double width() const { return maxX - minX; }
-    double height() const { return maxY - minY; }
-};
-
-struct Layer {
-    std::unique_ptr<HostDrawing> drawing;
-    bool drawn = false;  // it has objects
-    Box extents;
-    Rgba colour;
-};
-
-// Drawing units to image pixels: uniform scale, Y up, the frame centred.
-struct Frame {
-    Box box;
-    double scale = 1;
-    double left = 0;  // pixel position of box.minX
-    double top = 0;   // pixel position of box.maxY
-
-    // The area a layer's own extents occupy; the painter fits a drawing's
-    // extents into its area, so this puts every layer in its place.
-    nvvector::PaintArea areaOf(const Box& extents) const {
-        return {left + (extents.minX - box.minX) * scale, top + (box.maxY - extents.maxY) * scale,
-                extents.width() * scale, extents.height() * scale};
-    }
-};
 
 Frame frameFor(const Box& box, ImageSize size) {
     Frame frame;
@@ -97,54 +59,6 @@ ImageSize defaultSize(const Box& box) {
     return size;
 }
 
-// Paints one layer of a stack through the painter's cairo backend: no
-// background, objects of the drawing's background colour (its clear
-// polarity) erasing what the layer painted beneath them, every other object
-// in the layer's colour. Meant for a group of the layer's own.
-class InkBackend final : public nvvector::PaintBackend {
-public:
-    InkBackend(std::unique_ptr<nvvector::PaintBackend> inner, cairo_t* cr, uint32_t ink, uint32_t erase)
-        : inner_(std::move(inner)), cr_(cr), ink_(ink), erase_(erase) {}
-
-    void fillTarget(uint32_t) override {}
-    void fill(nvvector::PathElements path, uint32_t colour, nvvector::FillRule rule) override {
-        useOperatorFor(colour);
-        inner_->fill(path, ink_, rule);
-    }
-    void stroke(nvvector::PathElements path, uint32_t colour, double width) override {
-        useOperatorFor(colour);
-        inner_->stroke(path, ink_, width);
-    }
-    bool outOfMemory() const override { return inner_->outOfMemory(); }
-
-private:
-    void useOperatorFor(uint32_t colour) {
-        cairo_set_operator(cr_, colour == erase_ ? CAIRO_OPERATOR_CLEAR : CAIRO_OPERATOR_OVER);
-    }
-
-    std::unique_ptr<nvvector::PaintBackend> inner_;
-    cairo_t* cr_;
-    uint32_t ink_;
-    uint32_t erase_;
-};
-
-// Paints the layer on `cr` in its ink, fitted into the area.
-int32_t paintInk(cairo_t* cr, DrawingRecord* drawing, const nvvector::PaintArea& area, bool antialias,
-                 uint32_t ink) {
-    const uint32_t erase = vecGetBackgroundColor(drawing);
-    const nvvector::DeviceRect clip = {area.left, area.top, area.left + area.width, area.top + area.height};
-    return nvvector::paintDrawingWith(drawing, area, [&](const nvvector::PaintView& view) {
-        std::unique_ptr<nvvector::PaintBackend> backend;
-        if (auto inner = nvvector::makeCairoBackend(cr, clip, view, antialias))
-            backend = std::make_unique<InkBackend>(std::move(inner), cr, ink, erase);
-        return backend;
-    });
-}
-
-uint32_t inkOf(const Rgba& colour) {
-    return colour.red | (static_cast<uint32_t>(colour.green) << 8) | (static_cast<uint32_t>(colour.blue) << 16);
-}
-
 // PNG: each layer painted by the vector kernel onto pixels of its own, its
 // coverage blended into 24-bit rows with the layer's colour and alpha.
 int stackToPng(const std::vector<Layer>& layers, const Frame& frame, ImageSize size, const std::string& output,
@@ -157,7 +71,7 @@ int stackToPng(const std::vector<Layer>& layers, const Frame& frame, ImageSize s
         rows[3 * i + 1] = options.background.green;
         rows[3 * i + 2] = options.background.red;
     }
-    const int32_t stride = cairo_format_stride_for_width(CAIRO_FORMAT_RGB24, size.width);
+    const int32_t stride = size.width * 4;  // 32-bit pixels 0x00RRGGBB
     std::vector<unsigned char> pixels(static_cast<size_t>(stride) * height);
     for (size_t index = 0; index < layers.size(); ++index) {
         const Layer& layer = layers[index];
@@ -200,51 +114,6 @@ int stackToPng(const std::vector<Layer>& layers, const Frame& frame, ImageSize s
     std::string error;
     progress().stage("writing " + options.output, size.height, "rows");
     if (!writePng(output, size.width, size.height, rows, error)) return reportError(options.output, error);
-    return exitOk;
-}
-
-// SVG and PDF: the background, then each layer as a group of its own,
-// painted in its colour (its clear objects erasing inside the group only) and
-// composited with its alpha.
-int stackToVector(const std::vector<Layer>& layers, const Frame& frame, ImageSize size, const std::string& output,
-                  const RenderOptions& options) {
-    std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface(
-        options.format == "pdf" ? cairo_pdf_surface_create(output.c_str(), size.width, size.height)
-                                : cairo_svg_surface_create(output.c_str(), size.width, size.height));
-    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
-        return reportError(options.output, cairo_status_to_string(cairo_surface_status(surface.get())));
-    // cairo's SVG surface loses memory when a group it painted goes before
-    // the surface is finished, so the groups are kept until then.
-    std::vector<std::unique_ptr<cairo_pattern_t, PatternDeleter>> groups;
-    std::unique_ptr<cairo_t, ContextDeleter> cr(cairo_create(surface.get()));
-    if (options.mirror == Mirror::x) {
-        cairo_translate(cr.get(), size.width, 0);
-        cairo_scale(cr.get(), -1, 1);
-    } else if (options.mirror == Mirror::y) {
-        cairo_translate(cr.get(), 0, size.height);
-        cairo_scale(cr.get(), 1, -1);
-    }
-    const Rgba& background = options.background;
-    cairo_set_source_rgb(cr.get(), background.red / 255.0, background.green / 255.0, background.blue / 255.0);
-    cairo_paint(cr.get());
-    for (size_t index = 0; index < layers.size(); ++index) {
-        const Layer& layer = layers[index];
-        if (!layer.drawn) continue;
-        progress().stage("painting " + options.inputs[index], 0, "");
-        cairo_push_group(cr.get());
-        const int32_t painted =
-            paintInk(cr.get(), layer.drawing->get(), frame.areaOf(layer.extents), options.antialias,
-                     inkOf(layer.colour));
-        groups.emplace_back(cairo_pop_group(cr.get()));
-        if (painted != resultOk) return reportResult(options.inputs[index], painted);
-        cairo_set_source(cr.get(), groups.back().get());
-        cairo_paint_with_alpha(cr.get(), layer.colour.alpha / 255.0);
-    }
-    cr.reset();
-    progress().stage("writing " + options.output, 0, "");
-    cairo_surface_finish(surface.get());
-    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
-        return reportError(options.output, cairo_status_to_string(cairo_surface_status(surface.get())));
     return exitOk;
 }
 
@@ -292,6 +161,6 @@ int renderStack(const FilterModule& module, const std::vector<std::string>& inpu
     const ImageSize size = options.size ? *options.size : defaultSize(frameBox);
     const Frame frame = frameFor(frameBox, size);
     const int painted = options.format == "png" ? stackToPng(layers, frame, size, output, options)
-                                                : stackToVector(layers, frame, size, output, options);
+                                                : stack::stackToVector(layers, frame, size, output, options);
     return worseStatus(status, painted);
 }
