@@ -14,12 +14,16 @@ namespace {
 
 constexpr auto redrawInterval = std::chrono::milliseconds(100);
 
-std::string formatCount(int64_t value, const char* unit) {
-    char text[64];
+// "12.3 of 42.0 MB (29%)" or "120 of 1000 rows (12%)".
+std::string formatCounts(int64_t done, int64_t total, const char* unit) {
+    char text[96];
+    const int percent = static_cast<int>(done * 100 / total);
     if (std::string_view(unit) == "bytes")
-        std::snprintf(text, sizeof text, "%.1f MB", static_cast<double>(value) / 1e6);
+        std::snprintf(text, sizeof text, "%.1f of %.1f MB (%d%%)", static_cast<double>(done) / 1e6,
+                      static_cast<double>(total) / 1e6, percent);
     else
-        std::snprintf(text, sizeof text, "%lld %s", static_cast<long long>(value), unit);
+        std::snprintf(text, sizeof text, "%lld of %lld %s (%d%%)", static_cast<long long>(done),
+                      static_cast<long long>(total), unit, percent);
     return text;
 }
 
@@ -62,11 +66,7 @@ void Progress::draw(bool force) {
     if (!force && shown_ && now - lastDrawn_ < redrawInterval) return;
     lastDrawn_ = now;
     std::fprintf(stderr, "\rgerbertool: %s", label_.c_str());
-    if (total_ > 0) {
-        const int64_t done = std::min(done_, total_);
-        std::fprintf(stderr, " %s of %s (%d%%)", formatCount(done, unit_).c_str(), formatCount(total_, unit_).c_str(),
-                     static_cast<int>(done * 100 / total_));
-    }
+    if (total_ > 0) std::fprintf(stderr, " %s", formatCounts(std::min(done_, total_), total_, unit_).c_str());
     std::fputs("\x1b[K", stderr);
     std::fflush(stderr);
     shown_ = true;
