@@ -27,7 +27,7 @@ enum class Cause {
     knockOut,           // KO is skipped
     imageRotation,      // IR is stored, not applied
     moireFilled,        // moire rings are drawn as filled discs
-    wholeUnitPens,      // stroke widths are whole drawing units
+    wholeUnitPens,      // pen widths are whole drawing units: strokes, macro vector lines and thermals are hairlines
     rectangleStroke,    // a rectangle stroke uses its X size for both sides
     holesAsClear,       // aperture holes are clear objects that erase what lies below
     offCentreRotation,  // a rotated macro primitive off the macro's centre turns about its own centre
@@ -36,7 +36,6 @@ enum class Cause {
     noDefaultQuadrant,  // an arc before any G74/G75 is read as multi-quadrant
     includeFile,        // %IF is not followed
     textAfterM02,       // statements after M02 are read
-    macroStrokes,       // 20,1,0.3,-0.8,0,0.8,0,0*: macro vector lines and thermals are pen strokes of whole-unit width
     gerbvDiffers,       // gerbv is the one that differs: it reads -$5+$3 and circle rotations otherwise
     blockApertures,     // %ABD10*%...%AB*% block apertures are not read
     imageJustify,       // %IJA1B1*% image justification is skipped
@@ -70,7 +69,6 @@ const char* describe(Cause cause) {
     case Cause::noDefaultQuadrant: return "no default quadrant mode";
     case Cause::includeFile: return "%IF include is not followed";
     case Cause::textAfterM02: return "text after M02 is read";
-    case Cause::macroStrokes: return "macro vector lines and thermals are strokes of whole-unit pens";
     case Cause::gerbvDiffers: return "gerbv misreads the macro (unary minus, circle rotation)";
     case Cause::blockApertures: return "block apertures (AB) are not read";
     case Cause::imageJustify: return "image justification (IJ) is skipped";
@@ -144,22 +142,6 @@ const std::vector<Expected> disagreements = {
     {"gerbv/test/inputs/test-image-rotation-1.gbx", Cause::imageRotation},
     {"gerbv/test/inputs/test-layer-knockout-1.gbx", Cause::knockOut},
     {"gerbv/test/inputs/test-layer-knockout-2.gbx", Cause::knockOut},
-    {"pygerber/src/pygerber/examples/carte_test-B_Mask.gbr", Cause::macroStrokes},
-    {"pygerber/src/pygerber/examples/simple_2layer-F_Mask.gbr", Cause::macroStrokes},
-    {"pygerber/src/pygerber/examples/simple_2layer-F_Paste.gbr", Cause::macroStrokes},
-    {"pygerber/test/assets/gerberx3/expressions/AM/thermal-0.grb", Cause::macroStrokes},
-    {"pygerber/test/assets/gerberx3/kicad/hello/F_Mask/F_Mask.gbr", Cause::macroStrokes},
-    {"pygerber/test/assets/gerberx3/kicad/hello/F_Paste/F_Paste.gbr", Cause::macroStrokes},
-    {"pygerber/test/assets/gerberx3/macro/codes/code_2.grb", Cause::macroStrokes},
-    {"pygerber/test/assets/gerberx3/macro/codes/code_20.grb", Cause::macroStrokes},
-    {"pygerber/test/assets/gerberx3/macro/codes/code_7_0.grb", Cause::macroStrokes},
-    {"pygerber/test/assets/gerberx3/macro/codes/code_7_1.grb", Cause::macroStrokes},
-    {"pygerber/test/assets/gerberx3/macro/codes/code_7_2.grb", Cause::macroStrokes},
-    {"pygerber/test/assets/gerberx3/macro/codes/code_7_3.grb", Cause::macroStrokes},
-    {"tracespace/packages/fixtures/gerbers/macro-primitives/rotated-thermal-primitive.gbr", Cause::macroStrokes},
-    {"tracespace/packages/fixtures/gerbers/macro-primitives/thermal-primitive.gbr", Cause::macroStrokes},
-    {"tracespace/packages/fixtures/gerbers/macro-primitives/vector-primitive.gbr", Cause::macroStrokes},
-    {"tracespace/packages/fixtures/gerbers/macros/clear-with-thermal.gbr", Cause::macroStrokes},
     {"gerbv/test/inputs/test-image-offset-2.gbx", Cause::mixedUnits},
     {"gerbv/test/inputs/test-layer-mode-1.gbx", Cause::mixedUnits},
     {"gerbv/example/protel-pnp/SE_SG_IF_V2.GBL", Cause::modalArcs},
@@ -299,6 +281,22 @@ const std::vector<Expected> disagreements = {
     {"tracespace/packages/fixtures/gerbers/step-repeats/multi-polarity-over-existing.gbr", Cause::stepAndRepeat},
     {"tracespace/packages/fixtures/gerbers/step-repeats/multi-polarity-over-self.gbr", Cause::stepAndRepeat},
     {"gerbv/test/inputs/test-merge-a.gbx", Cause::wholeUnitPens},
+    {"pygerber/src/pygerber/examples/carte_test-B_Mask.gbr", Cause::wholeUnitPens},
+    {"pygerber/src/pygerber/examples/simple_2layer-F_Mask.gbr", Cause::wholeUnitPens},
+    {"pygerber/src/pygerber/examples/simple_2layer-F_Paste.gbr", Cause::wholeUnitPens},
+    {"pygerber/test/assets/gerberx3/expressions/AM/thermal-0.grb", Cause::wholeUnitPens},
+    {"pygerber/test/assets/gerberx3/kicad/hello/F_Mask/F_Mask.gbr", Cause::wholeUnitPens},
+    {"pygerber/test/assets/gerberx3/kicad/hello/F_Paste/F_Paste.gbr", Cause::wholeUnitPens},
+    {"pygerber/test/assets/gerberx3/macro/codes/code_2.grb", Cause::wholeUnitPens},
+    {"pygerber/test/assets/gerberx3/macro/codes/code_20.grb", Cause::wholeUnitPens},
+    {"pygerber/test/assets/gerberx3/macro/codes/code_7_0.grb", Cause::wholeUnitPens},
+    {"pygerber/test/assets/gerberx3/macro/codes/code_7_1.grb", Cause::wholeUnitPens},
+    {"pygerber/test/assets/gerberx3/macro/codes/code_7_2.grb", Cause::wholeUnitPens},
+    {"pygerber/test/assets/gerberx3/macro/codes/code_7_3.grb", Cause::wholeUnitPens},
+    {"tracespace/packages/fixtures/gerbers/macro-primitives/rotated-thermal-primitive.gbr", Cause::wholeUnitPens},
+    {"tracespace/packages/fixtures/gerbers/macro-primitives/thermal-primitive.gbr", Cause::wholeUnitPens},
+    {"tracespace/packages/fixtures/gerbers/macro-primitives/vector-primitive.gbr", Cause::wholeUnitPens},
+    {"tracespace/packages/fixtures/gerbers/macros/clear-with-thermal.gbr", Cause::wholeUnitPens},
 };
 
 struct Row {
