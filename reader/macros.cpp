@@ -2,7 +2,8 @@
 // macro's text with an aperture's modifiers into its instance list.
 #include "reader/macros.h"
 
-#include <cstdlib>
+#include <charconv>
+#include <cmath>
 #include <cstring>
 
 #include "filter/result_codes.h"
@@ -10,6 +11,7 @@
 #include "reader/blocks.h"
 #include "reader/char_class.h"
 #include "reader/input.h"
+#include "reader/node_index.h"
 
 namespace {
 
@@ -21,7 +23,10 @@ constexpr int32_t numberChars = 29;
 
 constexpr double markerShift = 0.0001;
 
-bool sameName(const char* a, const char* b) { return a && b && std::strcmp(a, b) == 0; }
+bool isMacroNamed(const void* node, const void* name) {
+    const char* own = static_cast<const MacroNode*>(node)->name;
+    return own && std::strcmp(own, static_cast<const char*>(name)) == 0;
+}
 
 // Appends a character to a growing text, keeping it zero-terminated. False
 // when it cannot grow; the text is then freed and null.
@@ -158,7 +163,9 @@ double evaluateExpression(const ApertureNode* aperture, const MacroVariables* va
             digitsText[taken++] = text[p];
         }
         if (taken > 0) {
-            sum = applyOperator(&lastTerm, sum, op, std::strtod(digitsText, nullptr));
+            double value = 0.0;
+            std::from_chars(digitsText, digitsText + taken, value);
+            sum = applyOperator(&lastTerm, sum, op, value);
             termRead = true;
         }
         if (!termRead) return macroItemError;
@@ -166,7 +173,8 @@ double evaluateExpression(const ApertureNode* aperture, const MacroVariables* va
         // its "*" still gives its values.
         if (p >= length || endsItem(text[p])) {
             *at = p;
-            return sum;
+            // An expression beyond the range of doubles is 0, like a division by zero.
+            return std::isfinite(sum) ? sum : 0.0;
         }
     }
 }
@@ -211,9 +219,9 @@ int32_t newMacroNode(GerberReadState* state) {
 
 int32_t parseMacroDefinition(GerberReadState* state) {
     MacroNode* fresh = state->macroTail;
-    const char* name = readMacroName(state);
-    if (!name) return resultNone;
-    MacroNode* earlier = findEarlierMacro(state->macros, name);
+    const int32_t named = readMacroName(state);
+    if (named != resultOk) return named;
+    MacroNode* earlier = findMacro(state, fresh->name);
     MacroNode* restoredTail = fresh;
     if (earlier) {
         // Redefinition in place: the list stays as it was before the statement.
@@ -223,6 +231,8 @@ int32_t parseMacroDefinition(GerberReadState* state) {
         krnFree(fresh);
         clearDefinition(earlier);
         state->macroTail = earlier;
+    } else if (addIndexed(&state->macroIndex, hashName(fresh->name), fresh) != resultOk) {
+        return resultOutOfMemory;
     }
     int32_t result = readMacroBody(state);
     if (result > resultNone) result = resultOk;
@@ -230,19 +240,22 @@ int32_t parseMacroDefinition(GerberReadState* state) {
     return result;
 }
 
-char* readMacroName(GerberReadState* state) {
+int32_t readMacroName(GerberReadState* state) {
     GerberInput* input = &state->input;
     MacroNode* macro = state->macroTail;
     krnFree(macro->name);
     int32_t capacity = arrayGrowth;
     macro->name = static_cast<char*>(allocCleared(capacity, 1));
     macro->nameLength = 0;
-    if (!macro->name) return nullptr;
+    if (!macro->name) return resultOutOfMemory;
     for (char c = readChar(input);; c = readChar(input)) {
-        if (c == '*') return input->remaining >= 0 ? macro->name : nullptr;
-        if (input->remaining <= 0) return input->remaining == 0 ? macro->name : nullptr;
-        if (c == '%' || c == ',') return nullptr;
-        if (!isWhitespaceChar(c) && !appendChar(&macro->name, &macro->nameLength, &capacity, c)) return nullptr;
+        if (c == '*') return input->remaining >= 0 ? resultOk : resultNone;
+        if (input->remaining <= 0) return input->remaining == 0 ? resultOk : resultNone;
+        if (c == '%' || c == ',') return resultNone;
+        if (!isWhitespaceChar(c) && !appendChar(&macro->name, &macro->nameLength, &capacity, c)) {
+            macro->nameLength = 0;
+            return resultOutOfMemory;
+        }
     }
 }
 
@@ -264,18 +277,9 @@ int32_t readMacroBody(GerberReadState* state) {
     }
 }
 
-MacroNode* findEarlierMacro(MacroNode* first, const char* name) {
-    for (MacroNode* macro = first; macro && macro->next; macro = macro->next) {
-        if (sameName(macro->name, name)) return macro;
-    }
-    return nullptr;
-}
-
-MacroNode* findMacro(MacroNode* first, const char* name) {
-    for (MacroNode* macro = first; macro; macro = macro->next) {
-        if (sameName(macro->name, name)) return macro;
-    }
-    return nullptr;
+MacroNode* findMacro(const GerberReadState* state, const char* name) {
+    if (!name) return nullptr;
+    return static_cast<MacroNode*>(findIndexed(&state->macroIndex, hashName(name), isMacroNamed, name));
 }
 
 int32_t instantiateMacro(ApertureNode* aperture, MacroNode* macro) {
@@ -367,8 +371,15 @@ double applyOperator(double* lastTerm, double sum, char op, double operand) {
         *lastTerm *= operand;
         break;
     case '/':
-        result = sum - *lastTerm + *lastTerm / operand;
-        *lastTerm /= operand;
+        // A division by zero gives 0, as in other Gerber readers: no item is
+        // ever infinite or not a number.
+        if (operand == 0.0) {
+            result = sum - *lastTerm;
+            *lastTerm = 0.0;
+        } else {
+            result = sum - *lastTerm + *lastTerm / operand;
+            *lastTerm /= operand;
+        }
         break;
     case '-':
         result = sum - operand;

@@ -39,6 +39,13 @@ void expectInstance(const ApertureNode* node, const std::vector<double>& expecte
     }
 }
 
+// count copies of item joined by separator.
+std::string repeated(const std::string& item, const std::string& separator, int32_t count) {
+    std::string text = item;
+    for (int32_t i = 1; i < count; ++i) text += separator + item;
+    return text;
+}
+
 TEST_F(MacrosTest, Evaluation) {
     const InstanceRow rows[] = {
         {"1,1,$1,0,0*1,0,$2,0,0*", "0.5X0.2", {1, 1, 0.5, 0, 0, M, 1, 0, 0.2, 0, 0, M}, 2},
@@ -56,7 +63,14 @@ TEST_F(MacrosTest, Evaluation) {
         {"$10*", "1X2X3X4X5X6X7X8X9X10", {10, M}, 1},
         {"100002*100001*100000*", "", {100002.0001, M, 100001.0001, M, 100000.0001, M}, 3},
         {"50001x2*", "", {100002.0001, M}, 1},
-        {"1/0*", "", {INFINITY, M}, 1},
+        // No item is ever infinite or not a number: a division by zero gives
+        // 0 for its term, and an item beyond the range of doubles is 0.
+        {"1/0*", "", {0, M}, 1},
+        {"5+1/0*", "", {5, M}, 1},
+        {"2x3/0+1*", "", {1, M}, 1},
+        {"$1/$2*", "1X0", {0, M}, 1},
+        {repeated("1" + std::string(28, '0'), "x", 12) + "*",
+         "", {0, M}, 1},
         {"1,2", "", {1, 2}, 0},                           // no "*" before "%": no marker
         // A primitive broken off by an error is dropped whole; the ones
         // completed before it stay.
@@ -86,6 +100,7 @@ TEST_F(MacrosTest, Evaluation) {
 // between the primitives of its RoundRect macro.
 TEST_F(MacrosTest, CommentPrimitivesAreSkipped) {
     const InstanceRow rows[] = {
+        {"0 a box*21,1,1,1,0,0,0*", "", {21, 1, 1, 1, 0, 0, 0, M}, 1},
         {"1,1,$1,0,0*0 a comment*1,1,1,0,0*", "2", {1, 1, 2, 0, 0, M, 1, 1, 1, 0, 0, M}, 2},
         {"0 Rectangle with rounded corners*\n0 $1 Rounding radius*\n0 $2 $3 X,Y pos*\n21,1,$1,$1,0,0,0*", "0.5",
          {21, 1, 0.5, 0.5, 0, 0, 0, M}, 1},
@@ -230,6 +245,35 @@ TEST_F(MacrosTest, LongNameLongBodyAndLongInstance) {
     EXPECT_EQ(macro->body, body);
     expectInstance(parse.aperture(10), expected);
     EXPECT_EQ(parse.aperture(10)->primitiveCount, 30);
+}
+
+// Thousands of macros and apertures: each name and D code finds its own
+// definition, a redefinition still replaces the first in place, and names
+// that differ only in case stay apart.
+TEST_F(MacrosTest, ManyMacrosAndAperturesEachFindTheirOwn) {
+    constexpr int32_t count = 3000;
+    std::string text;
+    for (int32_t i = 0; i < count; ++i) {
+        const std::string name = "M" + std::to_string(i);
+        text += "%AM" + name + "*1,1," + std::to_string(i) + ",0,0*%\n%AMm" + std::to_string(i) + "*1,1,7,0,0*%\n";
+        text += "%ADD" + std::to_string(10 + i) + name + "*%\n";
+    }
+    text += "%AMM5*1,1,0.5,0,0*%\n%ADD12M7*%\n";
+    for (int32_t i = 0; i < count; ++i) text += "D" + std::to_string(10 + i) + "*\n";
+    Parse parse(text, 0);
+    EXPECT_EQ(parse.macroCount(), 2 * count);
+    EXPECT_EQ(parse.apertureCount(), count);
+    for (int32_t i = 0; i < count; ++i) {
+        SCOPED_TRACE(i);
+        const ApertureNode* node = parse.aperture(10 + i);
+        ASSERT_NE(node, nullptr);
+        ASSERT_EQ(node->dCode, 10 + i);
+        const double size = i == 2 ? 7 : i == 5 ? 0.5 : i;
+        expectInstance(node, {1, 1, size, 0, 0, M});
+    }
+    EXPECT_STREQ(parse.macro("M5")->body, "1,1,0.5,0,0*");
+    EXPECT_STREQ(parse.macro("m5")->body, "1,1,7,0,0*");
+    EXPECT_EQ(parse.macro(("M" + std::to_string(count)).c_str()), nullptr);
 }
 
 TEST_F(MacrosTest, UnusableStatementsEndTheParse) {
