@@ -69,9 +69,11 @@ public:
         const double top = std::max(clip.top - band.top, 0.0);
         const double bottom = std::min(clip.bottom - band.top, static_cast<double>(band.rows));
         rasteriser_.clip_box(clip.left, top, clip.right, bottom);
-        // Whole pixels of the clip only, as cairo clips.
-        renderer_.clip_box(static_cast<int>(std::ceil(clip.left)), static_cast<int>(std::ceil(top)),
-                           static_cast<int>(std::floor(clip.right)) - 1, static_cast<int>(std::floor(bottom)) - 1);
+        // The rasteriser clips the shapes exactly, so that pixels the clip's
+        // edge cuts are covered in part; the renderer only keeps to the
+        // pixels the clip reaches into.
+        renderer_.clip_box(static_cast<int>(std::floor(clip.left)), static_cast<int>(std::floor(top)),
+                           static_cast<int>(std::ceil(clip.right)) - 1, static_cast<int>(std::ceil(bottom)) - 1);
         // Without antialiasing a pixel takes the colour when at least half of
         // it is covered.
         if (!antialias) rasteriser_.gamma(agg::gamma_threshold(0.5));
