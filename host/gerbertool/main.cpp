@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 #include <iostream>
+#include <new>
 
 #include "host/gerbertool/colours.h"
 #include "host/gerbertool/commands.h"
@@ -162,10 +163,17 @@ int main(int argc, char** argv) {
     progress().enable(quiet);
 
     InputFiles inputs;
-    if (*info) return runInfo(module, inputs, files, size, fitMode);
-    if (*dump) return runDump(module, inputs, files);
-    if (*render) return runRender(module, inputs, renderOptions);
-    if (*draw) return runDraw(module, file, output);
-    if (*convert) return runConvert(module, inputs, files, output);
+    try {
+        if (*info) return runInfo(module, inputs, files, size, fitMode);
+        if (*dump) return runDump(module, inputs, files);
+        if (*render) return runRender(module, inputs, renderOptions);
+        if (*draw) return runDraw(module, file, output);
+        if (*convert) return runConvert(module, inputs, files, output);
+    } catch (const std::bad_alloc&) {
+        // An image too large for memory, say.
+        progress().clear();
+        std::cerr << "gerbertool: out of memory\n";
+        return exitFailed;
+    }
     return exitUsage;
 }
