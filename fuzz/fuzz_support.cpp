@@ -280,21 +280,36 @@ PenRecord* penOf(int32_t type, RecordBuffer& buffer) {
     return reinterpret_cast<PenRecord*>(buffer.bytes + offset);
 }
 
+struct WriterView {
+    DrawingRecord* drawing;
+    int32_t written = 0;
+};
+
 int32_t NV_CALL widen(void*, ObjectHandle* handle, void* user) {
-    auto* drawing = static_cast<DrawingRecord*>(user);
+    auto* view = static_cast<WriterView*>(user);
+    DrawingRecord* drawing = view->drawing;
     RecordBuffer buffer;
     std::memset(&buffer, 0, sizeof buffer);
     const int32_t type = handle->type;
     // Only the outline-only shapes are written with their pen as the aperture.
     if (type != OBJECT_LINE && type != OBJECT_ARC && type != OBJECT_POLYLINE && type != OBJECT_BEZIER &&
-        type != OBJECT_POLYBEZIER && type != OBJECT_PATH && type != OBJECT_CLOSED_POLYLINE)
+        type != OBJECT_POLYBEZIER && type != OBJECT_PATH && type != OBJECT_CLOSED_POLYLINE) {
+        ++view->written;
         return 1;
+    }
     if (vecGetObject(drawing, handle, type, buffer.bytes) != 1) fail("vecGetObject refused an object");
     PenRecord pen;
     std::memcpy(&pen, penOf(type, buffer), sizeof pen);
-    if (pen.widthA == 0) {
-        pen.widthA = 1;
-        pen.widthB = 1;
+    bool zeroLength = false;
+    if (type == OBJECT_LINE) {
+        const auto line = as<LineRecord>(buffer);
+        zeroLength = line.start.x == line.end.x && line.start.y == line.end.y;
+    }
+    if (!zeroLength) ++view->written;
+    const int32_t width = zeroLength ? 0 : pen.widthA == 0 ? 1 : pen.widthA;
+    if (width != pen.widthA) {
+        pen.widthA = width;
+        pen.widthB = width;
         std::memcpy(penOf(type, buffer), &pen, sizeof pen);
         if (vecSetObject(drawing, handle, type, buffer.bytes) != 1) fail("vecSetObject refused an object");
     }
@@ -304,8 +319,10 @@ int32_t NV_CALL widen(void*, ObjectHandle* handle, void* user) {
 
 }  // namespace
 
-void widenHairlines(DrawingRecord* drawing) {
-    if (vecEnumObjects(drawing, widen, drawing, 0) != 1) fail("vecEnumObjects stopped");
+int32_t asTheWriterSavesIt(DrawingRecord* drawing) {
+    WriterView view{drawing};
+    if (vecEnumObjects(drawing, widen, &view, 0) != 1) fail("vecEnumObjects stopped");
+    return view.written;
 }
 
 bool extentsOf(DrawingRecord* drawing, Extents& extents) {

@@ -1,7 +1,9 @@
 // Load, save and load again: whenever the first load draws something, the
 // save succeeds, the saved file loads with 1, and both drawings paint the
 // same picture (compared away from edges, which the saved file's rounding of
-// coordinates may shift by a pixel or two).
+// coordinates may shift by a pixel or two). The first drawing is compared as
+// the writer's documented limits make it: hairlines written one unit wide,
+// zero-length lines dropped.
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -39,13 +41,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (save != 1) fuzz::fail("the save of a drawing that loaded with 1 gave %d", save);
         fuzz::Drawing second;
         const int32_t reload = fuzz::loadVector(saved.path(), second.get());
-        if (reload != 1) fuzz::fail("the saved file loads with %d", reload);
         fuzz::walkObjects(second.get());
-
-        // The writer writes a hairline (a pen of width 0) one drawing unit wide.
-        fuzz::widenHairlines(first.get());
+        const int32_t written = fuzz::asTheWriterSavesIt(first.get());
+        if (reload != 1 && written > 0) fuzz::fail("the saved file loads with %d", reload);
         fuzz::Extents a{}, b{};
-        if (fuzz::extentsOf(first.get(), a) && fuzz::extentsOf(second.get(), b)) {
+        if (reload == 1 && fuzz::extentsOf(first.get(), a) && fuzz::extentsOf(second.get(), b)) {
             const fuzz::Extents frame = frameAround(a, b);
             const double span = std::max(frame.maxX - frame.minX, frame.maxY - frame.minY);
             const double pixelsPerUnit = pictureSize / span;
