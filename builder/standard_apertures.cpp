@@ -14,8 +14,6 @@ namespace {
 
 // 2 pi in single precision: the vertex angles of stored drawings follow it.
 constexpr double fullTurnRadians = 6.2831854820251465;
-// Always drawn dark: a rectangle stroke ignores layer and image polarity.
-constexpr int32_t rectangleStrokeFlag = 255;
 constexpr int32_t rectangleStrokeCorners = 4;
 constexpr int32_t rectangleScratchPoints = 40;
 constexpr double obroundUpper = 0.0;
@@ -52,7 +50,7 @@ int32_t strokeRectangle(DrawingRecord* drawing, ApertureNode** aperture, Graphic
     if (points == nullptr) return resultOutOfMemory;
     std::memset(points, 0, bytes);
     rectangleStrokeOutline(graphics, points, aperture);
-    const int32_t result = addPolygon(drawing, points, rectangleStrokeCorners, 0.0, rectangleStrokeFlag);
+    const int32_t result = addPolygon(drawing, points, rectangleStrokeCorners, 0.0, shapeFlag(graphics));
     krnFree(points);
     return result;
 }
@@ -232,10 +230,14 @@ int32_t flashPolygon(DrawingRecord* drawing, GraphicsState* graphics, double dia
 
 int32_t addRegularPolygon(DrawingRecord* drawing, GraphicsState* graphics, double offsetX, double offsetY,
                           double diameter, int32_t vertices, double rotation) {
-    // Fewer than one vertex, or more than a 32-bit block size can hold, is
-    // refused before allocating: nothing is drawn.
+    // Fewer than one vertex is refused before allocating: nothing is drawn.
+    if (vertices < 1) return resultStopped;
+    if (vertices > maxPolygonVertices) vertices = maxPolygonVertices;
+    const int32_t flag = shapeFlag(graphics);
+    graphics->drawnSomething = 1;
+    // A description builds no points it will not hand over.
+    if (graphics->emitObjects != 1) return resultOk;
     const uint32_t bytes = blockBytes(vertices, pointBytes);
-    if (bytes == 0) return resultStopped;
     auto* points = static_cast<VectorPoint*>(krnAlloc(bytes));
     if (points == nullptr) return resultOutOfMemory;
     std::memset(points, 0, bytes);
@@ -248,10 +250,7 @@ int32_t addRegularPolygon(DrawingRecord* drawing, GraphicsState* graphics, doubl
         points[i].x = std::cos(a) * r + cx + offsetX;
         points[i].y = std::sin(a) * r + offsetY + cy;
     }
-    const int32_t flag = shapeFlag(graphics);
-    graphics->drawnSomething = 1;
-    int32_t result = resultOk;
-    if (graphics->emitObjects == 1) result = addPolygon(drawing, points, vertices, rotation, flag);
+    const int32_t result = addPolygon(drawing, points, vertices, rotation, flag);
     krnFree(points);
     return result;
 }

@@ -13,6 +13,9 @@ function(gf_module_sources)
     target_sources(gerber_filter_core PRIVATE ${ARGN})
 endfunction()
 
+# Real Gerber files for the tests that read them (they skip when it is absent).
+set(GF_CORPUS_DIR "${CMAKE_SOURCE_DIR}/../shared/corpus" CACHE PATH "folder of real Gerber files for the corpus tests")
+
 # A GoogleTest executable whose tests CTest lists one by one.
 function(gf_add_test name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
@@ -22,6 +25,6 @@ function(gf_add_test name)
     target_compile_definitions(${name} PRIVATE
         GF_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
         GF_BINARY_DIR="${CMAKE_BINARY_DIR}"
-        GF_CORPUS_DIR="${CMAKE_SOURCE_DIR}/../shared/corpus")
+        GF_CORPUS_DIR="${GF_CORPUS_DIR}")
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
 endfunction()

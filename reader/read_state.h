@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "kernels/nvvector.h"
+#include "reader/node_index.h"
 
 struct ApertureNode;
 struct MacroNode;
@@ -49,6 +50,7 @@ struct GraphicsState {
     double yImageOffset;
     double imageRotation;
     int32_t singleQuadrant;
+    int32_t circularMode;       // 1 after G02 or G03 until G01: a D01 with I or J is an arc
     int32_t clockwise;
     int32_t arcPending;
     int32_t regionMode;
@@ -81,6 +83,8 @@ struct GerberReadState {
     MacroNode* macroTail;
     ApertureNode* apertures;
     ApertureNode* apertureTail;
+    NodeIndex macroIndex;       // the macros by name
+    NodeIndex apertureIndex;    // the apertures by D code
 };
 
 // Parse driver: runs the dispatch loop over the whole file. Returns

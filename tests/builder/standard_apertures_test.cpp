@@ -111,16 +111,20 @@ TEST_F(StandardApertureTest, StrokeWithFewerModifiersThanItReadsDrawsNothing) {
 
 TEST_F(StandardApertureTest, RectangleStrokeAlongXIsAFilledOutline) {
     TestAperture aperture('R', {0.2, 0.1});
-    graphics.layerPolarity = 1;  // always dark, even on a clear layer
+    graphics.layerPolarity = 1;  // a clear layer: the stroke is clear, like every other
     ASSERT_EQ(stroke(aperture, 0, 0, 2, 0), 1);
+    graphics.layerPolarity = 0;
     ASSERT_EQ(stroke(aperture, 2, 0, 0, 0), 1);
     EXPECT_EQ(graphics.drawnSomething, 1);
     const auto read = objects();
     ASSERT_EQ(read.size(), 2u);
     ASSERT_EQ(read[0].type, OBJECT_POLYGON);
-    const auto polygon = read[0].as<PolygonRecord>();
-    EXPECT_EQ(+polygon.pen.colour, darkOnWhite);
-    EXPECT_EQ(+polygon.brush.colour, darkOnWhite);
+    const auto clear = read[0].as<PolygonRecord>();
+    EXPECT_EQ(+clear.pen.colour, 0u);
+    EXPECT_EQ(+clear.brush.colour, 0u);
+    const auto dark = read[1].as<PolygonRecord>();
+    EXPECT_EQ(+dark.pen.colour, darkOnWhite);
+    EXPECT_EQ(+dark.brush.colour, darkOnWhite);
     expectPoints(read[0].points, {{-0.1, 0.1}, {-0.1, -0.1}, {2.1, -0.1}, {2.1, 0.1}});
     expectPoints(read[1].points, {{2.1, 0.1}, {2.1, -0.1}, {-0.1, -0.1}, {-0.1, 0.1}});
 }
@@ -373,9 +377,9 @@ TEST_F(StandardApertureTest, RegularPolygonAddsOffsetAndCentre) {
     EXPECT_NEAR(p[3].y, 21, 1e-12);
 }
 
-TEST_F(StandardApertureTest, PolygonWithoutVerticesOrTooManyIsRefusedBeforeAllocating) {
+TEST_F(StandardApertureTest, PolygonWithoutVerticesIsRefusedBeforeAllocating) {
     const int32_t allocationsBefore = krnTestAllocationCount();
-    for (int32_t vertices : {0, -1, -6, INT32_MIN, INT32_MAX, 153391690}) {
+    for (int32_t vertices : {0, -1, -6, INT32_MIN}) {
         SCOPED_TRACE(vertices);
         EXPECT_EQ(addRegularPolygon(&drawing, &graphics, 0, 0, 1.0, vertices, 0.0), 2);
     }
@@ -384,6 +388,36 @@ TEST_F(StandardApertureTest, PolygonWithoutVerticesOrTooManyIsRefusedBeforeAlloc
     EXPECT_EQ(krnTestAllocationCount(), allocationsBefore);
     EXPECT_TRUE(objects().empty());
     EXPECT_EQ(graphics.drawnSomething, 0);
+}
+
+// A polygon of more vertices than a plotter resolves (a few bytes of file can
+// ask for thousands of millions) gets the maximum: one block of that many points.
+TEST_F(StandardApertureTest, PolygonOfTooManyVerticesGetsTheMaximum) {
+    for (int32_t vertices : {maxPolygonVertices + 1, 150000000, INT32_MAX}) {
+        SCOPED_TRACE(vertices);
+        const int32_t allocationsBefore = krnTestAllocationCount();
+        EXPECT_EQ(addRegularPolygon(&drawing, &graphics, 0, 0, 1.0, vertices, 0.0), 1);
+        EXPECT_EQ(krnTestAllocationCount(), allocationsBefore + 1);
+    }
+    TestAperture file('P', {1.0, 150000000});
+    EXPECT_EQ(flash(file, 0, 0), 1);
+    const auto read = objects();
+    ASSERT_EQ(read.size(), 4u);
+    for (const auto& object : read) {
+        ASSERT_EQ(object.points.size(), static_cast<size_t>(maxPolygonVertices));
+        EXPECT_NEAR(object.points[maxPolygonVertices / 4].y, 0.5, 1e-6);
+    }
+}
+
+// A description notes the polygon but builds no points for it.
+TEST_F(StandardApertureTest, PolygonDescribedWithoutPoints) {
+    graphics.emitObjects = 0;
+    const int32_t allocationsBefore = krnTestAllocationCount();
+    EXPECT_EQ(addRegularPolygon(&drawing, &graphics, 0, 0, 1.0, 150000000, 0.0), 1);
+    EXPECT_EQ(addRegularPolygon(&drawing, &graphics, 0, 0, 1.0, 0, 0.0), 2);
+    EXPECT_EQ(krnTestAllocationCount(), allocationsBefore);
+    EXPECT_EQ(graphics.drawnSomething, 1);
+    EXPECT_TRUE(objects().empty());
 }
 
 TEST_F(StandardApertureTest, FlashesWithoutEmittingAreOnlyNoted) {
