@@ -49,11 +49,11 @@ void Progress::enable(bool quiet) {
     start_ = std::chrono::steady_clock::now();
 }
 
-void Progress::stage(const std::string& label, int64_t total, const char* unit) {
+void Progress::stage(const std::string& label, int64_t total, const char* unit, int64_t done) {
     label_ = label;
     total_ = total;
     unit_ = unit;
-    done_ = 0;
+    done_ = done;
     draw(true);
 }
 
