@@ -12,6 +12,7 @@ constexpr double outputScale = 1000.0;
 // Degrees to radians with the single-precision value of pi, as stored files
 // were written: a quarter arc's end X comes out a hair below zero ("-0").
 constexpr double radiansPerDegree = 0.017453293005625408;
+constexpr double exactRadiansPerDegree = 3.14159265358979323846 / 180.0;
 
 struct OutputPoint {
     double x;
@@ -100,9 +101,12 @@ int32_t drawObround(GerberWriteState* state, const OutputPoint& p, const OutputP
 }  // namespace
 
 int32_t writeCoordinate(GerberWriteState* state, double x, double y, int32_t dCode) {
+    // The statement goes out in pieces: both numbers are checked first.
+    int32_t r = requireFinite(state, {x, y});
+    if (r != resultOk) return r;
     // Unrounded comparison: a change below the printed precision is written again.
     if (x == state->lastX && y == state->lastY) return resultOk;
-    int32_t r = writeStatement(state, "\r\n");
+    r = writeStatement(state, "\r\n");
     if (r == resultOk && x != state->lastX) {
         state->lastX = x;
         r = writeStatement(state, "X%.0f", x);
@@ -140,7 +144,26 @@ int32_t emitPolyline(GerberWriteState* state, const VectorPoint* points, int32_t
     return r;
 }
 
-int32_t emitRectangle(GerberWriteState* state, const VectorPoint* corner1, const VectorPoint* corner2) {
+int32_t emitRectangle(GerberWriteState* state, const VectorPoint* corner1, const VectorPoint* corner2,
+                      double rotation) {
+    if (rotation != 0.0) {
+        // Turned counter-clockwise about its centre, as the kernel paints it:
+        // the same four corners in the same order, each turned.
+        const double cx = (corner1->x + corner2->x) * 0.5;
+        const double cy = (corner1->y + corner2->y) * 0.5;
+        const double c = std::cos(rotation * exactRadiansPerDegree);
+        const double s = std::sin(rotation * exactRadiansPerDegree);
+        const double corners[4][2] = {
+            {corner1->x, corner1->y}, {corner2->x, corner1->y}, {corner2->x, corner2->y}, {corner1->x, corner2->y}};
+        VectorPoint turned[4] = {};
+        for (int32_t k = 0; k < 4; ++k) {
+            const double u = corners[k][0] - cx;
+            const double v = corners[k][1] - cy;
+            turned[k].x = cx + u * c - v * s;
+            turned[k].y = cy + u * s + v * c;
+        }
+        return emitPolygon(state, turned, 4);
+    }
     const FillScheme scheme = fillScheme(state);
     const OutputPoint a = toOutput(corner1);
     const OutputPoint b = toOutput(corner2);
@@ -176,7 +199,10 @@ int32_t emitArc(GerberWriteState* state, const VectorPoint* centre, double radiu
     const OutputPoint E = toOutput(&e);
     const OutputPoint C = toOutput(centre);
 
-    int32_t r = writeCoordinate(state, S.x, S.y, 2);
+    // The move and the arc statement go out in pieces: all checked first.
+    int32_t r = requireFinite(state, {S.x, S.y, E.x, E.y, C.x, C.y});
+    if (r != resultOk) return r;
+    r = writeCoordinate(state, S.x, S.y, 2);
     if (r != resultOk) return r;
     state->lastX = E.x;
     state->lastY = E.y;
