@@ -12,7 +12,6 @@ constexpr double outputScale = 1000.0;
 // Degrees to radians with the single-precision value of pi, as stored files
 // were written: a quarter arc's end X comes out a hair below zero ("-0").
 constexpr double radiansPerDegree = 0.017453293005625408;
-constexpr double exactRadiansPerDegree = 3.14159265358979323846 / 180.0;
 
 struct OutputPoint {
     double x;
@@ -56,6 +55,26 @@ int32_t drawRectangle(GerberWriteState* state, const OutputPoint& a, const Outpu
     if (r == resultOk) r = writeCoordinate(state, b.x, b.y, 1);
     if (r == resultOk) r = writeCoordinate(state, a.x, b.y, 1);
     if (r == resultOk) r = writeCoordinate(state, a.x, a.y, 1);
+    return r;
+}
+
+// A rectangle the drawing turns about its centre: its four corners, turned
+// counter-clockwise by `rotation` degrees, and back to the first.
+int32_t drawTurnedRectangle(GerberWriteState* state, const OutputPoint& a, const OutputPoint& b, double rotation) {
+    const double turn = rotation * (3.14159265358979323846 / 180.0);
+    const double c = std::cos(turn);
+    const double s = std::sin(turn);
+    const double cx = (a.x + b.x) / 2;
+    const double cy = (a.y + b.y) / 2;
+    const double hx = std::fabs(b.x - a.x) / 2;
+    const double hy = std::fabs(b.y - a.y) / 2;
+    const double corners[5][2] = {{-hx, -hy}, {hx, -hy}, {hx, hy}, {-hx, hy}, {-hx, -hy}};
+    int32_t r = resultOk;
+    for (int32_t i = 0; i < 5 && r == resultOk; ++i) {
+        const double x = cx + corners[i][0] * c - corners[i][1] * s;
+        const double y = cy + corners[i][0] * s + corners[i][1] * c;
+        r = writeCoordinate(state, x, y, i == 0 ? 2 : 1);
+    }
     return r;
 }
 
@@ -153,33 +172,16 @@ int32_t emitPolyline(GerberWriteState* state, const VectorPoint* points, int32_t
 
 int32_t emitRectangle(GerberWriteState* state, const VectorPoint* corner1, const VectorPoint* corner2,
                       double rotation) {
-    if (rotation != 0.0) {
-        // Turned counter-clockwise about its centre, as the kernel paints it:
-        // the same four corners in the same order, each turned.
-        const double cx = (corner1->x + corner2->x) * 0.5;
-        const double cy = (corner1->y + corner2->y) * 0.5;
-        const double c = std::cos(rotation * exactRadiansPerDegree);
-        const double s = std::sin(rotation * exactRadiansPerDegree);
-        const double corners[4][2] = {
-            {corner1->x, corner1->y}, {corner2->x, corner1->y}, {corner2->x, corner2->y}, {corner1->x, corner2->y}};
-        VectorPoint turned[4] = {};
-        for (int32_t k = 0; k < 4; ++k) {
-            const double u = corners[k][0] - cx;
-            const double v = corners[k][1] - cy;
-            turned[k].x = cx + u * c - v * s;
-            turned[k].y = cy + u * s + v * c;
-        }
-        return emitPolygon(state, turned, 4);
-    }
     const FillScheme scheme = fillScheme(state);
     const OutputPoint a = toOutput(corner1);
     const OutputPoint b = toOutput(corner2);
+    auto draw = [&] { return rotation == 0.0 ? drawRectangle(state, a, b) : drawTurnedRectangle(state, a, b, rotation); };
     int32_t r = beginRegion(state, scheme);
-    if (r == resultOk) r = drawRectangle(state, a, b);
+    if (r == resultOk) r = draw();
     if (r == resultOk) r = endRegion(state, scheme);
     if (r == resultOk && scheme.twice) {
         r = beginOutline(state, 1);
-        if (r == resultOk) r = drawRectangle(state, a, b);
+        if (r == resultOk) r = draw();
     }
     return r;
 }

@@ -101,7 +101,8 @@ int stackToVector(const std::vector<Layer>& layers, const Frame& frame, ImageSiz
     for (size_t index = 0; index < layers.size(); ++index) {
         const Layer& layer = layers[index];
         if (!layer.drawn) continue;
-        progress().stage("painting " + options.inputs[index], 0, "");
+        progress().stage("painting " + options.inputs[index], static_cast<int64_t>(layers.size()), "layers",
+                         static_cast<int64_t>(index));
         cairo_push_group(cr.get());
         const int32_t painted =
             paintInk(cr.get(), layer.drawing->get(), frame.areaOf(layer.extents), options.antialias,

@@ -19,9 +19,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// What accounts for a file's difference from gerbv's picture: first the
-// limits the README documents, then the differences of reading that remain
-// to be handled (each named with the smallest input that shows it).
+// What accounts for a file's difference from gerbv's picture: the limits the
+// README documents (the later ones with the smallest input that shows them),
+// and files that gerbv reads otherwise.
 enum class Cause {
     stepAndRepeat,      // SR blocks are drawn once
     knockOut,           // KO is skipped
@@ -29,7 +29,7 @@ enum class Cause {
     moireFilled,        // moire rings are drawn as filled discs
     wholeUnitPens,      // pen widths are whole drawing units: strokes, macro vector lines and thermals are hairlines
     rectangleStroke,    // a rectangle stroke uses its X size for both sides
-    holesAsClear,       // aperture holes are clear objects that erase what lies below
+    holesAsClear,       // aperture holes and clear macro primitives are clear objects that erase what lies below
     offCentreRotation,  // a rotated macro primitive off the macro's centre turns about its own centre
     negativeImage,      // IPNEG
     arcRadiusFromEnd,   // an arc's radius is taken from its end point and centre
@@ -40,19 +40,9 @@ enum class Cause {
     regionOutline,      // filled shapes get a hairline outline: a region's zero-width parts show as lines
     blockApertures,     // %ABD10*%...%AB*% block apertures are not read
     imageJustify,       // %IJA1B1*% image justification is skipped
-    loadTransforms,     // %LR45*%, %LM, %LS load rotation, mirroring and scaling are not applied
     rotateStatement,    // %RO45*% rotation is not applied
-    mixedUnits,         // %MOMM*% after inch coordinates: later coordinates are not converted
-    painterEdges,       // hairlines on the image's left and top edges are left out
-    modalArcs,          // G02/G03 on a statement of their own are not modal
-    ijFirst,            // G03I1J0X2Y0D01*: I/J before X/Y
-    regionD02,          // a lone D02 before G37 gives the region the clear colour
-    arcsInRegions,      // an arc in a region adds a filled chord
-    singleQuadrant,     // G74 arcs take the wrong centre
-    macroComment,       // the macro comment primitive 0 ends the macro
-    macroAssign,        // $3=$1x2 in a macro ends it
-    macroUpperX,        // 1.08239X$1: upper-case X as multiply ends the item
-    circleRotation,     // a circle primitive's rotation value ends the macro
+    mixedUnits,         // %MOMM*%%ADD11C,12.7*%%MOIN*%: an aperture or offset under another unit is not converted
+    painterEdges,       // hairlines on the image's left and top edges are left out (being fixed)
 };
 
 const char* describe(Cause cause) {
@@ -74,19 +64,9 @@ const char* describe(Cause cause) {
     case Cause::regionOutline: return "filled shapes are painted with a hairline outline";
     case Cause::blockApertures: return "block apertures (AB) are not read";
     case Cause::imageJustify: return "image justification (IJ) is skipped";
-    case Cause::loadTransforms: return "load rotation, mirroring and scaling (LR, LM, LS) are not applied";
     case Cause::rotateStatement: return "RO rotation is not applied";
-    case Cause::mixedUnits: return "a unit change does not convert the coordinates after it";
+    case Cause::mixedUnits: return "apertures and offsets defined under another unit are not converted";
     case Cause::painterEdges: return "hairlines on the left and top edges are left out";
-    case Cause::modalArcs: return "G02/G03 are not modal";
-    case Cause::ijFirst: return "I/J before X/Y";
-    case Cause::regionD02: return "a lone D02 before G37 clears the region";
-    case Cause::arcsInRegions: return "arcs in regions add chords";
-    case Cause::singleQuadrant: return "G74 arcs take the wrong centre";
-    case Cause::macroComment: return "a macro comment ends the macro";
-    case Cause::macroAssign: return "a macro assignment ends the macro";
-    case Cause::macroUpperX: return "upper-case X multiply ends the macro item";
-    case Cause::circleRotation: return "a circle primitive's rotation ends the macro";
     }
     return "?";
 }
