@@ -63,7 +63,7 @@ int32_t paintInk(cairo_t* cr, DrawingRecord* drawing, const nvvector::PaintArea&
                  uint32_t ink) {
     const uint32_t erase = vecGetBackgroundColor(drawing);
     const nvvector::DeviceRect clip = {area.left, area.top, area.left + area.width, area.top + area.height};
-    return nvvector::paintDrawingWith(drawing, area, [&](const nvvector::PaintView& view) {
+    return nvvector::paintDrawingWith(drawing, area, antialias, [&](const nvvector::PaintView& view) {
         std::unique_ptr<nvvector::PaintBackend> backend;
         if (auto inner = nvvector::makeCairoBackend(cr, clip, view, antialias))
             backend = std::make_unique<InkBackend>(std::move(inner), cr, ink, erase);

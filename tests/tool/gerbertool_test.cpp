@@ -185,6 +185,11 @@ TEST(Gerbertool, StandardInputAndOutputRoundTrip) {
     TempFile svg("", ".svg");
     ASSERT_EQ(gerbertool("render " + file.path() + " -o " + svg.path()).status, 0);
     EXPECT_EQ(gerbertool("render - --format svg -o - < " + file.path()).out, readFile(svg.path()));
+    // draw: drawing JSON from stdin, Gerber to stdout, as convert writes it.
+    TempFile json(dumpFile.out);
+    const ToolRun drawn = gerbertool("draw - -o - < " + json.path());
+    EXPECT_EQ(drawn.status, 0) << drawn.err;
+    EXPECT_EQ(drawn.out, piped.out);
     // Standard input can be read once only.
     EXPECT_EQ(gerbertool("render - - -o - < " + file.path()).status, 64);
 }
