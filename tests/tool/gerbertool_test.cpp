@@ -161,6 +161,10 @@ TEST(Gerbertool, ConvertsSeveralFilesIntoAFolder) {
         EXPECT_NE(saved.find("%FSLAX43Y43*%"), std::string::npos) << name;
         EXPECT_EQ(saved, gerbertool("convert " + name + " -o -").out);
     }
+    // A second input of the same name is refused rather than saved over the first.
+    const ToolRun twice = gerbertool("convert " + first.path() + " " + first.path() + " -o " + folder);
+    EXPECT_EQ(twice.status, 1);
+    EXPECT_NE(twice.err.find("another file was already saved as"), std::string::npos) << twice.err;
     std::system(("rm -rf " + std::string(pattern)).c_str());
     EXPECT_EQ(gerbertool("convert " + first.path() + " " + second.path() + " -o -").status, 64);
 }
