@@ -313,7 +313,8 @@ int32_t NV_CALL widen(void*, ObjectHandle* handle, void* user) {
     PenRecord pen;
     std::memcpy(&pen, penOf(type, buffer), sizeof pen);
     if (!zeroLength) ++view->written;
-    const int32_t width = zeroLength || pen.widthA == 1 ? 0 : pen.widthA;
+    // A hairline is written as the thinnest aperture and reads back a hairline.
+    const int32_t width = zeroLength ? 0 : pen.widthA;
     if (width != pen.widthA) {
         pen.widthA = width;
         pen.widthB = width;

@@ -2,8 +2,7 @@
 // save succeeds, the saved file loads with 1, and both drawings paint the
 // same picture (compared away from edges, which the saved file's rounding of
 // coordinates may shift by a pixel or two). Both drawings are compared as the
-// writer's limits allow: pens of one unit as hairlines, zero-length lines
-// dropped.
+// writer's limits allow: lines of no length and arcs of no sweep dropped.
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
