@@ -121,7 +121,9 @@ int32_t emitObject(GerberWriteState* state, const ObjectHandle* object, int32_t 
     switch (type) {
         case OBJECT_POINT: return emitPoint(state, &record->point.point);
         case OBJECT_LINE: return emitLine(state, &record->line.start, &record->line.end);
-        case OBJECT_RECTANGLE: return emitRectangle(state, &record->rectangle.corner1, &record->rectangle.corner2);
+        case OBJECT_RECTANGLE:
+            return emitRectangle(state, &record->rectangle.corner1, &record->rectangle.corner2,
+                                 record->rectangle.header.rotation);
         case OBJECT_POLYLINE: return emitPolyline(state, record->polyline.points, record->polyline.count);
         case OBJECT_BEZIER:
             // Only the first four points are a curve; fewer make none.
