@@ -14,13 +14,16 @@ namespace {
 
 constexpr auto redrawInterval = std::chrono::milliseconds(100);
 
-// "12.3 of 42.0 MB (29%)" or "120 of 1000 rows (12%)".
+// "12.3 of 42.0 MB (29%)", "0.5 of 3.2 kB (15%)" or "120 of 1000 rows (12%)".
 std::string formatCounts(int64_t done, int64_t total, const char* unit) {
     char text[96];
     const int percent = static_cast<int>(done * 100 / total);
-    if (std::string_view(unit) == "bytes")
-        std::snprintf(text, sizeof text, "%.1f of %.1f MB (%d%%)", static_cast<double>(done) / 1e6,
-                      static_cast<double>(total) / 1e6, percent);
+    if (std::string_view(unit) == "bytes") {
+        const bool large = total >= 1000000;
+        const double scale = large ? 1e6 : 1e3;
+        std::snprintf(text, sizeof text, "%.1f of %.1f %s (%d%%)", static_cast<double>(done) / scale,
+                      static_cast<double>(total) / scale, large ? "MB" : "kB", percent);
+    }
     else
         std::snprintf(text, sizeof text, "%lld of %lld %s (%d%%)", static_cast<long long>(done),
                       static_cast<long long>(total), unit, percent);
@@ -46,11 +49,11 @@ void Progress::enable(bool quiet) {
     start_ = std::chrono::steady_clock::now();
 }
 
-void Progress::stage(const std::string& label, int64_t total, const char* unit) {
+void Progress::stage(const std::string& label, int64_t total, const char* unit, int64_t done) {
     label_ = label;
     total_ = total;
     unit_ = unit;
-    done_ = 0;
+    done_ = done;
     draw(true);
 }
 

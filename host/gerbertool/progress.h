@@ -16,8 +16,9 @@ public:
     void enable(bool quiet);
 
     // Starts a stage of the work: "loading FILE" with the bytes of FILE as
-    // the total, "painting" with rows, and so on; a total of 0 shows no count.
-    void stage(const std::string& label, int64_t total, const char* unit);
+    // the total, "painting" with rows, and so on, `done` of them done; a
+    // total of 0 shows no count.
+    void stage(const std::string& label, int64_t total, const char* unit, int64_t done = 0);
     // Moves the current stage on to `done` of its total.
     void set(int64_t done);
     void add(int64_t more) { set(done_ + more); }

@@ -76,7 +76,8 @@ int stackToPng(const std::vector<Layer>& layers, const Frame& frame, ImageSize s
     for (size_t index = 0; index < layers.size(); ++index) {
         const Layer& layer = layers[index];
         if (!layer.drawn) continue;
-        progress().stage("painting " + options.inputs[index], 0, "");
+        progress().stage("painting " + options.inputs[index], static_cast<int64_t>(layers.size()), "layers",
+                         static_cast<int64_t>(index));
         const int32_t painted =
             nvvector::paintDrawingOnPixels(pixels.data(), size.width, size.height, stride, layer.drawing->get(),
                                            frame.areaOf(layer.extents), options.antialias);

@@ -134,6 +134,12 @@ TEST(LayerStack, SvgAndPdfKeepEachLayerAsAGroup) {
     EXPECT_NE(text.find("<svg"), std::string::npos);
     EXPECT_NE(text.find("mask=\"url(#mask"), std::string::npos) << text;
     EXPECT_EQ(text.find("<image"), std::string::npos);
+    // A stack on standard output: PNG unless --format says otherwise.
+    TempFile png("", ".png");
+    const std::string files = lower.path() + " " + upper.path();
+    ASSERT_EQ(gerbertool("render " + files + " -o " + png.path()).status, 0);
+    EXPECT_TRUE(gerbertool("render " + files + " -o -").out == readFile(png.path()));
+    EXPECT_TRUE(gerbertool("render " + files + " --colour '#FF000080' --format svg -o -").out == text);
     TempFile pdf("", ".pdf");
     ASSERT_EQ(gerbertool("render " + lower.path() + " " + upper.path() + " -o " + pdf.path()).status, 0);
     EXPECT_EQ(readFile(pdf.path()).substr(0, 5), "%PDF-");
