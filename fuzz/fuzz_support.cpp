@@ -306,7 +306,8 @@ int32_t NV_CALL widen(void*, ObjectHandle* handle, void* user) {
         zeroLength = line.start.x == line.end.x && line.start.y == line.end.y;
     }
     if (!zeroLength) ++view->written;
-    const int32_t width = zeroLength ? 0 : pen.widthA == 0 ? 1 : pen.widthA;
+    // A hairline is written as the thinnest aperture and reads back a hairline.
+    const int32_t width = zeroLength ? 0 : pen.widthA;
     if (width != pen.widthA) {
         pen.widthA = width;
         pen.widthB = width;

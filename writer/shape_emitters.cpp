@@ -121,9 +121,11 @@ int32_t drawObround(GerberWriteState* state, const OutputPoint& p, const OutputP
 }  // namespace
 
 int32_t writeCoordinate(GerberWriteState* state, double x, double y, int32_t dCode) {
+    // The statement goes out in pieces: both numbers are checked first.
+    int32_t r = requireFinite(state, {x, y});
+    if (r != resultOk) return r;
     // Unrounded comparison: a change below the printed precision is written again.
     if (x == state->lastX && y == state->lastY) return resultOk;
-    int32_t r = resultOk;
     // G02 and G03 are modal: the first straight draw after an arc says G01.
     if (dCode == 1 && state->circularMode == 1) {
         r = writeStatement(state, "\r\nG01*");
@@ -206,7 +208,10 @@ int32_t emitArc(GerberWriteState* state, const VectorPoint* centre, double radiu
     const OutputPoint E = toOutput(&e);
     const OutputPoint C = toOutput(centre);
 
-    int32_t r = writeCoordinate(state, S.x, S.y, 2);
+    // The move and the arc statement go out in pieces: all checked first.
+    int32_t r = requireFinite(state, {S.x, S.y, E.x, E.y, C.x, C.y});
+    if (r != resultOk) return r;
+    r = writeCoordinate(state, S.x, S.y, 2);
     if (r != resultOk) return r;
     state->lastX = E.x;
     state->lastY = E.y;

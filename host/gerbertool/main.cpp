@@ -99,8 +99,8 @@ int main(int argc, char** argv) {
         ->check(CLI::IsMember({"x", "y"}));
 
     auto* draw = app.add_subcommand("draw", "build a drawing from JSON and save it as RS-274X");
-    draw->add_option("DRAWING", file, "drawing JSON")->required();
-    draw->add_option("-o,--output", output, "OUT.gbr")->required();
+    draw->add_option("DRAWING", file, "drawing JSON (- reads standard input)")->required();
+    draw->add_option("-o,--output", output, "OUT.gbr (- writes standard output)")->required();
 
     auto* convert = app.add_subcommand("convert", "load Gerber files as drawings and save them again");
     convert->add_option("FILE", files, "Gerber files (- reads standard input)")->required();

@@ -306,9 +306,9 @@ X1000D01*
 X2000D01*
 G54D11*
 X3000D01*)"},
-        {"pen widths 0 and 1 are two apertures of size 1",
+        {"a hairline pen is the thinnest aperture, which reads back as a hairline; width 1 is size 1",
          line("[0,0]", "[1,0]", 0) + "," + line("[1,0]", "[2,0]", 1), R"(
-%ADD10C,1.000000*%
+%ADD10C,0.001000*%
 %ADD11C,1.000000*%
 G54D10*
 X1000D01*
