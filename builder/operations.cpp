@@ -96,10 +96,14 @@ int32_t appendContourPoint(RegionBuffer* region, double x, double y) {
     region->points[region->count] = contourPoint(x, y);
     region->count += 1;
     if (region->count < region->capacityBytes / static_cast<int32_t>(pointBytes)) return resultOk;
-    // A capacity that would pass INT32_MAX is refused like a failed growth.
+    // Grown by half its size (at least 20 points), so that copying stays
+    // linear in the contour's length; a capacity that would pass INT32_MAX is
+    // refused like a failed growth.
+    const int64_t half = int64_t{region->capacityBytes} / 2 / pointBytes * pointBytes;
+    const int64_t addedBytes = half > contourGrowthBytes ? half : contourGrowthBytes;
     void* grown = nullptr;
-    if (region->capacityBytes <= INT32_MAX - contourGrowthBytes) {
-        region->capacityBytes += contourGrowthBytes;
+    if (region->capacityBytes + addedBytes <= INT32_MAX) {
+        region->capacityBytes += static_cast<int32_t>(addedBytes);
         grown = krnRealloc(region->points, static_cast<uint32_t>(region->capacityBytes));
     }
     if (grown == nullptr) {
@@ -109,7 +113,7 @@ int32_t appendContourPoint(RegionBuffer* region, double x, double y) {
         return resultOutOfMemory;
     }
     region->points = static_cast<VectorPoint*>(grown);
-    std::memset(region->points + region->count, 0, contourGrowthBytes);
+    std::memset(region->points + region->count, 0, static_cast<size_t>(addedBytes));
     return resultOk;
 }
 
