@@ -3,6 +3,7 @@
 
 #include "builder/builder.h"
 #include "filter/result_codes.h"
+#include "kernels/portable_math.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ constexpr double quarterTurn = 90.0;
 // tested in a fixed order, so points on the axes fall in the first that holds.
 double angleAround(double x, double y, double centreX, double centreY) {
     const double base =
-        x == centreX ? quarterTurn : std::atan(std::fabs((y - centreY) / (x - centreX))) * degreesPerRadian;
+        x == centreX ? quarterTurn : portable::atan(std::fabs((y - centreY) / (x - centreX))) * degreesPerRadian;
     if (x >= centreX && y >= centreY) return base;
     if (x < centreX && y >= centreY) return halfTurn - base;
     if (x <= centreX && y < centreY) return halfTurn + base;
@@ -34,7 +35,7 @@ int32_t drawArc(DrawingRecord* drawing, GraphicsState* graphics, double startX, 
     if (startX == centreX && startY == centreY) return resultStopped;
     const double dx = endX - centreX;
     const double dy = endY - centreY;
-    const double radius = std::pow(dx * dx + dy * dy, 0.5);
+    const double radius = std::sqrt(dx * dx + dy * dy);
     const double startAngle = angleAround(startX, startY, centreX, centreY);
     const double endAngle = angleAround(endX, endY, centreX, centreY);
     // The object is always described counter-clockwise from its start angle.

@@ -13,7 +13,8 @@ function(gf_module_sources)
     target_sources(gerber_filter_core PRIVATE ${ARGN})
 endfunction()
 
-# A GoogleTest executable whose tests CTest lists one by one.
+# A GoogleTest executable whose tests CTest lists one by one. Under Wine,
+# where starting a process takes seconds, CTest runs each executable once.
 function(gf_add_test name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
@@ -23,5 +24,10 @@ function(gf_add_test name)
         GF_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
         GF_BINARY_DIR="${CMAKE_BINARY_DIR}"
         GF_CORPUS_DIR="${CMAKE_SOURCE_DIR}/../shared/corpus")
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+    if(CMAKE_CROSSCOMPILING)
+        add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+        set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wine_prefix)
+    else()
+        gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+    endif()
 endfunction()

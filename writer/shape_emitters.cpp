@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "filter/result_codes.h"
+#include "kernels/portable_math.h"
 #include "writer/output_stream.h"
 
 namespace {
@@ -170,8 +171,10 @@ int32_t emitArc(GerberWriteState* state, const VectorPoint* centre, double radiu
                 int32_t kind) {
     const double a0 = start * radiansPerDegree;
     const double a1 = (start + sweep) * radiansPerDegree;
-    VectorPoint s{centre->x + radius * std::cos(a0), centre->y + radius * std::sin(a0), 0.0, 0};
-    VectorPoint e{centre->x + radius * std::cos(a1), centre->y + radius * std::sin(a1), 0.0, 0};
+    const portable::SinCos from = portable::sinCos(a0);
+    const portable::SinCos to = portable::sinCos(a1);
+    VectorPoint s{centre->x + radius * from.cos, centre->y + radius * from.sin, 0.0, 0};
+    VectorPoint e{centre->x + radius * to.cos, centre->y + radius * to.sin, 0.0, 0};
     const OutputPoint S = toOutput(&s);
     const OutputPoint E = toOutput(&e);
     const OutputPoint C = toOutput(centre);

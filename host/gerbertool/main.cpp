@@ -28,6 +28,8 @@ std::string parseSize(const std::string& text, ImageSize& size) {
 int main(int argc, char** argv) {
     CLI::App app{"gerbertool: describe, dump, render, draw and convert Gerber RS-274X files"};
     app.require_subcommand(1);
+    // Options are "-x" and "--name" everywhere: on Windows too, "/path" is a file.
+    app.allow_windows_style_options(false);
     std::string modulePath;
     app.add_option("--module", modulePath, "the filter module to load (default: beside this program)");
 

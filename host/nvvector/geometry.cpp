@@ -6,6 +6,7 @@
 #include "host/nvvector/geometry.h"
 #include "host/nvvector/nvvector_host.h"
 #include "host/nvvector/store.h"
+#include "kernels/portable_math.h"
 
 namespace nvvector {
 
@@ -22,7 +23,8 @@ SinCos sinCosDegrees(double degrees) {
         }
     }
     const double radians = degrees * (std::numbers::pi / 180.0);
-    return {std::sin(radians), std::cos(radians)};
+    const portable::SinCos turn = portable::sinCos(radians);
+    return {turn.sin, turn.cos};
 }
 
 void rotateAbout(VectorPoint& point, double cx, double cy, SinCos turn) {

@@ -1,6 +1,5 @@
 // gerbertool end to end: the commands' output, exit statuses and messages.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <array>
 #include <cstdio>
@@ -9,6 +8,7 @@
 #include <string>
 
 #include "filter/test_files.h"
+#include "support/run_program.h"
 
 namespace {
 
@@ -20,15 +20,9 @@ struct ToolRun {
 
 ToolRun gerbertool(const std::string& arguments) {
     TempFile errors("", ".err");
-    const std::string command =
-        std::string(GF_BINARY_DIR) + "/gerbertool " + arguments + " 2>" + errors.path();
-    ToolRun run{};
-    FILE* pipe = ::popen(command.c_str(), "r");
-    std::array<char, 4096> buffer{};
-    size_t n;
-    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) run.out.append(buffer.data(), n);
-    const int status = ::pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const test_support::ProgramRun program =
+        test_support::runProgram(test_support::builtProgram("gerbertool") + " " + arguments + " 2>" + errors.path());
+    ToolRun run{program.status, program.output, ""};
     std::ifstream in(errors.path());
     run.err.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return run;

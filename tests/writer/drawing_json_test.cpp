@@ -2,13 +2,13 @@
 // prints reads back as the same drawing.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <nlohmann/json.hpp>
 #include <string>
 
 #include "host/gerbertool/drawing_json_print.h"
+#include "support/run_program.h"
 #include "tests/writer/writer_support.h"
 
 namespace {
@@ -126,10 +126,10 @@ struct ToolRun {
 
 ToolRun gerbertool(const std::string& arguments) {
     OutputFile errors;
-    const std::string command = std::string(GF_BINARY_DIR) + "/gerbertool " + arguments + " 2>" + errors.path();
-    const int status = std::system(command.c_str());
+    const int status =
+        test_support::runCommand(test_support::builtProgram("gerbertool") + " " + arguments + " 2>" + errors.path());
     const std::string err = errors.text();
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, err.substr(0, err.find('\n') + 1)};
+    return {status, err.substr(0, err.find('\n') + 1)};
 }
 
 TEST(DrawCommand, SavesTheDrawingAsSaveGerberDoes) {
