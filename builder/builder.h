@@ -34,6 +34,15 @@ int32_t strokeSegment(DrawingRecord* drawing, GraphicsState* graphics, int32_t w
 int32_t openContour(RegionBuffer* region, GraphicsState* graphics);
 int32_t updateContour(DrawingRecord* drawing, RegionBuffer* region, GraphicsState* graphics);
 
+// Shape maxima. A photoplotter resolves no more than this many vertices of a
+// regular polygon or rings of a moire; a file asking for more gets this many,
+// so that a few bytes cannot make a shape of gigabytes.
+inline constexpr int32_t maxPolygonVertices = 10000;
+inline constexpr int32_t maxMoireRings = 10000;
+// Rings of a moire that step inward by less than this part of its outer
+// diameter cannot be told apart: the rings end after the first.
+inline constexpr double minMoireRingStep = 1.0 / 10000.0;
+
 // Standard apertures.
 int32_t drawStandardAperture(DrawingRecord* drawing, ApertureNode** aperture, GraphicsState* graphics,
                              int32_t stroke);
@@ -43,6 +52,9 @@ int32_t flashRectangle(DrawingRecord* drawing, GraphicsState* graphics, double w
 int32_t flashObround(DrawingRecord* drawing, GraphicsState* graphics, double width, double height);
 int32_t flashPolygon(DrawingRecord* drawing, GraphicsState* graphics, double diameter, double vertices,
                      double rotation);
+// A regular polygon of up to maxPolygonVertices vertices (more are cut to it)
+// around the current point and offset: 1, 2 when it has no vertex (nothing
+// drawn), -1 when out of memory, or the kernel's code.
 int32_t addRegularPolygon(DrawingRecord* drawing, GraphicsState* graphics, double offsetX, double offsetY,
                           double diameter, int32_t vertices, double rotation);
 int32_t rectangleStrokeOutline(GraphicsState* graphics, VectorPoint* points, ApertureNode** aperture);

@@ -1,5 +1,6 @@
 // Macro apertures: a walk over the evaluated primitive values of the current
 // aperture, drawing each primitive at the current point.
+#include <cmath>
 #include <cstring>
 
 #include "builder/block_size.h"
@@ -25,6 +26,7 @@ enum PrimitiveCode : int32_t {
 };
 
 constexpr double exposureToggle = 2.0;
+constexpr double radiansPerDegree = 3.14159265358979323846 / 180.0;
 constexpr int32_t noWidth = 1;
 
 struct PrimitiveShape {
@@ -34,7 +36,7 @@ struct PrimitiveShape {
 };
 
 constexpr PrimitiveShape primitiveTable[] = {
-    {primitiveCircle, 3, true},       {primitiveVectorLine, 6, true},   {primitiveVectorLine20, 6, true},
+    {primitiveCircle, 4, true},       {primitiveVectorLine, 6, true},   {primitiveVectorLine20, 6, true},
     {primitiveOutline, 0, true},      {primitivePolygon, 5, true},      {primitiveMoire, 9, false},
     {primitiveThermal, 6, false},     {primitiveCentreLine, 5, true},   {primitiveLowerLeftLine, 5, true},
 };
@@ -59,6 +61,20 @@ int64_t outlineParameterCount(const InstanceWalk* walk) {
     const int64_t vertexIndex = int64_t{walk->index} + 2;
     const int32_t vertices = vertexIndex < walk->count ? truncToInt32(walk->values[vertexIndex]) : 0;
     return int64_t{vertices} * 2 + 4;
+}
+
+// The values an outline holds after its exposure, up to its end marker.
+int64_t outlineValuesHeld(const InstanceWalk* walk) {
+    int64_t held = 0;
+    for (int64_t k = int64_t{walk->index} + 2; k < walk->count && walk->values[k] != primitiveEnd; ++k) ++held;
+    return held;
+}
+
+// An outline whose points are not all there is unusable: its vertex count
+// can never ask for more than the file holds (the rotation may be missing and
+// reads as 0). Counts of -1 and below have no points.
+bool outlineIsShort(const InstanceWalk* walk, int64_t count) {
+    return count >= 4 && outlineValuesHeld(walk) < count - 1;
 }
 
 // Writes the exposure into operation: 2 toggles between 0 and 1, a missing
@@ -114,6 +130,10 @@ int32_t primitiveFlag(const GraphicsState* graphics) {
 int32_t flashOutline(DrawingRecord* drawing, GraphicsState* graphics, const double* p, int32_t count) {
     if (count < 3 || p[0] == 0.0) return resultOk;
     const int32_t pointCount = (count - 2) / 2;
+    const int32_t flag = primitiveFlag(graphics);
+    graphics->drawnSomething = 1;
+    // A description builds no points it will not hand over.
+    if (graphics->emitObjects != 1) return resultOk;
     const uint32_t bytes = blockBytes(pointCount, pointBytes);
     auto* points = static_cast<VectorPoint*>(krnAlloc(bytes));
     if (points == nullptr) return resultOutOfMemory;
@@ -123,34 +143,35 @@ int32_t flashOutline(DrawingRecord* drawing, GraphicsState* graphics, const doub
         points[k].y = graphics->currentY + p[2 + 2 * k];
     }
     const double rotation = p[count - 1];
-    const int32_t flag = primitiveFlag(graphics);
-    graphics->drawnSomething = 1;
-    int32_t result = resultOk;
-    if (graphics->emitObjects == 1) result = addPolygon(drawing, points, pointCount, rotation, flag);
+    const int32_t result = addPolygon(drawing, points, pointCount, rotation, flag);
     krnFree(points);
     return result;
 }
 
 // Rings of the outer ring's middle radius inward, all filled in one colour,
-// then a crosshair of two lines rotated by p8.
+// then a crosshair of two lines rotated by p8. At most maxMoireRings rings;
+// rings that step inward by less than minMoireRingStep of the diameter end
+// after the first, as do rings that would not shrink.
 int32_t flashMoire(DrawingRecord* drawing, GraphicsState* graphics, const double* p) {
-    if (graphics->emitObjects != 1) return resultOk;
     const double centreX = graphics->currentX + p[0];
     const double centreY = graphics->currentY + p[1];
     double radius = (p[2] - p[3]) * 0.5;
     if (radius <= 0.0) return resultStopped;
     int32_t rings = truncToInt32(p[5]);
+    if (rings > maxMoireRings) rings = maxMoireRings;
+    const double step = p[4] + p[3];
     const int32_t flag = primitiveFlag(graphics);
     graphics->drawnSomething = 1;
+    if (graphics->emitObjects != 1) return resultOk;
     while (rings > 0) {
         rings -= 1;
         const int32_t added = addCircle(drawing, centreX, centreY, radius, flag);
         if (added != resultOk) return added;
         const double next = radius - p[4] - p[3];
         // A gap and thickness that do not shrink the radius would repeat the
-        // same ring (or grow it) for as many rings as the file asks, up to
-        // two thousand million: the rings end at the first that does not shrink.
-        if (!(next < radius)) break;
+        // same ring (or grow it); a step too fine to see would add rings
+        // nobody can tell apart.
+        if (!(next < radius) || !(step >= p[2] * minMoireRingStep)) break;
         radius = next;
         if (radius <= 0.0) break;
     }
@@ -165,7 +186,7 @@ int32_t flashMoire(DrawingRecord* drawing, GraphicsState* graphics, const double
 // Four arcs around the centre on the ring's middle, each leaving a gap of half
 // p4 on either side of the axes. The arcs set clockwise themselves.
 int32_t flashThermal(DrawingRecord* drawing, GraphicsState* graphics, const double* p) {
-    if (graphics->emitObjects != 1) return resultOk;
+    // Noted as drawn in a description too; the arcs add nothing then.
     graphics->drawnSomething = 1;
     const double cx = graphics->currentX + p[0];
     const double cy = graphics->currentY + p[1];
@@ -194,6 +215,21 @@ int32_t flashThermal(DrawingRecord* drawing, GraphicsState* graphics, const doub
     return resultOk;
 }
 
+// A circle's centre, turned about the macro's origin by its rotation (p3,
+// degrees counter-clockwise), around the current point.
+int32_t flashCirclePrimitive(DrawingRecord* drawing, GraphicsState* graphics, const double* p, int32_t flag) {
+    double x = p[1];
+    double y = p[2];
+    if (p[3] != 0.0) {
+        const double angle = p[3] * radiansPerDegree;
+        const double c = std::cos(angle);
+        const double s = std::sin(angle);
+        x = p[1] * c - p[2] * s;
+        y = p[1] * s + p[2] * c;
+    }
+    return addCircle(drawing, graphics->currentX + x, graphics->currentY + y, p[0] * 0.5, flag);
+}
+
 int32_t flashPrimitive(DrawingRecord* drawing, GraphicsState* graphics, int32_t code, const double* p,
                        int32_t count) {
     const double cx = graphics->currentX;
@@ -215,7 +251,7 @@ int32_t flashPrimitive(DrawingRecord* drawing, GraphicsState* graphics, int32_t 
     if (graphics->emitObjects != 1) return resultOk;
     switch (code) {
     case primitiveCircle:
-        return addCircle(drawing, cx + p[1], cy + p[2], p[0] * 0.5, flag);
+        return flashCirclePrimitive(drawing, graphics, p, flag);
     case primitiveVectorLine:
     case primitiveVectorLine20: {
         // The width stays in Gerber units: the pen width is it divided by 72.
@@ -251,8 +287,8 @@ int32_t drawMacroAperture(DrawingRecord* drawing, ApertureNode** aperture, Graph
         // primitive but refused before allocating (result 2): nothing is drawn
         // and the walk goes on. With n = -1 the two parameters are read and
         // the flash draws nothing, as for any outline of fewer than 3.
-        const bool refused =
-            outline && (count <= 0 || bytes == 0 || (count >= 3 && blockBytes((count - 2) / 2, pointBytes) == 0));
+        const bool refused = outline && (count <= 0 || bytes == 0 || outlineIsShort(&walk, count) ||
+                                         (count >= 3 && blockBytes((count - 2) / 2, pointBytes) == 0));
         double* block = nullptr;
         if (!refused) {
             block = static_cast<double*>(krnAlloc(bytes));

@@ -234,10 +234,14 @@ int32_t flashPolygon(DrawingRecord* drawing, GraphicsState* graphics, double dia
 
 int32_t addRegularPolygon(DrawingRecord* drawing, GraphicsState* graphics, double offsetX, double offsetY,
                           double diameter, int32_t vertices, double rotation) {
-    // Fewer than one vertex, or more than a 32-bit block size can hold, is
-    // refused before allocating: nothing is drawn.
+    // Fewer than one vertex is refused before allocating: nothing is drawn.
+    if (vertices < 1) return resultStopped;
+    if (vertices > maxPolygonVertices) vertices = maxPolygonVertices;
+    const int32_t flag = shapeFlag(graphics);
+    graphics->drawnSomething = 1;
+    // A description builds no points it will not hand over.
+    if (graphics->emitObjects != 1) return resultOk;
     const uint32_t bytes = blockBytes(vertices, pointBytes);
-    if (bytes == 0) return resultStopped;
     auto* points = static_cast<VectorPoint*>(krnAlloc(bytes));
     if (points == nullptr) return resultOutOfMemory;
     std::memset(points, 0, bytes);
@@ -251,10 +255,7 @@ int32_t addRegularPolygon(DrawingRecord* drawing, GraphicsState* graphics, doubl
         points[i].x = corner.cos * r + cx + offsetX;
         points[i].y = corner.sin * r + offsetY + cy;
     }
-    const int32_t flag = shapeFlag(graphics);
-    graphics->drawnSomething = 1;
-    int32_t result = resultOk;
-    if (graphics->emitObjects == 1) result = addPolygon(drawing, points, vertices, rotation, flag);
+    const int32_t result = addPolygon(drawing, points, vertices, rotation, flag);
     krnFree(points);
     return result;
 }

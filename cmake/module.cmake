@@ -13,6 +13,9 @@ function(gf_module_sources)
     target_sources(gerber_filter_core PRIVATE ${ARGN})
 endfunction()
 
+# Real Gerber files for the tests that read them (they skip when it is absent).
+set(GF_CORPUS_DIR "${CMAKE_SOURCE_DIR}/../shared/corpus" CACHE PATH "folder of real Gerber files for the corpus tests")
+
 # A GoogleTest executable whose tests CTest lists one by one. Under Wine,
 # where starting a process takes seconds, CTest runs each executable once.
 function(gf_add_test name)
@@ -23,7 +26,7 @@ function(gf_add_test name)
     target_compile_definitions(${name} PRIVATE
         GF_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
         GF_BINARY_DIR="${CMAKE_BINARY_DIR}"
-        GF_CORPUS_DIR="${CMAKE_SOURCE_DIR}/../shared/corpus")
+        GF_CORPUS_DIR="${GF_CORPUS_DIR}")
     if(CMAKE_CROSSCOMPILING)
         add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
         set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wine_prefix)

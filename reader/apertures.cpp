@@ -1,13 +1,14 @@
 // The aperture definition statement AD, the aperture list and its lookups.
 #include "reader/apertures.h"
 
-#include <cstdlib>
+#include <charconv>
 
 #include "filter/result_codes.h"
 #include "kernels/nvimage.h"
 #include "reader/blocks.h"
 #include "reader/char_class.h"
 #include "reader/input.h"
+#include "reader/node_index.h"
 #include "reader/scanning.h"
 
 namespace {
@@ -18,6 +19,10 @@ constexpr int32_t dCodeDigits = 4;
 constexpr int32_t termChars = 29;
 
 constexpr double markerShift = 0.0001;
+
+bool hasDCode(const void* node, const void* dCode) {
+    return static_cast<const ApertureNode*>(node)->dCode == *static_cast<const int32_t*>(dCode);
+}
 
 bool isStandardShape(char c) {
     const char upper = upperLetter(c);
@@ -66,7 +71,8 @@ bool readModifierTerm(GerberInput* input, double* term) {
         text[length++] = c;
     }
     if (length == 0) return false;
-    const double value = std::strtod(text, nullptr);
+    double value = 0.0;
+    std::from_chars(text, text + length, value);
     *term = negative ? -value : value;
     return true;
 }
@@ -96,8 +102,11 @@ int32_t parseApertureDefinition(GerberReadState* state) {
     if (dCode < 1) return resultNone;
     ApertureNode* fresh = state->apertureTail;
     fresh->dCode = dCode;
-    ApertureNode* earlier = findEarlierAperture(state, dCode);
+    ApertureNode* earlier = findAperture(state, dCode);
     ApertureNode* restoredTail = fresh;
+    if (!earlier && addIndexed(&state->apertureIndex, hashCode(dCode), fresh) != resultOk) {
+        return resultOutOfMemory;
+    }
     if (earlier) {
         // Redefinition in place: the list stays as it was before the
         // statement, and the earlier node takes the new definition.
@@ -215,18 +224,8 @@ double readModifier(GerberReadState* state) {
     return value;
 }
 
-ApertureNode* findEarlierAperture(GerberReadState* state, int32_t dCode) {
-    for (ApertureNode* node = state->apertures; node && node->next; node = node->next) {
-        if (node->dCode == dCode) return node;
-    }
-    return nullptr;
-}
-
-ApertureNode* findAperture(ApertureNode* first, int32_t dCode) {
-    for (ApertureNode* node = first; node; node = node->next) {
-        if (node->dCode == dCode) return node;
-    }
-    return nullptr;
+ApertureNode* findAperture(const GerberReadState* state, int32_t dCode) {
+    return static_cast<ApertureNode*>(findIndexed(&state->apertureIndex, hashCode(dCode), hasDCode, &dCode));
 }
 
 void setCurrentAperture(ApertureNode* node, ApertureNode** slot) { *slot = node; }

@@ -42,7 +42,6 @@ int32_t readApertureModifiers(GerberReadState* state);
 // One modifier from the current character on: its value, modifierListEnd
 // or modifierError; a value equal to either comes back 0.0001 higher.
 double readModifier(GerberReadState* state);
-// The first node before the last with that D code, or null.
-ApertureNode* findEarlierAperture(GerberReadState* state, int32_t dCode);
-ApertureNode* findAperture(ApertureNode* first, int32_t dCode);
+// The aperture defined with that D code, or null.
+ApertureNode* findAperture(const GerberReadState* state, int32_t dCode);
 void setCurrentAperture(ApertureNode* node, ApertureNode** slot);

@@ -4,14 +4,15 @@
 #include <cstdint>
 
 // Growing arrays (names, bodies, modifiers, instance lists) start with room
-// for this many elements and grow by as many.
+// for this many elements; each growth adds half the capacity, at least this
+// many, so that copying stays linear in the final size.
 inline constexpr int32_t arrayGrowth = 20;
 
 // A cleared block of count elements; null when out of memory or when the size
 // does not fit the kernel's 32-bit size.
 void* allocCleared(int64_t count, uint32_t elementBytes);
 
-// Grows an array of *capacity elements by arrayGrowth cleared elements and
-// updates *capacity. Null when it cannot; the old block then stays valid and
+// Grows an array of *capacity elements by half as many cleared elements (at
+// least arrayGrowth) and updates *capacity. Null when it cannot; the old block then stays valid and
 // the caller still owns it.
 void* growCleared(void* block, int32_t* capacity, uint32_t elementBytes);

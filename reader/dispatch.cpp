@@ -47,11 +47,14 @@ int32_t dCodeStatement(GerberReadState* state) { return readDCode(state, &state-
 
 int32_t coordinateStatement(GerberReadState* state) { return readCoordinates(state, &state->region); }
 
-// G codes have at most two digits; a G without digits is skipped.
+// G codes have at most two digits; a G without digits is skipped. Only a
+// failure (out of memory, the kernel's own codes) of the G code's statement
+// ends the parse.
 int32_t gCodeStatement(GerberReadState* state) {
     const int32_t code = readInteger(state, 2);
-    if (code >= 0) executeGCode(state, &state->region, code);
-    return resultOk;
+    if (code < 0) return resultOk;
+    const int32_t result = executeGCode(state, &state->region, code);
+    return result < resultNone ? result : resultOk;
 }
 
 constexpr StatementRow statementTable[] = {
@@ -60,7 +63,7 @@ constexpr StatementRow statementTable[] = {
     {'A', 'S', parseAxisSelect, endsBelowOne},          // axis select
     {'D', oneLetter, dCodeStatement, endsBelowZero},    // operation or aperture selection
     {'F', 'S', parseFormatStatement, endsBelowOne},     // format statement
-    {'G', oneLetter, gCodeStatement, neverEnds},        // G code
+    {'G', oneLetter, gCodeStatement, endsBelowZero},    // G code
     {'I', 'J', skipParameter, endsBelowOne},            // image justify: skipped
     {'I', 'N', skipParameter, endsBelowOne},            // image name: skipped
     {'I', 'O', parseImageOffset, endsBelowOne},         // image offset
@@ -76,6 +79,10 @@ constexpr StatementRow statementTable[] = {
     {'R', anyLetter, nullptr, neverEnds},               // rotation: its angle passes through the loop
     {'S', 'F', parseScaleFactor, endsBelowOne},         // scale factor
     {'S', 'R', skipParameter, endsBelowOne},            // step and repeat: skipped
+    {'T', 'A', skipParameter, endsBelowOne},            // aperture attribute: skipped whole
+    {'T', 'D', skipParameter, endsBelowOne},            // attribute deletion: skipped whole
+    {'T', 'F', skipParameter, endsBelowOne},            // file attribute: skipped whole
+    {'T', 'O', skipParameter, endsBelowOne},            // object attribute: skipped whole
     {'X', oneLetter, coordinateStatement, endsBelowZero},
     {'Y', oneLetter, coordinateStatement, endsBelowZero},
 };

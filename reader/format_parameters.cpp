@@ -31,6 +31,12 @@ int32_t readDigitCounts(GerberReadState* state, int32_t* integerDigits, int32_t*
     return clauseNext;
 }
 
+// The digit count of sequence numbers, G, D or M codes that older FS
+// statements carry: one digit, read and not used.
+int32_t readIgnoredDigitCount(GerberReadState* state) {
+    return readInteger(state, 1) < 0 ? resultStopped : clauseNext;
+}
+
 int32_t formatClause(GerberReadState* state, char letter) {
     GraphicsState* g = &state->graphics;
     switch (letter) {
@@ -46,6 +52,11 @@ int32_t formatClause(GerberReadState* state, char letter) {
         return readDigitCounts(state, &g->xIntegerDigits, &g->xDecimalDigits, &g->xMultiplier);
     case 'Y':
         return readDigitCounts(state, &g->yIntegerDigits, &g->yDecimalDigits, &g->yMultiplier);
+    case 'N':
+    case 'G':
+    case 'D':
+    case 'M':
+        return readIgnoredDigitCount(state);
     default:
         return refuseClause(state);
     }

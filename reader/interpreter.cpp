@@ -50,29 +50,33 @@ bool readWord(GerberReadState* state, int32_t axis, double* value, int32_t* resu
     return true;
 }
 
-void closeRegion(GerberReadState* state, RegionBuffer* region) {
+int32_t closeRegion(GerberReadState* state, RegionBuffer* region) {
     GraphicsState* graphics = &state->graphics;
     graphics->regionMode = 0;
-    if (region->contourOpen != 1) return;
+    if (region->contourOpen != 1) return resultOk;
     const int32_t flag = darkFlag(graphics->operation, graphics->layerPolarity, graphics->imagePolarity);
-    if (graphics->emitObjects == 1) addPolygon(state->drawing, region->points, region->count, 0.0, flag);
+    int32_t result = resultOk;
+    if (graphics->emitObjects == 1) result = addPolygon(state->drawing, region->points, region->count, 0.0, flag);
     krnFree(region->points);
     region->points = nullptr;
     region->contourOpen = 0;
     graphics->drawnSomething = 1;
+    return result;
 }
 
-// G02 and G03 apply to the statement they begin only.
-void readArc(GerberReadState* state, RegionBuffer* region, int32_t clockwise) {
+// G02 and G03 apply to the statement they begin only. A failure of the
+// statement or of its arc comes back; other results do not end the parse.
+int32_t readArc(GerberReadState* state, RegionBuffer* region, int32_t clockwise) {
     GraphicsState* g = &state->graphics;
     g->clockwise = clockwise;
     g->arcPending = 1;
-    readCoordinates(state, region);
-    if (g->operation == dCodeDraw) {
-        drawArc(state->drawing, g, g->previousX, g->currentX, g->previousY, g->currentY, g->arcCentreX,
-                g->arcCentreY, 0.0, g->strokeWidth, g->strokeHeight, region->contourOpen);
+    int32_t result = readCoordinates(state, region);
+    if (result >= resultNone && g->operation == dCodeDraw) {
+        result = drawArc(state->drawing, g, g->previousX, g->currentX, g->previousY, g->currentY, g->arcCentreX,
+                         g->arcCentreY, 0.0, g->strokeWidth, g->strokeHeight, region->contourOpen);
     }
     g->arcPending = 0;
+    return result < resultNone ? result : resultOk;
 }
 
 int32_t selectByG54(GerberReadState* state) {
@@ -123,8 +127,8 @@ int32_t readCoordinates(GerberReadState* state, RegionBuffer* region) {
             // A selection ends the statement without an operation; the rest
             // of it is left to the dispatch loop.
             if (dCode >= firstApertureDCode) {
-                selectAperture(state, dCode);
-                return resultOk;
+                const int32_t selected = selectAperture(state, dCode);
+                return selected < resultNone ? selected : resultOk;
             }
             g->operation = dCode;
             break;
@@ -142,8 +146,8 @@ int32_t readDCode(GerberReadState* state, RegionBuffer* region) {
     const int32_t dCode = readInteger(state, dCodeDigits);
     if (dCode < 0) return resultNone;
     if (dCode >= firstApertureDCode) {
-        selectAperture(state, dCode);
-        return resultOk;
+        const int32_t selected = selectAperture(state, dCode);
+        return selected < resultNone ? selected : resultOk;
     }
     state->graphics.operation = dCode;
     // A lone D01 or D02 only sets the operation for the statements that follow.
@@ -155,11 +159,9 @@ int32_t executeGCode(GerberReadState* state, RegionBuffer* region, int32_t code)
     GraphicsState* g = &state->graphics;
     switch (code) {
     case gCodeClockwiseArc:
-        readArc(state, region, 1);
-        return resultOk;
+        return readArc(state, region, 1);
     case gCodeCounterClockwiseArc:
-        readArc(state, region, 0);
-        return resultOk;
+        return readArc(state, region, 0);
     case gCodeComment:
         skipComment(state);
         return resultOk;
@@ -167,8 +169,7 @@ int32_t executeGCode(GerberReadState* state, RegionBuffer* region, int32_t code)
         g->regionMode = 1;
         return resultOk;
     case gCodeEndRegion:
-        closeRegion(state, region);
-        return resultOk;
+        return closeRegion(state, region);
     case gCodeSelectAperture:
         return selectByG54(state);
     case gCodeInches:
@@ -195,7 +196,7 @@ int32_t executeGCode(GerberReadState* state, RegionBuffer* region, int32_t code)
 }
 
 int32_t selectAperture(GerberReadState* state, int32_t dCode) {
-    ApertureNode* node = findAperture(state->apertures, dCode);
+    ApertureNode* node = findAperture(state, dCode);
     if (!node) return resultOk;
     if (node->shape != 0 || node->instance) {
         setCurrentAperture(node, &state->currentAperture);
@@ -204,13 +205,16 @@ int32_t selectAperture(GerberReadState* state, int32_t dCode) {
     if (!node->name) return resultNone;
     // A macro aperture is evaluated at its first selection; one naming no
     // macro is selected all the same and draws nothing.
-    MacroNode* macro = findMacro(state->macros, node->name);
+    MacroNode* macro = findMacro(state, node->name);
+    int32_t result = resultOk;
     if (macro) {
         macro->lastAperture = node;
-        instantiateMacro(node, macro);
+        // An unusable primitive only ends the instance list; no memory ends the parse.
+        const int32_t made = instantiateMacro(node, macro);
+        if (made < resultNone) result = made;
     }
     setCurrentAperture(node, &state->currentAperture);
-    return resultOk;
+    return result;
 }
 
 double convertCoordinate(const GraphicsState* g, double raw, int32_t word) {

@@ -18,13 +18,17 @@ inline constexpr int32_t firstApertureDCode = 10;
 
 // Reads a coordinate statement from the current character to its "*" and
 // performs its operation: performOperation's result; 1 after an aperture
-// selection; 2 when a word had no number; -1 when out of memory.
+// selection (or its failure, below 0); 2 when a word had no number; -1 when
+// out of memory.
 int32_t readCoordinates(GerberReadState* state, RegionBuffer* region);
-// A D-code statement: 1; 0 when no number follows; readCoordinates' result after D03.
+// A D-code statement: 1; 0 when no number follows; readCoordinates' result
+// after D03; a failed selection's code.
 int32_t readDCode(GerberReadState* state, RegionBuffer* region);
-// 1; 0 from G54 when nothing was selected.
+// 1; 0 from G54 when nothing was selected; below 0 when the statement, its
+// arc or its region failed (out of memory or the kernel's code).
 int32_t executeGCode(GerberReadState* state, RegionBuffer* region, int32_t code);
-// 1 when selected or nothing to do; 0 when the aperture has no definition at all.
+// 1 when selected or nothing to do; 0 when the aperture has no definition at
+// all; -1 when its macro could not be evaluated for want of memory.
 int32_t selectAperture(GerberReadState* state, int32_t dCode);
 double convertCoordinate(const GraphicsState* graphics, double raw, int32_t word);
 void syncPreviousPoint(GraphicsState* graphics, int32_t xSeen, int32_t ySeen);

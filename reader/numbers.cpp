@@ -1,20 +1,22 @@
-// The integer and real-number readers. Each call takes a digit buffer of its
-// own from the kernel, so that a number cannot outgrow it.
+// The integer and real-number readers. Their digits gather in a buffer on the
+// stack, so that reading a number costs no kernel call; the readers take at
+// most numberTextLimit characters however many the caller allows.
+#include <charconv>
 #include <climits>
-#include <cstdlib>
-#include <cstring>
 
-#include "kernels/nvimage.h"
 #include "reader/char_class.h"
 #include "reader/scanning.h"
 
 namespace {
 
-char* allocDigits(int32_t maxChars) {
-    if (maxChars < 0 || maxChars >= INT32_MAX) return nullptr;
-    auto* digits = static_cast<char*>(krnAlloc(static_cast<uint32_t>(maxChars) + 1));
-    if (digits) std::memset(digits, 0, static_cast<size_t>(maxChars) + 1);
-    return digits;
+// Zero-filled text of one number, with room for its terminator.
+struct NumberText {
+    char chars[numberTextLimit + 1];
+};
+
+int32_t takenLimit(int32_t maxChars) {
+    if (maxChars < 0) return 0;
+    return maxChars < numberTextLimit ? maxChars : numberTextLimit;
 }
 
 // Decimal value of a digit string; values beyond the 32-bit range saturate,
@@ -28,17 +30,29 @@ int32_t digitValue(const char* digits) {
     return static_cast<int32_t>(value);
 }
 
+// The value of the longest decimal number at the start of the text, in the C
+// library's reading without its locale: a sign, digits with at most one
+// point, and 0 when no digit comes.
+double parsedValue(const char* text, int32_t length) {
+    const char* p = text;
+    // from_chars takes a minus but no plus; "+-" is no number.
+    if (*p == '+' && p[1] != '-') ++p;
+    double value = 0.0;
+    std::from_chars(p, text + length, value);
+    return value;
+}
+
 // The decimal value of a number's text. Plain integers of up to 15 digits
-// (most coordinates) are exact in a double and come out as strtod gives them,
-// without its cost.
-double decimalValue(const char* text) {
+// (most coordinates) are exact in a double and come out as a full reading
+// gives them, without its cost.
+double decimalValue(const char* text, int32_t length) {
     const char* p = text;
     const bool negative = *p == '-';
     if (*p == '-' || *p == '+') ++p;
     int64_t value = 0;
     int32_t digits = 0;
     for (; isDigitChar(*p) && digits < 16; ++p, ++digits) value = value * 10 + (*p - '0');
-    if (*p != '\0' || digits == 0 || digits > 15) return std::strtod(text, nullptr);
+    if (*p != '\0' || digits == 0 || digits > 15) return parsedValue(text, length);
     const double magnitude = static_cast<double>(value);
     return negative ? -magnitude : magnitude;
 }
@@ -52,8 +66,9 @@ int32_t digitCount(const char* text, int32_t length) {
 }  // namespace
 
 int32_t readInteger(GerberReadState* state, int32_t maxDigits) {
-    char* digits = allocDigits(maxDigits);
-    if (!digits) return integerOutOfMemory;
+    NumberText text = {};
+    char* digits = text.chars;
+    maxDigits = takenLimit(maxDigits);
     GerberInput* input = &state->input;
     int32_t taken = 0;
     for (;;) {
@@ -69,13 +84,13 @@ int32_t readInteger(GerberReadState* state, int32_t maxDigits) {
     unreadChar(input);
     int32_t value = integerUnreadable;
     if (taken > 0 && input->remaining >= 0) value = digitValue(digits);
-    krnFree(digits);
     return value;
 }
 
 double readNumber(GerberReadState* state, int32_t maxChars, int32_t axis) {
-    char* text = allocDigits(maxChars);
-    if (!text) return numberOutOfMemory;
+    NumberText number = {};
+    char* text = number.chars;
+    maxChars = takenLimit(maxChars);
     GerberInput* input = &state->input;
     const GraphicsState* graphics = &state->graphics;
     int32_t taken = 0;
@@ -92,15 +107,11 @@ double readNumber(GerberReadState* state, int32_t maxChars, int32_t axis) {
                                              : graphics->yIntegerDigits + graphics->yDecimalDigits;
         for (int32_t have = digitCount(text, taken); have < wanted && taken < maxChars; ++have) text[taken++] = '0';
     }
-    if (unreadChar(input) < 0) {
-        krnFree(text);
-        return numberOutOfMemory;
-    }
+    if (unreadChar(input) < 0) return numberOutOfMemory;
     double value = numberUnreadable;
     if (taken > 0 && input->remaining >= 0) {
-        value = decimalValue(text);
+        value = decimalValue(text, taken);
         if (value == numberUnreadable || value == numberOutOfMemory) value -= numberShift;
     }
-    krnFree(text);
     return value;
 }

@@ -31,6 +31,7 @@ void freeMacros(GerberReadState* state) {
         krnFree(node);
     }
     state->macroTail = nullptr;
+    releaseIndex(&state->macroIndex);
 }
 
 void freeApertures(GerberReadState* state) {
@@ -44,6 +45,7 @@ void freeApertures(GerberReadState* state) {
     }
     state->apertureTail = nullptr;
     state->currentAperture = nullptr;
+    releaseIndex(&state->apertureIndex);
 }
 
 }  // namespace
@@ -64,6 +66,8 @@ int32_t initReadState(GerberReadState* state) {
     state->region = RegionBuffer{};
     state->macros = nullptr;
     state->apertures = nullptr;
+    state->macroIndex = NodeIndex{};
+    state->apertureIndex = NodeIndex{};
     state->macroFirst = reinterpret_cast<void*>(macroListAbsent);
     state->apertureFirst = reinterpret_cast<void*>(apertureListAbsent);
     return result;

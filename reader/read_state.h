@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "kernels/nvvector.h"
+#include "reader/node_index.h"
 
 struct ApertureNode;
 struct MacroNode;
@@ -81,6 +82,8 @@ struct GerberReadState {
     MacroNode* macroTail;
     ApertureNode* apertures;
     ApertureNode* apertureTail;
+    NodeIndex macroIndex;       // the macros by name
+    NodeIndex apertureIndex;    // the apertures by D code
 };
 
 // Parse driver: runs the dispatch loop over the whole file. Returns

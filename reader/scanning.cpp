@@ -31,7 +31,8 @@ int32_t skipComment(GerberReadState* state) {
     GerberInput* input = &state->input;
     char c = readChar(input);
     for (;;) {
-        if (c == '*' || c == '%' || c == '\n' || c == '\r') return resultOk;
+        // Line ends belong to the comment: a comment may run over several lines.
+        if (c == '*' || c == '%') return resultOk;
         if (input->remaining < 0) return resultNone;
         c = readChar(input);
     }

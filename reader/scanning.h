@@ -12,8 +12,11 @@ int32_t isNotWhitespace(const GerberReadState* state);
 int32_t skipWhitespace(GerberReadState* state);
 // Skips to the next "*" or "%" (then current): 1, or 0 when the input ran out.
 int32_t skipParameter(GerberReadState* state);
-// Skips a G04 comment up to "*", "%", LF or CR: 1, or 0 when the input ran out.
+// Skips a G04 comment up to its "*" or a "%", across line ends: 1, or 0 when the input ran out.
 int32_t skipComment(GerberReadState* state);
+
+// The most characters a number reader takes, whatever its caller allows.
+inline constexpr int32_t numberTextLimit = 64;
 
 // Failure values of readInteger.
 inline constexpr int32_t integerUnreadable = -9;
@@ -21,7 +24,8 @@ inline constexpr int32_t integerOutOfMemory = -1;
 
 // Reads up to maxDigits digits, whitespace between them skipped, and pushes
 // back the character that stopped it. The value; integerUnreadable when no
-// digit was taken or the input is exhausted; integerOutOfMemory when out of memory.
+// digit was taken or the input is exhausted (also after a push-back across a
+// block boundary that found no memory: the parse then ends with -1).
 int32_t readInteger(GerberReadState* state, int32_t maxDigits);
 
 enum NumberAxis : int32_t { axisX = 0, axisY = 1, axisOther = 2 };
@@ -35,5 +39,6 @@ inline constexpr double numberShift = 0.00001;
 // Reads a decimal number of up to maxChars characters (digits, sign, point),
 // restoring omitted trailing zeros of X and Y values, and pushes back the
 // character that stopped it. The value; numberUnreadable when nothing was read
-// or the input is exhausted; numberOutOfMemory when out of memory.
+// or the input is exhausted; numberOutOfMemory when the push-back across a
+// block boundary found no memory.
 double readNumber(GerberReadState* state, int32_t maxChars, int32_t axis);

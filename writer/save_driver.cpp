@@ -68,7 +68,8 @@ int32_t saveGerber(DrawingRecord* drawing, const char* fileName) {
     } else {
         state.file = file;
         r = writeContents(&state);
-        krnFileClose(file);
+        // Writes are buffered: a refused one may only show when the file closes.
+        if (krnFileClose(file) < 0 && r == resultOk) r = resultWriteFailed;
     }
     releaseApertureTable(&state);
     vecFree(&state.drawing);

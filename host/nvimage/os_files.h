@@ -1,25 +1,29 @@
-// The operating system's file calls under the imaging kernel's files: one
-// small set per platform (os_files_posix.cpp, windows/os_files.cpp), so that
-// everything above them is shared. Descriptors are the platform's own small
-// integers; every call returns a negative value on failure.
+// The platform's own file calls, the only place the kernel's file layer
+// reaches the operating system. Each platform supplies one source file
+// defining them (os_files_posix.cpp here; a Windows build its own over
+// _open/_read/_lseek/_write/_close).
 #pragma once
 
 #include <cstdint>
 
 namespace nvimage::os {
 
-// Opens an existing file for reading, bytes unchanged (binary).
+enum class SeekFrom { start, current, end };
+
+// A handle of an existing file opened for reading only; negative on failure.
 int32_t openForReading(const char* name);
-// Opens a file for reading and writing, created when missing and emptied when
-// present, bytes unchanged (binary).
+// A handle of a file created or emptied and opened for reading and writing;
+// negative on failure.
 int32_t openForWriting(const char* name);
-int32_t close(int32_t file);
-// Reads up to `count` bytes; 0 at the end of the file. Retries interrupted calls.
-int32_t read(int32_t file, void* buffer, int32_t count);
-// Writes up to `count` bytes, returning how many were written. Retries interrupted calls.
-int32_t write(int32_t file, const void* buffer, int32_t count);
-// Moves to `offset` from the start (krnSeekStart), the end (krnSeekEnd) or
-// the current position (any other origin); returns the new position.
-int64_t seek(int32_t file, int64_t offset, int32_t origin);
+// Reads up to `count` bytes; the count read, 0 at the end, negative on error.
+// Interrupted calls are retried.
+int32_t readSome(int32_t file, void* buffer, int32_t count);
+// Writes all `count` bytes; false when the system refuses any of them.
+bool writeAll(int32_t file, const void* buffer, int32_t count);
+// Moves the file position; the new position from the start, negative on
+// failure.
+int64_t seek(int32_t file, int64_t offset, SeekFrom from);
+// Closes the handle; false when the system reports an error.
+bool close(int32_t file);
 
 }  // namespace nvimage::os

@@ -1,7 +1,7 @@
-// Paints the objects of a drawing with cairo.
+// Paints the objects of a drawing through a painter backend.
 //
-// cairo spends its time on the edges it rasterises and on every fill or
-// stroke it starts, so objects are gathered into batches that share one path
+// Rasterisers spend their time on the edges they rasterise and on every fill
+// or stroke they start, so objects are gathered into batches that share one path
 // and are painted with one fill (and, where needed, one stroke) each. A batch
 // holds objects of one style; with a single opaque colour the order of
 // painting within a batch does not change the result. An object may join an
@@ -26,6 +26,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "host/nvvector/painter_backend.h"
 #include "host/nvvector/painter_path.h"
 #include "host/nvvector/painter_shapes.h"
 #include "host/nvvector/store.h"
@@ -45,13 +46,12 @@ constexpr double touchMargin = 1;
 constexpr size_t boxesPerCell = 24;
 // Arcs of a larger radius, in device units, get finer Bezier segments.
 constexpr double fineRadiusDevice = 100;
-// cairo's flattening tolerance in device units: well below what shows.
-constexpr double tolerance = 0.25;
 // Path elements held back before everything is painted, about 32 MB.
-constexpr size_t pendingLimit = size_t{2} << 20;
-// cairo's rasteriser slows down more than linearly with the edges of one fill
-// that share a row, so a batch takes no more than this many path elements.
-constexpr size_t batchElementLimit = 16384;
+constexpr size_t pendingLimit = (size_t{32} << 20) / sizeof(PathElement);
+// Rasterisers slow down more than linearly with the edges of one fill that
+// share a row, so a batch takes no more than this weight of path elements
+// (see pathWeight).
+constexpr size_t batchWeightLimit = 16384;
 // Rows below which an image is not worth another thread.
 constexpr int32_t minimumBandRows = 64;
 constexpr unsigned maximumBands = 16;
@@ -69,16 +69,19 @@ bool finite(const VectorPoint* points, int32_t count) {
     return true;
 }
 
-void setSource(cairo_t* cr, uint32_t colour) {
-    cairo_set_source_rgb(cr, (colour & 0xFF) / 255.0, ((colour >> 8) & 0xFF) / 255.0, ((colour >> 16) & 0xFF) / 255.0);
+// The weight of a path in a batch: a point counts two, a curve four, a
+// closing three.
+size_t pathWeight(const std::vector<PathElement>& elements) {
+    size_t weight = 0;
+    size_t curvePoints = 0;
+    for (const PathElement& e : elements) {
+        if (e.verb == PathVerb::curveTo)
+            ++curvePoints;
+        else
+            weight += e.verb == PathVerb::close ? 3 : 2;
+    }
+    return weight + curvePoints / 3 * 4;
 }
-
-struct SurfaceDeleter {
-    void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
-};
-struct ContextDeleter {
-    void operator()(cairo_t* cr) const { cairo_destroy(cr); }
-};
 
 // How one object is painted: filled with the brush, then its outline stroked
 // with the pen. Where the pen's round stroke is itself a simple shape (along
@@ -127,8 +130,8 @@ bool fillsWithItsPen(const PenRecord& pen, const BrushRecord& brush) {
 // A batch's path, cut by the bands its objects reach into.
 struct Batch {
     Style style;
-    std::vector<std::vector<cairo_path_data_t>> bands;
-    size_t elements = 0;
+    std::vector<std::vector<PathElement>> bands;
+    size_t weight = 0;
 };
 
 // An object's box in device units and the batch that holds it.
@@ -213,61 +216,26 @@ struct BandLayout {
     double rows;    // device rows per band
 };
 
-// Paints batches on one context, setting cairo's state only when it changes.
+// Paints batches through one backend.
 class BatchPainter {
 public:
-    BatchPainter(cairo_t* cr, double pixel) : cr_(cr), pixel_(pixel) {}
+    BatchPainter(PaintBackend& backend, double scale) : backend_(backend), scale_(scale) {}
 
     void paint(const Batch& batch, size_t band) {
-        const std::vector<cairo_path_data_t>& elements = batch.bands[band];
+        const std::vector<PathElement>& elements = batch.bands[band];
         if (elements.empty()) return;
-        cairo_path_t path = {CAIRO_STATUS_SUCCESS, const_cast<cairo_path_data_t*>(elements.data()),
-                             static_cast<int>(elements.size())};
-        cairo_new_path(cr_);
-        cairo_append_path(cr_, &path);
         const Style& style = batch.style;
-        if (style.filled) {
-            setFillRule(style.evenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
-            setColour(style.brushColour);
-            if (!style.stroked) {
-                cairo_fill(cr_);
-                return;
-            }
-            cairo_fill_preserve(cr_);
-        }
-        setColour(style.penColour);
-        setPenWidth(style.penWidth);
-        cairo_stroke(cr_);
+        if (style.filled)
+            backend_.fill(elements, style.brushColour, style.evenOdd ? FillRule::evenOdd : FillRule::nonZero);
+        if (style.stroked) backend_.stroke(elements, style.penColour, penWidth(style.penWidth));
     }
 
 private:
-    void setColour(uint32_t colour) {
-        if (colourSet_ && colour == colour_) return;
-        colourSet_ = true;
-        colour_ = colour;
-        setSource(cr_, colour);
-    }
-
     // A pen is never narrower than one pixel, so that thin pens stay visible.
-    void setPenWidth(int32_t width) {
-        const double userWidth = std::max(std::abs(static_cast<double>(width)), pixel_);
-        if (userWidth == lineWidth_) return;
-        lineWidth_ = userWidth;
-        cairo_set_line_width(cr_, userWidth);
-    }
+    double penWidth(int32_t width) const { return std::max(std::abs(static_cast<double>(width)), 1 / scale_); }
 
-    void setFillRule(cairo_fill_rule_t rule) {
-        if (rule == fillRule_) return;
-        fillRule_ = rule;
-        cairo_set_fill_rule(cr_, rule);
-    }
-
-    cairo_t* cr_;
-    double pixel_;
-    bool colourSet_ = false;
-    uint32_t colour_ = 0;
-    double lineWidth_ = -1;
-    cairo_fill_rule_t fillRule_ = CAIRO_FILL_RULE_WINDING;
+    PaintBackend& backend_;
+    double scale_;
 };
 
 // Gathers the objects into batches and hands them, band by band, to
@@ -339,19 +307,19 @@ void Painter::submit(const Style& style) {
     if (auto found = latestOfStyle_.find(style); found != latestOfStyle_.end()) {
         const int32_t candidate = found->second;
         if (style.overlapsFreely() ? candidate >= latestTouching : candidate > latestTouching) index = candidate;
-        if (index >= 0 && batches_[static_cast<size_t>(index)].elements > batchElementLimit) index = -1;
+        if (index >= 0 && batches_[static_cast<size_t>(index)].weight > batchWeightLimit) index = -1;
     }
     if (index < 0) {
         index = static_cast<int32_t>(batches_.size());
-        batches_.push_back(Batch{style, std::vector<std::vector<cairo_path_data_t>>(bands_.count), 0});
+        batches_.push_back(Batch{style, std::vector<std::vector<PathElement>>(bands_.count), 0});
         latestOfStyle_[style] = index;
     }
     const auto bandOf = [&](double row) {
         return static_cast<size_t>(std::clamp(std::floor(row / bands_.rows), 0.0, bands_.count - 1.0));
     };
     Batch& batch = batches_[static_cast<size_t>(index)];
-    const std::vector<cairo_path_data_t>& elements = object_.elements();
-    batch.elements += elements.size();
+    const std::vector<PathElement>& elements = object_.elements();
+    batch.weight += pathWeight(elements);
     for (size_t band = bandOf(top); band <= bandOf(bottom); ++band) {
         batch.bands[band].insert(batch.bands[band].end(), elements.begin(), elements.end());
         pending_ += elements.size();
@@ -482,19 +450,6 @@ void Painter::paintObject(const ObjectView& object) {
     }
 }
 
-// The context's state for painting objects in drawing units: the view, the
-// clip to the area, antialiasing, round caps and joins.
-void prepareContext(cairo_t* cr, const PaintView& view, const PaintArea& area, bool antialias) {
-    cairo_rectangle(cr, area.left, area.top, area.width, area.height);
-    cairo_clip(cr);
-    cairo_matrix_t matrix = {view.scale, 0, 0, -view.scale, view.originX, view.originY};
-    cairo_transform(cr, &matrix);
-    cairo_set_antialias(cr, antialias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
-    cairo_set_tolerance(cr, tolerance);
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-}
-
 // Runs the painter over every object. Returns 1, or -1 when memory ran out.
 int32_t paintObjects(const DrawingStore& store, const PaintView& view, const PaintArea& area, BandLayout bands,
                      Painter::PaintBands paintBands) {
@@ -524,24 +479,23 @@ PaintView fitView(double minX, double minY, double maxX, double maxY, const Pain
     return {scale, left - minX * scale, top + maxY * scale};
 }
 
-int32_t paintDrawing(cairo_t* cr, DrawingRecord* drawing, const PaintArea& area, bool antialias) {
+int32_t paintDrawingWith(DrawingRecord* drawing, const PaintArea& area, const MakeBackend& makeBackend) {
     const DrawingStore* store = storeOf(drawing);
     if (!store) return resultUnusable;
-    cairo_save(cr);
-    setSource(cr, store->background);
-    cairo_paint(cr);
-    int32_t result = resultOk;
     const Extents extents = drawingExtents(*store);
+    const PaintView view = extents.empty ? PaintView{1, 0, 0}
+                                         : fitView(extents.minX, extents.minY, extents.maxX, extents.maxY, area);
+    const std::unique_ptr<PaintBackend> backend = makeBackend(view);
+    if (!backend) return resultOutOfMemory;
+    backend->fillTarget(store->background);
+    int32_t result = resultOk;
     if (area.width > 0 && area.height > 0 && !extents.empty) {
-        const PaintView view = fitView(extents.minX, extents.minY, extents.maxX, extents.maxY, area);
-        prepareContext(cr, view, area, antialias);
-        BatchPainter painter(cr, 1 / view.scale);
+        BatchPainter painter(*backend, view.scale);
         result = paintObjects(*store, view, area, BandLayout{1, INFINITY}, [&](const std::vector<Batch>& batches) {
             for (const Batch& batch : batches) painter.paint(batch, 0);
         });
     }
-    cairo_restore(cr);
-    if (cairo_status(cr) == CAIRO_STATUS_NO_MEMORY) return resultOutOfMemory;
+    if (backend->outOfMemory()) return resultOutOfMemory;
     return result;
 }
 
@@ -549,13 +503,13 @@ int32_t paintDrawingOnPixels(unsigned char* data, int32_t width, int32_t height,
                              DrawingRecord* drawing, const PaintArea& area, bool antialias) {
     const DrawingStore* store = storeOf(drawing);
     if (!store) return resultUnusable;
-    std::unique_ptr<cairo_surface_t, SurfaceDeleter> whole(
-        cairo_image_surface_create_for_data(data, CAIRO_FORMAT_RGB24, width, height, stride));
+    const DeviceRect clip = {area.left, area.top, area.left + area.width, area.top + area.height};
     {
-        std::unique_ptr<cairo_t, ContextDeleter> cr(cairo_create(whole.get()));
-        setSource(cr.get(), store->background);
-        cairo_paint(cr.get());
-        if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) return resultOutOfMemory;
+        const std::unique_ptr<PaintBackend> whole =
+            makeImageBackend({data, width, height, stride, 0}, clip, PaintView{1, 0, 0}, antialias);
+        if (!whole) return resultOutOfMemory;
+        whole->fillTarget(store->background);
+        if (whole->outOfMemory()) return resultOutOfMemory;
     }
     const Extents extents = drawingExtents(*store);
     if (!(area.width > 0 && area.height > 0) || extents.empty) return resultOk;
@@ -566,23 +520,22 @@ int32_t paintDrawingOnPixels(unsigned char* data, int32_t width, int32_t height,
     const int32_t rows = (height + count - 1) / count;
     const BandLayout bands = {count, static_cast<double>(rows)};
 
-    // Each band is a surface over its own rows of the pixels, with the view
-    // moved up by the rows above it.
+    // Each band is painted by a backend of its own over its own rows.
     std::vector<int32_t> failed(static_cast<size_t>(count), 0);
     auto paintBand = [&](const std::vector<Batch>& batches, int32_t band) {
         const int32_t top = band * rows;
         const int32_t bandRows = std::min(rows, height - top);
         if (bandRows <= 0) return;
-        std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface(cairo_image_surface_create_for_data(
-            data + static_cast<size_t>(top) * static_cast<size_t>(stride), CAIRO_FORMAT_RGB24, width, bandRows,
-            stride));
-        std::unique_ptr<cairo_t, ContextDeleter> cr(cairo_create(surface.get()));
-        const PaintView shifted = {view.scale, view.originX, view.originY - top};
-        const PaintArea clipped = {area.left, area.top - top, area.width, area.height};
-        prepareContext(cr.get(), shifted, clipped, antialias);
-        BatchPainter painter(cr.get(), 1 / view.scale);
+        const ImageBand target = {data + static_cast<size_t>(top) * static_cast<size_t>(stride), width, bandRows,
+                                  stride, top};
+        const std::unique_ptr<PaintBackend> backend = makeImageBackend(target, clip, view, antialias);
+        if (!backend) {
+            failed[static_cast<size_t>(band)] = 1;
+            return;
+        }
+        BatchPainter painter(*backend, view.scale);
         for (const Batch& batch : batches) painter.paint(batch, static_cast<size_t>(band));
-        if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) failed[static_cast<size_t>(band)] = 1;
+        if (backend->outOfMemory()) failed[static_cast<size_t>(band)] = 1;
     };
     const int32_t result = paintObjects(*store, view, area, bands, [&](const std::vector<Batch>& batches) {
         std::vector<std::thread> workers;

@@ -1,15 +1,17 @@
-// The vector kernel's painter: draws a drawing's objects with cairo.
+// The vector kernel's painter: draws a drawing's objects through a painter
+// backend (see painter_backend.h).
 #pragma once
 
-#include <cairo.h>
-
 #include <cstdint>
+#include <functional>
+#include <memory>
 
+#include "host/nvvector/painter_backend.h"
 #include "kernels/nvvector.h"
 
 namespace nvvector {
 
-// A rectangle of the target in the cairo context's device units.
+// A rectangle of the target in its device units.
 struct PaintArea {
     double left;
     double top;
@@ -17,26 +19,25 @@ struct PaintArea {
     double height;
 };
 
-// Maps drawing units into a PaintArea: uniform scale, Y flipped so that the
-// drawing's top meets the area's top, the drawing centred.
-struct PaintView {
-    double scale;       // device units per drawing unit
-    double originX;     // device position of drawing x = 0
-    double originY;     // device position of drawing y = 0
-};
-
-// The view that fits the extents into the area keeping their aspect ratio.
+// The view that fits the extents into the area keeping their aspect ratio:
+// Y flipped so that the drawing's top meets the area's top, the drawing
+// centred.
 PaintView fitView(double minX, double minY, double maxX, double maxY, const PaintArea& area);
 
-// Fills the context's clip with the drawing's background, then paints every
-// layer in creation order and every object in insertion order, fitted into
-// and clipped to the area. Returns 1, -1 when memory runs out, or -9 for a
-// drawing without a store.
-int32_t paintDrawing(cairo_t* cr, DrawingRecord* drawing, const PaintArea& area, bool antialias);
+// Makes the backend for a target given the view that fits the drawing into
+// it; null when it cannot be made.
+using MakeBackend = std::function<std::unique_ptr<PaintBackend>(const PaintView& view)>;
 
-// The same onto 32-bit pixels in cairo's RGB24 layout, the whole image filled
-// with the background. Bands of rows are painted side by side on threads of
-// their own.
+// Fills the target with the drawing's background, then paints every layer in
+// creation order and every object in insertion order, fitted into the area,
+// through the backend `makeBackend` gives. Returns 1, -1 when memory runs
+// out, or -9 for a drawing without a store.
+int32_t paintDrawingWith(DrawingRecord* drawing, const PaintArea& area, const MakeBackend& makeBackend);
+
+// The same onto 32-bit pixels 0x00RRGGBB (see painter_backend.h) through
+// this build's image backend, the whole image filled with the background and
+// the painting clipped to the area. Bands of rows are painted side by side on
+// threads of their own.
 int32_t paintDrawingOnPixels(unsigned char* data, int32_t width, int32_t height, int32_t stride,
                              DrawingRecord* drawing, const PaintArea& area, bool antialias);
 

@@ -5,6 +5,7 @@
 #include "host/nvimage/nvimage_host.h"
 #include "host/nvvector/nvvector_host.h"
 #include "host/nvvector/painter.h"
+#include "host/nvvector/painter_cairo.h"
 #include "host/nvvector/store.h"
 
 namespace {

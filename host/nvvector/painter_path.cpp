@@ -19,18 +19,8 @@ void PathData::clear() {
     hasCurrent_ = false;
 }
 
-void PathData::header(cairo_path_data_type_t type, int length) {
-    cairo_path_data_t element;
-    element.header.type = type;
-    element.header.length = length;
-    elements_.push_back(element);
-}
-
-void PathData::point(double x, double y) {
-    cairo_path_data_t element;
-    element.point.x = x;
-    element.point.y = y;
-    if (elements_.size() <= 1) {
+void PathData::point(PathVerb verb, double x, double y) {
+    if (elements_.empty()) {
         minX_ = maxX_ = x;
         minY_ = maxY_ = y;
     } else {
@@ -39,12 +29,11 @@ void PathData::point(double x, double y) {
         minY_ = std::min(minY_, y);
         maxY_ = std::max(maxY_, y);
     }
-    elements_.push_back(element);
+    elements_.push_back({verb, x, y});
 }
 
 void PathData::moveTo(double x, double y) {
-    header(CAIRO_PATH_MOVE_TO, 2);
-    point(x, y);
+    point(PathVerb::moveTo, x, y);
     hasCurrent_ = true;
     startX_ = x;
     startY_ = y;
@@ -55,24 +44,20 @@ void PathData::lineTo(double x, double y) {
         moveTo(x, y);
         return;
     }
-    header(CAIRO_PATH_LINE_TO, 2);
-    point(x, y);
+    point(PathVerb::lineTo, x, y);
 }
 
 void PathData::curveTo(double x1, double y1, double x2, double y2, double x3, double y3) {
     if (!hasCurrent_) moveTo(x1, y1);
-    header(CAIRO_PATH_CURVE_TO, 4);
-    point(x1, y1);
-    point(x2, y2);
-    point(x3, y3);
+    point(PathVerb::curveTo, x1, y1);
+    point(PathVerb::curveTo, x2, y2);
+    point(PathVerb::curveTo, x3, y3);
 }
 
 void PathData::close() {
     if (!hasCurrent_) return;
-    header(CAIRO_PATH_CLOSE_PATH, 1);
-    // As in cairo, the figure's start becomes the current point.
-    header(CAIRO_PATH_MOVE_TO, 2);
-    point(startX_, startY_);
+    // The figure's start becomes the current point.
+    elements_.push_back({PathVerb::close, startX_, startY_});
 }
 
 void PathData::ellipticArc(double cx, double cy, double rx, double ry, double c, double s, double start, double sweep,

@@ -1,10 +1,10 @@
-// Paths in drawing units, kept as the elements cairo_append_path takes, with
-// the box around their points.
+// Paths in drawing units, kept as the painter's path elements, with the box
+// around their points.
 #pragma once
 
-#include <cairo.h>
-
 #include <vector>
+
+#include "host/nvvector/painter_backend.h"
 
 namespace nvvector {
 
@@ -16,7 +16,8 @@ public:
 
     void clear();
     bool empty() const { return elements_.empty(); }
-    const std::vector<cairo_path_data_t>& elements() const { return elements_; }
+    const std::vector<PathElement>& elements() const { return elements_; }
+    std::vector<PathElement>& elements() { return elements_; }
 
     void moveTo(double x, double y);
     void lineTo(double x, double y);
@@ -42,10 +43,9 @@ public:
     double maxY() const { return maxY_; }
 
 private:
-    void header(cairo_path_data_type_t type, int length);
-    void point(double x, double y);
+    void point(PathVerb verb, double x, double y);
 
-    std::vector<cairo_path_data_t> elements_;
+    std::vector<PathElement> elements_;
     double fineRadius_;
     bool hasCurrent_ = false;
     double startX_ = 0;

@@ -110,6 +110,22 @@ const FileRow fileRows[] = {
          "0 line (0 0) (1 0) pen 0/0 200",
          "0 line (0 0) (1 0) pen 0/0 0",
      }},
+    // X2 attributes and a comment over three lines draw nothing; KiCad's
+    // commented RoundRect, EAGLE's octagon with "X", assignments and a
+    // rotated circle draw; the primitive that names an unknown $4 and the one
+    // after it do not.
+    {"cad_headers_and_macros.gbr",
+     {
+         "0 polygon (-1 -0.5) (1 -0.5) (1 0.5) (-1 0.5) (-1 -0.5) pen 0/0 200 200",
+         "0 circle (-1 -0.5) r 0.25 pen 0/0 200 200",
+         "0 circle (1 -0.5) r 0.25 pen 0/0 200 200",
+         "0 circle (1 0.5) r 0.25 pen 0/0 200 200",
+         "0 circle (-1 0.5) r 0.25 pen 0/0 200 200",
+         "0 polygon (6 0.4142) (5.4142 1) (4.5858 1) (4 0.4142) (4 -0.4142) (4.5858 -1) (5.4142 -1) (6 -0.4142) pen 0/0 "
+         "200 200",
+         "0 circle (0 5.5) r 1 pen 0/0 200 200",
+         "0 rectangle (-0.25 4.75) (0.25 5.25) pen 0/0 200 200",
+     }},
     {"arcs_regions_polarity.gbr",
      {
          "0 arc (0 0) r 10 from 0 by 90 pen 1/1 200",
@@ -228,9 +244,7 @@ TEST_P(GerberFileTest, EveryAllocationFailureLeaksNothing) {
             EXPECT_EQ(result, 1);
             loaded = true;
         } else {
-            // The code is the failing step's (the reader turns some into 0, and a
-            // failed macro instantiation only leaves its aperture empty).
-            EXPECT_LE(result, 1);
+            EXPECT_EQ(result, -1);
         }
         EXPECT_EQ(krnTestLiveBlocks(), liveBefore);
         vecFree(&target);

@@ -101,12 +101,40 @@ TEST_F(MacroTest, SurplusValueEndsTheWalk) {
     for (double surplus : {30.0, 21.0, 1.0}) {
         SCOPED_TRACE(surplus);
         const size_t before = objects().size();
-        TestAperture aperture({1, 1, 0.5, 0, 0, surplus, marker, 21, 1, 0.4, 0.2, 0, 0, 0, marker});
+        TestAperture aperture({21, 1, 0.4, 0.2, 0, 0, 0, surplus, marker, 1, 1, 0.5, 0, 0, marker});
         ASSERT_EQ(flash(aperture, 0, 0), 1);
         const auto read = objects();
         ASSERT_EQ(read.size(), before + 1);
-        EXPECT_EQ(read.back().type, OBJECT_CIRCLE);
+        EXPECT_EQ(read.back().type, OBJECT_RECTANGLE);
     }
+}
+
+// A circle's optional fifth value turns its centre about the macro's origin;
+// the walk goes on after it (KiCad 7 writes it in its rotated rectangles).
+TEST_F(MacroTest, CircleRotationTurnsItsCentreAboutTheOrigin) {
+    struct Row {
+        double rotation;
+        double x, y;    // the centre around the current point (3, 4)
+    };
+    const Row rows[] = {{0, 1, 0}, {90, 0, 1}, {180, -1, 0}, {-90, 0, -1}, {30, std::sqrt(3.0) / 2, 0.5}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.rotation);
+        const size_t before = objects().size();
+        TestAperture aperture({1, 1, 0.5, 1, 0, row.rotation, marker, 21, 1, 0.4, 0.2, 0, 0, 0, marker});
+        ASSERT_EQ(flash(aperture, 3, 4), 1);
+        const auto read = objects();
+        ASSERT_EQ(read.size(), before + 2);
+        const auto circle = read[before].as<CircleRecord>();
+        EXPECT_NEAR(+circle.centre.x, 3 + row.x, 1e-12);
+        EXPECT_NEAR(+circle.centre.y, 4 + row.y, 1e-12);
+        EXPECT_EQ(+circle.radius, 0.25);
+        EXPECT_EQ(read[before + 1].type, OBJECT_RECTANGLE);
+    }
+    // Without a rotation the centre is exact.
+    TestAperture plain({1, 1, 0.5, 0.1, 0.7, marker});
+    ASSERT_EQ(flash(plain, 0.2, 0.3), 1);
+    EXPECT_EQ(+objects().back().as<CircleRecord>().centre.x, 0.2 + 0.1);
+    EXPECT_EQ(+objects().back().as<CircleRecord>().centre.y, 0.3 + 0.7);
 }
 
 TEST_F(MacroTest, MissingTrailingParametersAreZero) {
@@ -360,6 +388,53 @@ TEST_F(MacroTest, MoireRingsThatDoNotShrinkEndAfterTheFirst) {
     }
 }
 
+// A moire asking for thousands of millions of rings draws at most the
+// maximum; rings stepping inward by less than a ten-thousandth of the
+// diameter end after the first.
+TEST_F(MacroTest, MoireRingsAreBounded) {
+    struct Row {
+        const char* what;
+        double thickness, gap, rings;
+        size_t circles;
+    };
+    const Row rows[] = {
+        {"fifty million rings of 1e-8", 1e-8, 0.0, 2.0e9, 1},
+        {"a step just under the limit", 0.00005, 0.0000499, 2.0e9, 1},
+        {"a step at the limit", 0.00005, 0.00005, 2.0e9, 5000},
+        {"a gap that almost cancels the thickness", 0.1, -0.0999999, 2.0e9, 1},
+        {"as many rings as fit", 0.001, 0.001, 2.0e9, 250},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const size_t before = objects().size();
+        TestAperture aperture({6, 0, 0, 1.0, row.thickness, row.gap, row.rings, 0.01, 0.8, 0, marker});
+        graphics.operation = 3;
+        ASSERT_EQ(flash(aperture, 0, 0), 1);
+        EXPECT_EQ(objects().size(), before + row.circles + 2);
+    }
+}
+
+// An outline's vertex count can ask for no more points than the primitive
+// holds: one short of a point makes it unusable (2, nothing drawn, no block
+// taken), while a missing rotation reads as 0.
+TEST_F(MacroTest, OutlineVertexCountIsBoundedByItsValues) {
+    const int32_t allocationsBefore = krnTestAllocationCount();
+    for (double vertices : {150000000.0, 3.0, 1.0}) {
+        SCOPED_TRACE(vertices);
+        TestAperture aperture({4, 1, vertices, 0, 0, 1, marker});
+        graphics.operation = 3;
+        EXPECT_EQ(flash(aperture, 0, 0), 2);
+        EXPECT_EQ(stroke(aperture, 0, 0, 1, 0), 2);
+    }
+    EXPECT_EQ(krnTestAllocationCount(), allocationsBefore);
+    EXPECT_TRUE(objects().empty());
+    TestAperture withoutRotation({4, 1, 2, 0, 0, 1, 0, 1, 1, marker});
+    EXPECT_EQ(flash(withoutRotation, 0, 0), 1);
+    const auto read = objects();
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_EQ(read[0].points.size(), 3u);
+}
+
 TEST_F(MacroTest, MoireKeepsTheOperationAndRotatesOnlyItsCrosshair) {
     TestAperture aperture({6, 0, 0, 1.0, 0.1, 0.1, 1, 0.01, 0.8, 30, marker});
     graphics.operation = 0;  // left by an earlier exposure off
@@ -429,12 +504,13 @@ TEST_F(MacroTest, ThermalWithItsStartOnTheCentreStopsWithTwo) {
     EXPECT_EQ(flash(last, 0, 0), 2);
 }
 
-TEST_F(MacroTest, WithoutEmittingOnlyShapesAreNoted) {
+// A description notes every primitive a load would draw, the moire and the
+// thermal included, so that both agree on whether a file draws anything.
+TEST_F(MacroTest, WithoutEmittingEveryShapeIsNoted) {
     graphics.emitObjects = 0;
-    TestAperture moireAndThermal({6, 0, 0, 1.0, 0.1, 0.1, 3, 0.01, 0.8, 0, marker, 7, 0, 0, 1.0, 0.6, 0.2, 0, marker});
-    ASSERT_EQ(flash(moireAndThermal, 0, 0), 1);
-    EXPECT_EQ(graphics.drawnSomething, 0);
     const std::initializer_list<double> shapes[] = {
+        {6, 0, 0, 1.0, 0.1, 0.1, 3, 0.01, 0.8, 0, marker},
+        {7, 0, 0, 1.0, 0.6, 0.2, 0, marker},
         {1, 1, 0.5, 0, 0, marker},
         {2, 1, 0.5, 0, 0, 1, 1, 0, marker},
         {4, 1, 1, 0, 0, 1, 1, 0, marker},

@@ -373,9 +373,9 @@ TEST_F(StandardApertureTest, RegularPolygonAddsOffsetAndCentre) {
     EXPECT_NEAR(p[3].y, 21, 1e-12);
 }
 
-TEST_F(StandardApertureTest, PolygonWithoutVerticesOrTooManyIsRefusedBeforeAllocating) {
+TEST_F(StandardApertureTest, PolygonWithoutVerticesIsRefusedBeforeAllocating) {
     const int32_t allocationsBefore = krnTestAllocationCount();
-    for (int32_t vertices : {0, -1, -6, INT32_MIN, INT32_MAX, 153391690}) {
+    for (int32_t vertices : {0, -1, -6, INT32_MIN}) {
         SCOPED_TRACE(vertices);
         EXPECT_EQ(addRegularPolygon(&drawing, &graphics, 0, 0, 1.0, vertices, 0.0), 2);
     }
@@ -384,6 +384,36 @@ TEST_F(StandardApertureTest, PolygonWithoutVerticesOrTooManyIsRefusedBeforeAlloc
     EXPECT_EQ(krnTestAllocationCount(), allocationsBefore);
     EXPECT_TRUE(objects().empty());
     EXPECT_EQ(graphics.drawnSomething, 0);
+}
+
+// A polygon of more vertices than a plotter resolves (a few bytes of file can
+// ask for thousands of millions) gets the maximum: one block of that many points.
+TEST_F(StandardApertureTest, PolygonOfTooManyVerticesGetsTheMaximum) {
+    for (int32_t vertices : {maxPolygonVertices + 1, 150000000, INT32_MAX}) {
+        SCOPED_TRACE(vertices);
+        const int32_t allocationsBefore = krnTestAllocationCount();
+        EXPECT_EQ(addRegularPolygon(&drawing, &graphics, 0, 0, 1.0, vertices, 0.0), 1);
+        EXPECT_EQ(krnTestAllocationCount(), allocationsBefore + 1);
+    }
+    TestAperture file('P', {1.0, 150000000});
+    EXPECT_EQ(flash(file, 0, 0), 1);
+    const auto read = objects();
+    ASSERT_EQ(read.size(), 4u);
+    for (const auto& object : read) {
+        ASSERT_EQ(object.points.size(), static_cast<size_t>(maxPolygonVertices));
+        EXPECT_NEAR(object.points[maxPolygonVertices / 4].y, 0.5, 1e-6);
+    }
+}
+
+// A description notes the polygon but builds no points for it.
+TEST_F(StandardApertureTest, PolygonDescribedWithoutPoints) {
+    graphics.emitObjects = 0;
+    const int32_t allocationsBefore = krnTestAllocationCount();
+    EXPECT_EQ(addRegularPolygon(&drawing, &graphics, 0, 0, 1.0, 150000000, 0.0), 1);
+    EXPECT_EQ(addRegularPolygon(&drawing, &graphics, 0, 0, 1.0, 0, 0.0), 2);
+    EXPECT_EQ(krnTestAllocationCount(), allocationsBefore);
+    EXPECT_EQ(graphics.drawnSomething, 1);
+    EXPECT_TRUE(objects().empty());
 }
 
 TEST_F(StandardApertureTest, FlashesWithoutEmittingAreOnlyNoted) {

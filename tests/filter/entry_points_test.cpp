@@ -141,6 +141,35 @@ TEST(FltInfo, LeavesTheDescriptionUntouchedWhenNothingCanBeDrawn) {
     }
 }
 
+// A description and a load agree on whether a file draws anything, whatever
+// its only shape is.
+TEST(FltInfo, AgreesWithTheLoadOnEveryShape) {
+    struct Case {
+        const char* what;
+        std::string content;
+        int32_t result;
+    };
+    const std::string head = "%FSLAX24Y24*%\n%MOIN*%\n";
+    const Case cases[] = {
+        {"thermal only", head + "%AMT*7,0,0,0.1,0.06,0.02,0*%\n%ADD10T*%\nD10*\nX0Y0D03*\nM02*\n", resultOk},
+        {"moire only", head + "%AMM*6,0,0,0.1,0.01,0.01,3,0.005,0.12,0*%\n%ADD10M*%\nD10*\nX0Y0D03*\nM02*\n",
+         resultOk},
+        {"moire without a ring", head + "%AMM*6,0,0,0.1,0.2,0.01,3,0.005,0.12,0*%\n%ADD10M*%\nD10*\nX0Y0D03*\n",
+         resultNone},
+        {"huge polygon", head + "%ADD10P,1X150000000*%\nD10*\nX0Y0D03*\nM02*\n", resultOk},
+        {"short outline", head + "%AMOUT*4,1,150000000,0,0*%\n%ADD10OUT*%\nD10*\nX0Y0D03*\nM02*\n", resultNone},
+        {"outline", head + "%AMOUT*4,1,3,0,0,1,0,1,1,0,0,0*%\n%ADD10OUT*%\nD10*\nX0Y0D03*\nM02*\n", resultOk},
+        {"nothing", head + "%ADD10C,0.1*%\nM02*\n", resultNone},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFile file(c.content);
+        EXPECT_EQ(describe(file.path()).result, c.result);
+        Drawing drawing;
+        EXPECT_EQ(loadVector(file.path(), &drawing.record), c.result);
+    }
+}
+
 TEST(FltLoad, RefusesBadRequests) {
     TempFile file(flashFile);
     auto request = zeroed<LoadRequest>();
@@ -213,8 +242,7 @@ TEST(FltLoad, RasterLoadReportsAnImpossibleBitmap) {
     EXPECT_TRUE(recorder.calls.empty());
 }
 
-// Every allocation of a load fails in turn: each run ends with a result code
-// (out of memory where the failure is fatal) and leaks nothing.
+// Every allocation of a load fails in turn: each run ends with -1 and leaks nothing.
 TEST(FltLoad, EveryAllocationFailureIsReportedWithoutLeaks) {
     TempFile file(flashFile);
     for (int32_t mode : {loadModeRaster, loadModeVector}) {
@@ -235,7 +263,7 @@ TEST(FltLoad, EveryAllocationFailureIsReportedWithoutLeaks) {
             const int32_t result = run();
             krnTestFailAllocation(0);
             EXPECT_EQ(krnTestLiveBlocks(), live);
-            EXPECT_TRUE(result == resultOk || result == resultOutOfMemory || result == resultNone) << result;
+            EXPECT_EQ(result, resultOutOfMemory);
         }
     }
 }

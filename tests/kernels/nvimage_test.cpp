@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -108,6 +109,90 @@ TEST(KrnFileSeek, EndGivesTheSizeAndStartGoesBack) {
     EXPECT_EQ(krnFileRead(in, &c, 1), 1);
     EXPECT_EQ(c, '4');
     krnFileClose(in);
+}
+
+// Writes and reads of every size around the kernel's buffer, in one file.
+TEST(KrnFile, WritesAndReadsOfMixedSizesCrossBufferEndsInOrder) {
+    std::string expected;
+    TempFile file;
+    const int32_t out = krnFileOpen(file.path(), krnOpenCreateWriteText, krnPermitWrite);
+    ASSERT_GE(out, 0);
+    const int32_t sizes[] = {1, 7, 4093, 65535, 2, 65536, 65537, 300000, 3, 12345};
+    for (size_t i = 0; i < std::size(sizes); ++i) {
+        std::string chunk(static_cast<size_t>(sizes[i]), '\0');
+        for (size_t k = 0; k < chunk.size(); ++k) chunk[k] = static_cast<char>('a' + (k * 7 + i) % 26);
+        ASSERT_EQ(krnFileWrite(out, chunk.data(), sizes[i]), sizes[i]);
+        expected += chunk;
+    }
+    EXPECT_EQ(krnFileClose(out), 1);
+
+    const int32_t in = krnFileOpen(file.path(), krnOpenReadText, krnPermitRead);
+    ASSERT_GE(in, 0);
+    std::string read;
+    for (size_t i = 0; read.size() < expected.size() && i < 1000; ++i) {
+        std::string block(static_cast<size_t>(sizes[i % std::size(sizes)]), '\0');
+        const int32_t n = krnFileRead(in, block.data(), static_cast<int32_t>(block.size()));
+        ASSERT_GT(n, 0);
+        read.append(block, 0, static_cast<size_t>(n));
+    }
+    EXPECT_EQ(read, expected);
+    char c;
+    EXPECT_EQ(krnFileRead(in, &c, 1), 0);
+    EXPECT_EQ(krnFileClose(in), 1);
+}
+
+// Seeks see the caller's position, not how far the kernel read ahead or how
+// much it holds back.
+TEST(KrnFileSeek, TakesTheCallersPositionPastReadAheadAndHeldWrites) {
+    TempFile file;
+    const int32_t out = krnFileOpen(file.path(), krnOpenCreateWriteText, krnPermitWrite);
+    ASSERT_GE(out, 0);
+    EXPECT_EQ(krnFileWrite(out, "0123456789", 10), 10);
+    EXPECT_EQ(krnFileSeek(out, 0, 1), 10);
+    EXPECT_EQ(krnFileSeek(out, 2, krnSeekStart), 2);
+    EXPECT_EQ(krnFileWrite(out, "ab", 2), 2);
+    EXPECT_EQ(krnFileSeek(out, 0, krnSeekStart), 0);
+    EXPECT_EQ(readAll(out), "01ab456789");
+    EXPECT_EQ(krnFileClose(out), 1);
+
+    const int32_t in = krnFileOpen(file.path(), krnOpenReadText, krnPermitRead);
+    ASSERT_GE(in, 0);
+    char two[2];
+    EXPECT_EQ(krnFileRead(in, two, 2), 2);
+    EXPECT_EQ(krnFileSeek(in, 0, 1), 2);
+    EXPECT_EQ(krnFileSeek(in, 3, 1), 5);
+    EXPECT_EQ(krnFileRead(in, two, 2), 2);
+    EXPECT_EQ(std::string(two, 2), "56");
+    krnFileClose(in);
+}
+
+// A full disk: what the system refuses fails the write that sends the buffer
+// or the close, and the handle stays failed.
+TEST(KrnFile, AFullDiskFailsTheFlushingWriteOrTheClose) {
+    if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+    const int32_t small = krnFileOpen("/dev/full", krnOpenCreateWriteText, krnPermitWrite);
+    ASSERT_GE(small, 0);
+    EXPECT_EQ(krnFileWrite(small, "abc", 3), 3);
+    EXPECT_EQ(krnFileClose(small), -1);
+
+    const int32_t large = krnFileOpen("/dev/full", krnOpenCreateWriteText, krnPermitWrite);
+    ASSERT_GE(large, 0);
+    const std::string block(1000, 'x');
+    int32_t firstFailure = 0;
+    for (int32_t i = 1; i <= 200 && !firstFailure; ++i)
+        if (krnFileWrite(large, block.data(), 1000) < 0) firstFailure = i;
+    EXPECT_GT(firstFailure, 1);
+    EXPECT_LT(firstFailure, 200);
+    EXPECT_LT(krnFileWrite(large, "y", 1), 0);
+    EXPECT_EQ(krnFileClose(large), -1);
+}
+
+TEST(KrnFileClose, RefusesAHandleItDoesNotKnow) {
+    TempFile file("x");
+    const int32_t in = krnFileOpen(file.path(), krnOpenReadText, krnPermitRead);
+    ASSERT_GE(in, 0);
+    EXPECT_EQ(krnFileClose(in), 1);
+    EXPECT_EQ(krnFileClose(in), -1);
 }
 
 // Calls `call` `calls` times with the hook set to n; returns which calls failed.

@@ -37,6 +37,8 @@ TEST_F(DispatchTest, HowTheParseEnds) {
         {"whitespace to the end after a first letter", flash + "%F  \n ", 0, 1},
         {"a skipped statement cut by the end", flash + "%SRX2Y2I1J1", 0, 1},
         {"an IN statement cut by the end", flash + "%INTOP", 0, 1},
+        {"an attribute cut by the end", flash + "%TF.FileFunction,Copper", 0, 1},
+        {"a KiCad file with X2 attributes", "%TF.GenerationSoftware,KiCad,Pcbnew,7.0*%\n" + flash, 1, 1},
         {"a D without number is ignored", std::string("D*\n") + flash, 1, 1},
         {"a G without number is skipped", std::string("G*\n") + flash, 1, 1},
     };
@@ -72,8 +74,20 @@ TEST_F(DispatchTest, StatementLetters) {
          {"layer0 circle (0,0.1) r 0.005 fill c200", "layer0 circle (0,0.1) r 0.005 fill c200"}},
         {"an X after an unknown second letter starts a statement", "MQX100Y100D03*\n",
          {"layer0 circle (0.1,0.1) r 0.005 fill c200"}},
-        {"an FS clause the statement refuses starts a coordinate statement", "%FSLAN2X100Y100D03*%\n",
+        {"an FS clause the statement refuses starts a coordinate statement", "%FSLAQ2X100Y100D03*%\n",
          {"layer0 circle (0.1,0.1) r 0.005 fill c200"}},
+        {"the N, G, D and M digit counts of an older FS are read and not used",
+         "%FSLAN2G2D2M2X34Y34*%\nX1000Y2000D03*\n", {"layer0 circle (0.1,0.2) r 0.005 fill c200"}},
+        // X2 attributes: the "ad" of KiCad would start an AD, the "am" of
+        // Ucamco an AM, the hex digits of an MD5 a D code or an AD.
+        {"X2 attributes are skipped whole",
+         "%TF.GenerationSoftware,KiCad,Pcbnew,7.0*%\n%TF.Part,Ucamco am*%\n%TA.AperFunction,SMDPad,CuDef*%\n"
+         "%ADD10C,0.1*%\n%TD*%\n%TO.C,R1,ad X5Y5D03*%\nD10*\nX200Y200D03*\n%TD.C*%\n"
+         "%TF.MD5,1a2d3f4e5d6c7b8a9adf0e1d2c3b4a5d*%\n",
+         {"layer0 circle (0.2,0.2) r 0.05 fill c200"}},
+        {"X2 attributes in lower case, cut by a percent sign", "%tf.FileFunction,Copper X5Y5D03%\nX200Y200D03*\n",
+         {"layer0 circle (0.2,0.2) r 0.005 fill c200"}},
+        {"T with another second letter consumes it", "TX100Y100D03*\n", {"layer0 circle (0,0.1) r 0.005 fill c200"}},
     };
     for (const StatementRow& row : rows) {
         SCOPED_TRACE(std::string(row.what) + ": " + row.file);

@@ -86,9 +86,8 @@ bool isResultCode(int32_t result) {
     return result == 1 || result == 0 || result == -1 || result == -9;
 }
 
-// Every allocation of the parse fails once; each failure gives a documented
-// code (those the reader tolerates let the parse finish), gives back every
-// block and touches nothing freed.
+// Every allocation of the parse fails once; each failure ends the parse with
+// -1, whatever the statement, gives back every block and touches nothing freed.
 TEST_F(FilesTest, EveryAllocationFailsInTurn) {
     for (const char* name : {"every_statement.gbr", "copper_top.gbr"}) {
         SCOPED_TRACE(name);
@@ -104,13 +103,12 @@ TEST_F(FilesTest, EveryAllocationFailsInTurn) {
             const int32_t live = krnTestLiveBlocks();
             {
                 Parse parse(content, 1, n);
-                EXPECT_TRUE(parse.result == 1 || parse.result == 0 || parse.result == -1)
-                    << "allocation " << n << " gave " << parse.result;
+                EXPECT_EQ(parse.result, -1) << "allocation " << n;
                 outOfMemory += parse.result == -1 ? 1 : 0;
             }
             ASSERT_EQ(krnTestLiveBlocks(), live) << "allocation " << n << " leaked";
         }
-        EXPECT_GT(outOfMemory, total / 2);
+        EXPECT_EQ(outOfMemory, total);
         Parse beyond(content, 1, total + 1);
         EXPECT_EQ(beyond.result, 1);
     }
@@ -126,10 +124,9 @@ struct FailureRow {
 TEST_F(FilesTest, DocumentedAllocationFailures) {
     const std::string apertureFile = "%ADD10C,0.1*%\nD10*\nX0Y0D03*\n";
     const FailureRow apertureRows[] = {
-        {"drawing record", 1, -1},     {"input buffer", 2, -1},        {"aperture node", 3, -1},
-        {"D-code digits of AD", 4, 0}, {"aperture name", 5, -1},       {"modifier array", 6, -1},
-        {"D10 digits", 7, 1},          {"X digits", 8, -1},            {"Y digits", 9, -1},
-        {"D03 digits", 10, -1},        {"none", 0, 1},
+        {"drawing record", 1, -1}, {"input buffer", 2, -1},   {"aperture node", 3, -1},
+        {"aperture index", 4, -1}, {"aperture name", 5, -1},  {"modifier array", 6, -1},
+        {"none after it", 7, 1},   {"none", 0, 1},
     };
     for (const FailureRow& row : apertureRows) {
         SCOPED_TRACE(row.what);
@@ -138,13 +135,10 @@ TEST_F(FilesTest, DocumentedAllocationFailures) {
     }
     const std::string macroFile = "%AMA*1,1,$1,0,0*%\n%ADD10A,1*%\nD10*\nX0Y0D03*\n";
     const FailureRow macroRows[] = {
-        {"macro node", 3, -1},
-        {"macro name", 4, 0},
-        {"macro body", 5, -1},
-        // The selection does not look at the instantiation: the aperture has
-        // no instance and the flash draws nothing.
-        {"instance list", 11, 0},
-        {"none", 0, 1},
+        {"macro node", 3, -1},     {"macro name", 4, -1},      {"macro index", 5, -1},
+        {"macro body", 6, -1},     {"aperture node", 7, -1},   {"aperture index", 8, -1},
+        {"aperture name", 9, -1},  {"modifier array", 10, -1}, {"instance list", 11, -1},
+        {"primitive parameters", 12, -1}, {"none after it", 13, 1}, {"none", 0, 1},
     };
     for (const FailureRow& row : macroRows) {
         SCOPED_TRACE(row.what);

@@ -39,6 +39,13 @@ void expectInstance(const ApertureNode* node, const std::vector<double>& expecte
     }
 }
 
+// count copies of item joined by separator.
+std::string repeated(const std::string& item, const std::string& separator, int32_t count) {
+    std::string text = item;
+    for (int32_t i = 1; i < count; ++i) text += separator + item;
+    return text;
+}
+
 TEST_F(MacrosTest, Evaluation) {
     const InstanceRow rows[] = {
         {"1,1,$1,0,0*1,0,$2,0,0*", "0.5X0.2", {1, 1, 0.5, 0, 0, M, 1, 0, 0.2, 0, 0, M}, 2},
@@ -56,19 +63,26 @@ TEST_F(MacrosTest, Evaluation) {
         {"$10*", "1X2X3X4X5X6X7X8X9X10", {10, M}, 1},
         {"100002*100001*100000*", "", {100002.0001, M, 100001.0001, M, 100000.0001, M}, 3},
         {"50001x2*", "", {100002.0001, M}, 1},
-        {"1/0*", "", {INFINITY, M}, 1},
+        // No item is ever infinite or not a number: a division by zero gives
+        // 0 for its term, and an item beyond the range of doubles is 0.
+        {"1/0*", "", {0, M}, 1},
+        {"5+1/0*", "", {5, M}, 1},
+        {"2x3/0+1*", "", {1, M}, 1},
+        {"$1/$2*", "1X0", {0, M}, 1},
+        {repeated("1" + std::string(28, '0'), "x", 12) + "*",
+         "", {0, M}, 1},
         {"1,2", "", {1, 2}, 0},                           // no "*" before "%": no marker
-        {"1,1,$1,0,0*0 a comment*1,1,1,0,0*", "2", {1, 1, 2, 0, 0, M}, 1},
-        {"1,$0*", "1", {1}, 0},
-        {"1,$3*", "1X2", {1}, 0},
-        {"1,$123456*", "1", {1}, 0},
+        // A primitive broken off by an error is dropped whole; the ones
+        // completed before it stay.
+        {"1,$0*", "1", {}, 0},
+        {"1,$3*", "1X2", {}, 0},
+        {"1,$123456*", "1", {}, 0},
+        {"1,1,1,0,0*21,1,2,1,$2,0,0*1,1,2,0,0*", "1", {1, 1, 1, 0, 0, M}, 1},
         {"1+,2*", "", {}, 0},
         {"1+-2*", "", {}, 0},
-        {"2X3*", "", {}, 0},                            // upper-case X is no operator
         {"(1)*", "", {}, 0},
-        {"$1=2*", "1", {}, 0},
-        {"0.1" + std::string(26, '0') + "*", "", {0.1, M}, 1},
-        {"1,0.1" + std::string(27, '0') + "*", "", {1}, 0},   // a number past 29 characters
+        {"1,0.1" + std::string(26, '0') + "*", "", {1, 0.1, M}, 1},
+        {"1,0.1" + std::string(27, '0') + "*", "", {}, 0},   // a number past 29 characters
     };
     for (const InstanceRow& row : rows) {
         SCOPED_TRACE(row.body + " with " + row.modifiers);
@@ -80,6 +94,91 @@ TEST_F(MacrosTest, Evaluation) {
         expectInstance(node, row.instance);
         EXPECT_EQ(parse.macro("A")->lastAperture, node);
     }
+}
+
+// Primitives of code 0 are comments, whatever their text: KiCad writes them
+// between the primitives of its RoundRect macro.
+TEST_F(MacrosTest, CommentPrimitivesAreSkipped) {
+    const InstanceRow rows[] = {
+        {"0 a box*21,1,1,1,0,0,0*", "", {21, 1, 1, 1, 0, 0, 0, M}, 1},
+        {"1,1,$1,0,0*0 a comment*1,1,1,0,0*", "2", {1, 1, 2, 0, 0, M, 1, 1, 1, 0, 0, M}, 2},
+        {"0 Rectangle with rounded corners*\n0 $1 Rounding radius*\n0 $2 $3 X,Y pos*\n21,1,$1,$1,0,0,0*", "0.5",
+         {21, 1, 0.5, 0.5, 0, 0, 0, M}, 1},
+        {"0 12*0,1,2*0*1,1,1,0,0*", "", {1, 1, 1, 0, 0, M}, 1},     // digits only, a comma, nothing
+        {"0 1.5 mm box*1,1,1,0,0*", "", {1, 1, 1, 0, 0, M}, 1},
+        {"1,1,1,0,0*0 no star at the end", "", {1, 1, 1, 0, 0, M}, 1},
+        {"01,1,1,0,0*", "", {1, 1, 1, 0, 0, M}, 1},                 // a code with a leading zero
+        {"1,0,1,0,0*", "", {1, 0, 1, 0, 0, M}, 1},                  // 0 as a value is no comment
+    };
+    for (const InstanceRow& row : rows) {
+        SCOPED_TRACE(row.body);
+        Parse parse(macroFile(row), 0);
+        ApertureNode* node = parse.aperture(10);
+        ASSERT_NE(node, nullptr);
+        EXPECT_EQ(node->primitiveCount, row.primitives);
+        expectInstance(node, row.instance);
+    }
+}
+
+// $n=expression defines $n, or gives it a new value, for the primitives
+// after it; "X" multiplies like "x" (EAGLE's octagon macro writes it).
+TEST_F(MacrosTest, AssignmentsAndUpperCaseMultiplication) {
+    const InstanceRow rows[] = {
+        {"$3=$1x2*1,1,$3,0,0*", "0.5", {1, 1, 1, 0, 0, M}, 1},
+        {"1,1,$1,0,0*$1=$1/2*1,1,$1,0,0*$1=$1/2*1,1,$1,0,0*", "4",
+         {1, 1, 4, 0, 0, M, 1, 1, 2, 0, 0, M, 1, 1, 1, 0, 0, M}, 3},
+        {"$2=1*$5=$2+1*1,$5,$2,$1*", "7", {1, 2, 1, 7, M}, 1},
+        {"$1=2*", "1", {}, 0},
+        {"$1=2", "", {}, 0},                                        // no "*" before "%"
+        {"$30000=3*1,1,$30000,0,0*", "", {1, 1, 3, 0, 0, M}, 1},
+        {"$5=1*1,$4*", "1", {}, 0},                                 // $4 has no value
+        {"$1=2,3*1,1,1,0,0*", "", {}, 0},
+        {"$1=*1,1,1,0,0*", "", {}, 0},
+        {"1,1,1,0,0*$1=$2*1,1,2,0,0*", "1", {1, 1, 1, 0, 0, M}, 1},
+        {"$1x2*", "3", {6, M}, 1},                                  // no "=": a value
+        {"2X3*", "", {6, M}, 1},
+        {"2X3x4*", "", {24, M}, 1},
+        {"1+2X3*", "", {7, M}, 1},
+        {"5,1,8,0,0,1.08239X$1,22.5*", "0.5", {5, 1, 8, 0, 0, 0.541195, 22.5, M}, 1},
+        {"21,1,2,1,$1X0.5,0,0*", "2", {21, 1, 2, 1, 1, 0, 0, M}, 1},
+    };
+    for (const InstanceRow& row : rows) {
+        SCOPED_TRACE(row.body + " with " + row.modifiers);
+        Parse parse(macroFile(row), 0);
+        ApertureNode* node = parse.aperture(10);
+        ASSERT_NE(node, nullptr);
+        EXPECT_EQ(node->primitiveCount, row.primitives);
+        expectInstance(node, row.instance);
+        EXPECT_EQ(modifiersOf(node).size(), row.modifiers.empty() ? 0u : 1u) << "modifiers stay as written";
+    }
+    // An aperture evaluated again (after its macro is redefined) starts from
+    // its modifiers, not from the values assigned the first time.
+    Parse again("%AMA*$1=$1x2*1,1,$1,0,0*%\n%ADD10A,1*%\nD10*\n%AMA*$1=$1x3*1,1,$1,0,0*%\nD10*\n", 0);
+    expectInstance(again.aperture(10), {1, 1, 3, 0, 0, M});
+}
+
+// Every allocation of a macro with assignments failing in turn: the instance
+// is whole or absent, never cut, and nothing leaks.
+TEST_F(MacrosTest, AllocationFailuresInAssignments) {
+    const std::string file = "%AMA*$2=$1x2*$40=$2*1,1,$40,0,0*%\n%ADD10A,1*%\nD10*\nX0Y0D03*\n";
+    Parse whole(file, 1);
+    ASSERT_EQ(whole.result, 1);
+    expectInstance(whole.aperture(10), {1, 1, 2, 0, 0, M});
+    int32_t withoutInstance = 0;
+    for (int32_t n = 1; n <= whole.allocations; ++n) {
+        SCOPED_TRACE(n);
+        Parse parse(file, 1, n);
+        ApertureNode* node = parse.aperture(10);
+        // Only parses that got as far as selecting D10.
+        if (node == nullptr || parse.state.currentAperture != node) continue;
+        if (node->instance == nullptr) {
+            ++withoutInstance;
+            EXPECT_EQ(node->valueCount, 0);
+        } else {
+            expectInstance(node, {1, 1, 2, 0, 0, M});
+        }
+    }
+    EXPECT_EQ(withoutInstance, 3) << "the instance list and the variable table twice";
 }
 
 TEST_F(MacrosTest, BodyIsStoredWithoutWhitespaceAndNotEvaluated) {
@@ -146,6 +245,35 @@ TEST_F(MacrosTest, LongNameLongBodyAndLongInstance) {
     EXPECT_EQ(macro->body, body);
     expectInstance(parse.aperture(10), expected);
     EXPECT_EQ(parse.aperture(10)->primitiveCount, 30);
+}
+
+// Thousands of macros and apertures: each name and D code finds its own
+// definition, a redefinition still replaces the first in place, and names
+// that differ only in case stay apart.
+TEST_F(MacrosTest, ManyMacrosAndAperturesEachFindTheirOwn) {
+    constexpr int32_t count = 3000;
+    std::string text;
+    for (int32_t i = 0; i < count; ++i) {
+        const std::string name = "M" + std::to_string(i);
+        text += "%AM" + name + "*1,1," + std::to_string(i) + ",0,0*%\n%AMm" + std::to_string(i) + "*1,1,7,0,0*%\n";
+        text += "%ADD" + std::to_string(10 + i) + name + "*%\n";
+    }
+    text += "%AMM5*1,1,0.5,0,0*%\n%ADD12M7*%\n";
+    for (int32_t i = 0; i < count; ++i) text += "D" + std::to_string(10 + i) + "*\n";
+    Parse parse(text, 0);
+    EXPECT_EQ(parse.macroCount(), 2 * count);
+    EXPECT_EQ(parse.apertureCount(), count);
+    for (int32_t i = 0; i < count; ++i) {
+        SCOPED_TRACE(i);
+        const ApertureNode* node = parse.aperture(10 + i);
+        ASSERT_NE(node, nullptr);
+        ASSERT_EQ(node->dCode, 10 + i);
+        const double size = i == 2 ? 7 : i == 5 ? 0.5 : i;
+        expectInstance(node, {1, 1, size, 0, 0, M});
+    }
+    EXPECT_STREQ(parse.macro("M5")->body, "1,1,0.5,0,0*");
+    EXPECT_STREQ(parse.macro("m5")->body, "1,1,7,0,0*");
+    EXPECT_EQ(parse.macro(("M" + std::to_string(count)).c_str()), nullptr);
 }
 
 TEST_F(MacrosTest, UnusableStatementsEndTheParse) {

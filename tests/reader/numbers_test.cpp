@@ -74,6 +74,15 @@ TEST_F(NumbersTest, ReadNumber) {
         {"999999999999999*", 0, axisOther, 3, 3, 999999999999999.0, '*'},
         {"-9007199254740993*", 0, axisOther, 3, 3, -9007199254740992.0, '*'},
         {"00000000000000000007*", 0, axisOther, 3, 3, 7.0, '*'},
+        // Signs and points as the C library reads them: the longest number at
+        // the start, 0 when there is none.
+        {"+-5*", 0, axisOther, 3, 3, 0.0, '*'},
+        {"--3*", 0, axisOther, 3, 3, 0.0, '*'},
+        {"-*XX", 0, axisOther, 3, 3, 0.0, '*'},
+        {"-.5*", 0, axisOther, 3, 3, -0.5, '*'},
+        {".5.*", 0, axisOther, 3, 3, 0.5, '*'},
+        {"+.25-1*", 0, axisOther, 3, 3, 0.25, '*'},
+        {"0.1000000000000000055511*", 0, axisOther, 3, 3, 0.1, '5'},
     };
     for (const NumberRow& row : rows) {
         SCOPED_TRACE(row.content);
@@ -88,13 +97,25 @@ TEST_F(NumbersTest, ReadNumber) {
     }
 }
 
-TEST_F(NumbersTest, NoMemoryForTheDigitsReadsNothing) {
-    Input in("123*");
+// The digits gather on the stack: reading a number takes no kernel memory,
+// so a failing allocator changes nothing.
+TEST_F(NumbersTest, NumbersTakeNoMemory) {
+    Input in("123*4.5*");
+    const int32_t before = krnTestAllocationCount();
     krnTestFailAllocation(1);
-    EXPECT_EQ(readInteger(&in.state, 4), -1);
-    krnTestFailAllocation(1);
-    EXPECT_EQ(readNumber(&in.state, 20, axisX), -1.0);
+    EXPECT_EQ(readInteger(&in.state, 4), 123);
+    in.skip(1);
+    EXPECT_EQ(readNumber(&in.state, 20, axisOther), 4.5);
     krnTestFailAllocation(0);
+    EXPECT_EQ(krnTestAllocationCount(), before);
+    EXPECT_EQ(in.next(), '*');
+}
+
+// A caller's limit beyond the readers' own buffer is cut to the buffer.
+TEST_F(NumbersTest, LongNumbersStopAtTheReadersLimit) {
+    const std::string digits(numberTextLimit + 10, '1');
+    Input in(digits + "*");
+    EXPECT_EQ(readNumber(&in.state, 1000, axisOther), std::stod(digits.substr(0, numberTextLimit)));
     EXPECT_EQ(in.next(), '1');
 }
 
@@ -105,14 +126,14 @@ TEST_F(NumbersTest, FailedPushBackAtTheBoundary) {
     content += "123*";
     Input in(content);
     in.skip(1021);
-    krnTestFailAllocation(2);  // the digit buffer first, then the push-back
+    krnTestFailAllocation(1);  // the push-back
     EXPECT_EQ(readNumber(&in.state, 20, axisOther), -1.0);
     krnTestFailAllocation(0);
     EXPECT_EQ(in.state.input.pushBackFailed, 1);
 
     Input again(content);
     again.skip(1021);
-    krnTestFailAllocation(2);
+    krnTestFailAllocation(1);
     EXPECT_EQ(readInteger(&again.state, 4), -9);
     krnTestFailAllocation(0);
     EXPECT_EQ(again.state.input.pushBackFailed, 1);

@@ -81,8 +81,24 @@ TEST_F(ParametersTest, FormatStatement) {
              EXPECT_EQ(g.xDecimalDigits, 3);
              EXPECT_EQ(g.xMultiplier, 0.001);
          }},
-        {"FSLAN2X24Y24*%", parseFormatStatement, 2, 'N',
+        {"FSLAQ2X24Y24*%", parseFormatStatement, 2, 'Q',
          [](const GraphicsState& g) { EXPECT_EQ(g.xIntegerDigits, 3); }},
+        // The digit counts of older FS statements are read and not used.
+        {"FSLAN2X34Y34*%", parseFormatStatement, 1, '%',
+         [](const GraphicsState& g) {
+             EXPECT_EQ(g.xIntegerDigits, 3);
+             EXPECT_EQ(g.xDecimalDigits, 4);
+             EXPECT_EQ(g.yMultiplier, 0.0001);
+         }},
+        {"FSLAN2G2D3M2X24Y25*%", parseFormatStatement, 1, '%',
+         [](const GraphicsState& g) {
+             EXPECT_EQ(g.xIntegerDigits, 2);
+             EXPECT_EQ(g.yDecimalDigits, 5);
+         }},
+        {"FSTAX24Y24n 2*%", parseFormatStatement, 1, '%',
+         [](const GraphicsState& g) { EXPECT_EQ(g.padTrailingZeros, 1); }},
+        {"FSLAX24Y24D*%", parseFormatStatement, 2, '*',
+         [](const GraphicsState& g) { EXPECT_EQ(g.yDecimalDigits, 4); }},
         {"FSLAX24Y24%", parseFormatStatement, 1, '\0',
          [](const GraphicsState& g) { EXPECT_EQ(g.yDecimalDigits, 4); }},
         {"FSLAX24  ", parseFormatStatement, 0, '\0',

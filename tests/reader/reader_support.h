@@ -35,8 +35,8 @@ public:
     // One line per object in enumeration order: layer, type and geometry.
     std::vector<std::string> objects();
     int32_t layerCount();
-    ApertureNode* aperture(int32_t dCode) { return findAperture(state.apertures, dCode); }
-    MacroNode* macro(const char* name) { return findMacro(state.macros, name); }
+    ApertureNode* aperture(int32_t dCode) { return findAperture(&state, dCode); }
+    MacroNode* macro(const char* name) { return findMacro(&state, name); }
     int32_t apertureCount();
     int32_t macroCount();
     // Allocations the parse made.

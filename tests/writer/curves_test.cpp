@@ -39,8 +39,11 @@ protected:
     }
     void TearDown() override { krnFileClose(state.file); }
 
-    // The statements written so far.
-    std::string written() const { return output.text(); }
+    // The statements written so far (a seek hands the kernel's buffer to the file).
+    std::string written() const {
+        krnFileSeek(state.file, 0, 1);
+        return output.text();
+    }
 
     int32_t walk(Nodes& n) {
         PathDescription path{static_cast<int32_t>(n.points.size()), n.points.data(), n.types.data()};

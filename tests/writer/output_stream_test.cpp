@@ -75,6 +75,12 @@ protected:
     }
     void TearDown() override { krnFileClose(state.file); }
 
+    // What was written so far (a seek hands the kernel's buffer to the file).
+    std::string written() const {
+        krnFileSeek(state.file, 0, 1);
+        return output.text();
+    }
+
     OutputFile output;
     GerberWriteState state;
 };
@@ -82,25 +88,25 @@ protected:
 TEST_F(StatementFile, FormatsTheDirectivesOfTheStatementFormats) {
     EXPECT_EQ(writeStatement(&state, "\r\n%%ADD%dC,%fX%f*%%", 12, 4.0, 3.0), 1);
     EXPECT_EQ(writeStatement(&state, "\r\nX%.0fY%.0fD03*", -2.5, 1000.0), 1);
-    EXPECT_EQ(output.text(), "\r\n%ADD12C,4.000000X3.000000*%\r\nX-3Y1000D03*");
+    EXPECT_EQ(written(), "\r\n%ADD12C,4.000000X3.000000*%\r\nX-3Y1000D03*");
 }
 
 TEST_F(StatementFile, AStatementOfTheWholeBufferIsWrittenOneLongerFailsWithNothingWritten) {
     const std::string fits(799, 'G');
     EXPECT_EQ(writeStatement(&state, fits.c_str()), 1);
-    EXPECT_EQ(output.text().size(), 799u);
+    EXPECT_EQ(written().size(), 799u);
     const std::string tooLong(800, 'G');
     EXPECT_EQ(writeStatement(&state, tooLong.c_str()), -5);
-    EXPECT_EQ(output.text().size(), 799u);
+    EXPECT_EQ(written().size(), 799u);
     // After a failure nothing more reaches the file.
     EXPECT_EQ(writeStatement(&state, "M02"), -5);
-    EXPECT_EQ(output.text().size(), 799u);
+    EXPECT_EQ(written().size(), 799u);
 }
 
 TEST_F(StatementFile, NumbersThatOverflowTheBufferFailWithNothingWritten) {
     // Four coordinates of about 300 digits each: more than 800 characters.
     EXPECT_EQ(writeStatement(&state, "X%.0fY%.0fI%.0fJ%.0fD01*", 1e300, 1e300, -1e300, 1e300), -5);
-    EXPECT_EQ(output.text(), "");
+    EXPECT_EQ(written(), "");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // failures at every write, and the aperture table past 990 keys.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <memory>
 #include <string>
@@ -124,6 +125,17 @@ TEST(SaveGerber, EveryFailedWriteGivesMinus5AClosedFileAndNoHole) {
     }
     // Header, definitions, and several writes per coordinate statement.
     EXPECT_GT(writes, 100);
+}
+
+// The kernel buffers writes, so a full disk may only show when the file
+// closes: the save still fails with -5.
+TEST(SaveGerber, AFullDiskGivesMinus5) {
+    if (::access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+    Drawing drawing;
+    build(drawing, richDrawing);
+    const int before = openDescriptors();
+    EXPECT_EQ(saveGerber(drawing.get(), "/dev/full"), -5);
+    EXPECT_EQ(openDescriptors(), before);
 }
 
 TEST(SaveGerber, AFailedSecondPassWriteLeavesTheTrailerOut) {
