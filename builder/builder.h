@@ -33,6 +33,15 @@ int32_t drawSegment(DrawingRecord* drawing, GraphicsState* graphics, int32_t wid
 int32_t strokeSegment(DrawingRecord* drawing, GraphicsState* graphics, int32_t widthA, int32_t widthB);
 int32_t openContour(RegionBuffer* region, GraphicsState* graphics);
 int32_t updateContour(DrawingRecord* drawing, RegionBuffer* region, GraphicsState* graphics);
+// Appends a point to an open contour, growing its block when full: 1, or -1
+// when out of memory (the contour is then dropped and no longer open).
+int32_t appendContourPoint(RegionBuffer* region, double x, double y);
+// Adds the arc from the previous to the current point about the centre to the
+// region's contour (opened at the previous point when none is open), as
+// points whose straight edges stay within tolerance of the true arc: 1, or -1
+// when out of memory.
+int32_t addArcToContour(RegionBuffer* region, GraphicsState* graphics, double centreX, double centreY,
+                        double tolerance);
 
 // Shape maxima. A photoplotter resolves no more than this many vertices of a
 // regular polygon or rings of a moire; a file asking for more gets this many,

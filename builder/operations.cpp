@@ -28,8 +28,15 @@ int32_t drawWithAperture(DrawingRecord* drawing, ApertureNode** aperture, Graphi
                          int32_t stroke) {
     const ApertureNode* node = *aperture;
     if (node->shape != 0) return drawStandardAperture(drawing, aperture, graphics, stroke);
-    if (node->instance != nullptr) return drawMacroAperture(drawing, aperture, graphics, stroke);
-    return resultOk;
+    if (node->instance == nullptr) return resultOk;
+    // The primitives' exposures and a thermal's arc directions colour and
+    // shape those primitives only: the D-code and arc modes stay the file's.
+    const int32_t operation = graphics->operation;
+    const int32_t clockwise = graphics->clockwise;
+    const int32_t result = drawMacroAperture(drawing, aperture, graphics, stroke);
+    graphics->operation = operation;
+    graphics->clockwise = clockwise;
+    return result;
 }
 
 int32_t performDraw(DrawingRecord* drawing, ApertureNode** aperture, GraphicsState* graphics,
@@ -85,32 +92,34 @@ int32_t openContour(RegionBuffer* region, GraphicsState* graphics) {
     return resultOk;
 }
 
+int32_t appendContourPoint(RegionBuffer* region, double x, double y) {
+    region->points[region->count] = contourPoint(x, y);
+    region->count += 1;
+    if (region->count < region->capacityBytes / static_cast<int32_t>(pointBytes)) return resultOk;
+    // A capacity that would pass INT32_MAX is refused like a failed growth.
+    void* grown = nullptr;
+    if (region->capacityBytes <= INT32_MAX - contourGrowthBytes) {
+        region->capacityBytes += contourGrowthBytes;
+        grown = krnRealloc(region->points, static_cast<uint32_t>(region->capacityBytes));
+    }
+    if (grown == nullptr) {
+        krnFree(region->points);
+        region->points = nullptr;
+        region->contourOpen = 0;
+        return resultOutOfMemory;
+    }
+    region->points = static_cast<VectorPoint*>(grown);
+    std::memset(region->points + region->count, 0, contourGrowthBytes);
+    return resultOk;
+}
+
 int32_t updateContour(DrawingRecord* drawing, RegionBuffer* region, GraphicsState* graphics) {
     if (graphics->operation == operationDraw && region->contourOpen == 1) {
-        region->points[region->count] = contourPoint(graphics->currentX, graphics->currentY);
-        region->count += 1;
-        if (region->count >= region->capacityBytes / static_cast<int32_t>(pointBytes)) {
-            // A capacity that would pass INT32_MAX is refused like a failed growth.
-            void* grown = nullptr;
-            if (region->capacityBytes <= INT32_MAX - contourGrowthBytes) {
-                region->capacityBytes += contourGrowthBytes;
-                grown = krnRealloc(region->points, static_cast<uint32_t>(region->capacityBytes));
-            }
-            if (grown == nullptr) {
-                krnFree(region->points);
-                region->points = nullptr;
-                region->contourOpen = 0;
-                return resultOutOfMemory;
-            }
-            region->points = static_cast<VectorPoint*>(grown);
-            std::memset(region->points + region->count, 0, contourGrowthBytes);
-        }
-        return resultOk;
+        return appendContourPoint(region, graphics->currentX, graphics->currentY);
     }
     graphics->drawnSomething = 1;
-    int32_t flag = darkFlag(graphics->operation, graphics->layerPolarity, graphics->imagePolarity);
-    // A contour closed by a move gets the colour of one closed by G37 after a draw.
-    if (graphics->operation == operationMove) flag = 1 - flag;
+    // A contour takes the colour of a draw, however it is closed.
+    const int32_t flag = darkFlag(operationDraw, graphics->layerPolarity, graphics->imagePolarity);
     int32_t result = resultOk;
     if (graphics->emitObjects == 1) result = addPolygon(drawing, region->points, region->count, 0.0, flag);
     krnFree(region->points);

@@ -15,8 +15,6 @@ namespace {
 
 // 2 pi in single precision: the vertex angles of stored drawings follow it.
 constexpr double fullTurnRadians = 6.2831854820251465;
-// Always drawn dark: a rectangle stroke ignores layer and image polarity.
-constexpr int32_t rectangleStrokeFlag = 255;
 constexpr int32_t rectangleStrokeCorners = 4;
 constexpr int32_t rectangleScratchPoints = 40;
 constexpr double obroundUpper = 0.0;
@@ -53,7 +51,7 @@ int32_t strokeRectangle(DrawingRecord* drawing, ApertureNode** aperture, Graphic
     if (points == nullptr) return resultOutOfMemory;
     std::memset(points, 0, bytes);
     rectangleStrokeOutline(graphics, points, aperture);
-    const int32_t result = addPolygon(drawing, points, rectangleStrokeCorners, 0.0, rectangleStrokeFlag);
+    const int32_t result = addPolygon(drawing, points, rectangleStrokeCorners, 0.0, shapeFlag(graphics));
     krnFree(points);
     return result;
 }

@@ -29,7 +29,7 @@ constexpr CharClassTable makeCharClassTable() {
             bits |= classText;
         table.bits[c] = bits;
     }
-    for (const char* p = "ADFGIKLMOPRSTXY"; *p; ++p) {
+    for (const char* p = "ADFGIJKLMOPRSTXY"; *p; ++p) {
         table.bits[static_cast<unsigned char>(*p)] |= classStatement;
         table.bits[static_cast<unsigned char>(*p + ('a' - 'A'))] |= classStatement;
     }

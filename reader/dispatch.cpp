@@ -23,6 +23,7 @@ enum EndRule : uint8_t {
 
 constexpr char oneLetter = '\0';   // the statement begins on its first letter
 constexpr char anyLetter = '\1';   // any second character, consumed
+constexpr char numberStart = '\2'; // a digit, sign or point: the first letter was a word
 
 struct StatementRow {
     char first;                 // upper case; matched in either case
@@ -47,6 +48,13 @@ int32_t dCodeStatement(GerberReadState* state) { return readDCode(state, &state-
 
 int32_t coordinateStatement(GerberReadState* state) { return readCoordinates(state, &state->region); }
 
+// A coordinate statement that begins with an I word: the loop has read its
+// first digit, which goes back so that the statement starts on the I.
+int32_t centreFirstStatement(GerberReadState* state) {
+    if (unreadChar(&state->input) < 0) return resultOutOfMemory;
+    return readCoordinates(state, &state->region);
+}
+
 // G codes have at most two digits; a G without digits is skipped. Only a
 // failure (out of memory, the kernel's own codes) of the G code's statement
 // ends the parse.
@@ -64,11 +72,13 @@ constexpr StatementRow statementTable[] = {
     {'D', oneLetter, dCodeStatement, endsBelowZero},    // operation or aperture selection
     {'F', 'S', parseFormatStatement, endsBelowOne},     // format statement
     {'G', oneLetter, gCodeStatement, endsBelowZero},    // G code
+    {'I', numberStart, centreFirstStatement, endsBelowZero},  // coordinates from an I word on
     {'I', 'J', skipParameter, endsBelowOne},            // image justify: skipped
     {'I', 'N', skipParameter, endsBelowOne},            // image name: skipped
     {'I', 'O', parseImageOffset, endsBelowOne},         // image offset
     {'I', 'P', parseImagePolarity, endsBelowOne},       // image polarity
     {'I', 'R', parseImageRotation, endsBelowOne},       // image rotation
+    {'J', oneLetter, coordinateStatement, endsBelowZero},  // coordinates from a J word on
     {'K', 'O', skipParameter, endsBelowOne},            // knockout: skipped whole
     {'L', 'N', skipParameter, endsBelowOne},            // layer name: skipped
     {'L', 'P', parseLayerPolarity, endsBelowOne},       // layer polarity
@@ -130,9 +140,12 @@ int32_t firstRowOf(char first) {
     return rowCount;
 }
 
+bool startsNumber(char c) { return hasCharClass(c, classNumberPart) && !isWhitespaceChar(c); }
+
 int32_t matchSecond(int32_t row, char first, char second) {
     for (; row < rowCount && statementTable[row].first == first; ++row) {
-        if (statementTable[row].second == second || statementTable[row].second == anyLetter) return row;
+        const char wanted = statementTable[row].second;
+        if (wanted == second || wanted == anyLetter || (wanted == numberStart && startsNumber(second))) return row;
     }
     return rowCount;
 }

@@ -18,6 +18,7 @@ namespace {
 
 // The G codes that do something; gCodeEndRegion is declared in the header.
 enum GCode : int32_t {
+    gCodeLinear = 1,
     gCodeClockwiseArc = 2,
     gCodeCounterClockwiseArc = 3,
     gCodeComment = 4,
@@ -54,7 +55,9 @@ int32_t closeRegion(GerberReadState* state, RegionBuffer* region) {
     GraphicsState* graphics = &state->graphics;
     graphics->regionMode = 0;
     if (region->contourOpen != 1) return resultOk;
-    const int32_t flag = darkFlag(graphics->operation, graphics->layerPolarity, graphics->imagePolarity);
+    // A region takes the colour of a draw, whatever operation came last (a
+    // lone D02 before G37, say).
+    const int32_t flag = darkFlag(dCodeDraw, graphics->layerPolarity, graphics->imagePolarity);
     int32_t result = resultOk;
     if (graphics->emitObjects == 1) result = addPolygon(state->drawing, region->points, region->count, 0.0, flag);
     krnFree(region->points);
@@ -64,35 +67,52 @@ int32_t closeRegion(GerberReadState* state, RegionBuffer* region) {
     return result;
 }
 
-// G02 and G03 apply to the statement they begin only. A failure of the
-// statement or of its arc comes back; other results do not end the parse.
-int32_t readArc(GerberReadState* state, RegionBuffer* region, int32_t clockwise) {
+// The smallest step the file's coordinates can express, in Gerber units: the
+// last decimal of the format, after the scale factors.
+double coordinateResolution(const GraphicsState* g) {
+    const double x = std::fabs(g->xMultiplier * g->xScale);
+    const double y = std::fabs(g->yMultiplier * g->yScale);
+    return x < y ? x : y;
+}
+
+// A D01 in circular mode whose statement carries I or J: the arc from the
+// previous to the current point about the centre. In a region it becomes part
+// of the contour; elsewhere the aperture's stroke only notes its widths (a
+// rectangle still adds its straight outline) and the arc is drawn with them.
+int32_t performArc(GerberReadState* state, RegionBuffer* region) {
     GraphicsState* g = &state->graphics;
-    g->clockwise = clockwise;
-    g->arcPending = 1;
-    int32_t result = readCoordinates(state, region);
-    if (result >= resultNone && g->operation == dCodeDraw) {
-        result = drawArc(state->drawing, g, g->previousX, g->currentX, g->previousY, g->currentY, g->arcCentreX,
-                         g->arcCentreY, 0.0, g->strokeWidth, g->strokeHeight, region->contourOpen);
+    if (g->regionMode == 1) {
+        return addArcToContour(region, g, g->arcCentreX, g->arcCentreY, coordinateResolution(g));
     }
+    g->arcPending = 1;
+    const int32_t stroked = performOperation(state->drawing, &state->currentAperture, g, region);
     g->arcPending = 0;
-    return result < resultNone ? result : resultOk;
+    if (stroked < resultNone) return stroked;
+    return drawArc(state->drawing, g, g->previousX, g->currentX, g->previousY, g->currentY, g->arcCentreX,
+                   g->arcCentreY, 0.0, g->strokeWidth, g->strokeHeight, 0);
 }
 
-int32_t selectByG54(GerberReadState* state) {
-    if (skipToDCode(state) != resultOk) return resultNone;
-    const int32_t dCode = readInteger(state, selectionDigits);
-    if (dCode <= 0) return resultOk;
-    return selectAperture(state, dCode);
-}
+enum StatementStart : int32_t {
+    startedByWord,      // the dispatch loop or a D03 began it: the operation is performed
+    startedByGCode,     // G02 or G03 began it: without any word it only set the mode
+};
 
-}  // namespace
-
-int32_t readCoordinates(GerberReadState* state, RegionBuffer* region) {
+// Reads a coordinate statement from the current character to its "*" and
+// performs its operation at its end.
+int32_t coordinateStatement(GerberReadState* state, RegionBuffer* region, StatementStart start) {
     GerberInput* input = &state->input;
     GraphicsState* g = &state->graphics;
+    // Every statement starts at the current point; a coordinate it does not
+    // give keeps the current point's.
+    g->previousX = g->currentX;
+    g->previousY = g->currentY;
     int32_t xSeen = 0;
     int32_t ySeen = 0;
+    int32_t iSeen = 0;
+    int32_t jSeen = 0;
+    int32_t wordSeen = 0;
+    double iOffset = 0.0;
+    double jOffset = 0.0;
     double value = 0.0;
     int32_t stopped = resultOk;
     // A value is stored as soon as its word is read, so a later word without
@@ -101,24 +121,27 @@ int32_t readCoordinates(GerberReadState* state, RegionBuffer* region) {
         switch (upperLetter(c)) {
         case 'X':
             if (!readWord(state, axisX, &value, &stopped)) return stopped;
-            g->previousX = g->currentX;
             g->currentX = convertCoordinate(g, value, wordX);
             xSeen = 1;
+            wordSeen = 1;
             break;
         case 'Y':
             if (!readWord(state, axisY, &value, &stopped)) return stopped;
-            g->previousY = g->currentY;
             g->currentY = convertCoordinate(g, value, wordY);
             ySeen = 1;
+            wordSeen = 1;
             break;
         case 'I':
             if (!readWord(state, axisOther, &value, &stopped)) return stopped;
-            syncPreviousPoint(g, xSeen, ySeen);
-            arcCentre(g, convertCoordinate(g, value, wordI), wordI);
+            iOffset = convertOffset(g, value, wordI);
+            iSeen = 1;
+            wordSeen = 1;
             break;
         case 'J':
             if (!readWord(state, axisOther, &value, &stopped)) return stopped;
-            arcCentre(g, convertCoordinate(g, value, wordJ), wordJ);
+            jOffset = convertOffset(g, value, wordJ);
+            jSeen = 1;
+            wordSeen = 1;
             break;
         case 'D': {
             const int32_t dCode = readInteger(state, dCodeDigits);
@@ -131,15 +154,43 @@ int32_t readCoordinates(GerberReadState* state, RegionBuffer* region) {
                 return selected < resultNone ? selected : resultOk;
             }
             g->operation = dCode;
+            wordSeen = 1;
             break;
         }
         default:
             break;
         }
     }
-    syncPreviousPoint(g, xSeen, ySeen);
+    if (start == startedByGCode && wordSeen == 0) return resultOk;
     finishCoordinates(g, xSeen, ySeen);
+    const int32_t centreGiven = iSeen | jSeen;
+    if (centreGiven) arcCentre(g, iOffset, jOffset);
+    // A straight D01 in circular mode (no I, no J) is what files that never
+    // write G01 after an arc mean, this module's own older saves among them.
+    if (g->circularMode == 1 && centreGiven && g->operation == dCodeDraw) return performArc(state, region);
     return performOperation(state->drawing, &state->currentAperture, g, region);
+}
+
+// G02 and G03 set circular mode and its direction until G01 or the other one;
+// coordinates in the same statement are read as any coordinate statement.
+int32_t setCircularMode(GerberReadState* state, RegionBuffer* region, int32_t clockwise) {
+    GraphicsState* g = &state->graphics;
+    g->circularMode = 1;
+    g->clockwise = clockwise;
+    return coordinateStatement(state, region, startedByGCode);
+}
+
+int32_t selectByG54(GerberReadState* state) {
+    if (skipToDCode(state) != resultOk) return resultNone;
+    const int32_t dCode = readInteger(state, selectionDigits);
+    if (dCode <= 0) return resultOk;
+    return selectAperture(state, dCode);
+}
+
+}  // namespace
+
+int32_t readCoordinates(GerberReadState* state, RegionBuffer* region) {
+    return coordinateStatement(state, region, startedByWord);
 }
 
 int32_t readDCode(GerberReadState* state, RegionBuffer* region) {
@@ -149,19 +200,29 @@ int32_t readDCode(GerberReadState* state, RegionBuffer* region) {
         const int32_t selected = selectAperture(state, dCode);
         return selected < resultNone ? selected : resultOk;
     }
-    state->graphics.operation = dCode;
-    // A lone D01 or D02 only sets the operation for the statements that follow.
+    GraphicsState* g = &state->graphics;
+    g->operation = dCode;
     if (dCode == dCodeFlash) return readCoordinates(state, region);
+    // In a region a lone D02 closes the contour it ends, as a move does.
+    if (dCode == dCodeMove && g->regionMode == 1 && region->contourOpen == 1) {
+        g->previousX = g->currentX;
+        g->previousY = g->currentY;
+        return performOperation(state->drawing, &state->currentAperture, g, region);
+    }
+    // Otherwise a lone D01 or D02 only sets the operation for the statements that follow.
     return resultOk;
 }
 
 int32_t executeGCode(GerberReadState* state, RegionBuffer* region, int32_t code) {
     GraphicsState* g = &state->graphics;
     switch (code) {
+    case gCodeLinear:
+        g->circularMode = 0;
+        return resultOk;
     case gCodeClockwiseArc:
-        return readArc(state, region, 1);
+        return setCircularMode(state, region, 1);
     case gCodeCounterClockwiseArc:
-        return readArc(state, region, 0);
+        return setCircularMode(state, region, 0);
     case gCodeComment:
         skipComment(state);
         return resultOk;
@@ -190,7 +251,7 @@ int32_t executeGCode(GerberReadState* state, RegionBuffer* region, int32_t code)
     case gCodeIncremental:
         g->coordinateMode = 'I';
         return resultOk;
-    default:  // G01, G10, G11, G12 and unknown codes change nothing
+    default:  // G10, G11, G12 and unknown codes change nothing
         return resultOk;
     }
 }
@@ -224,11 +285,6 @@ double convertCoordinate(const GraphicsState* g, double raw, int32_t word) {
     return g->yMirror * g->yScale * (raw * g->yMultiplier + g->yImageOffset + g->yOffset);
 }
 
-void syncPreviousPoint(GraphicsState* g, int32_t xSeen, int32_t ySeen) {
-    if (xSeen && !ySeen) g->previousY = g->currentY;
-    if (ySeen && !xSeen) g->previousX = g->currentX;
-}
-
 void finishCoordinates(GraphicsState* g, int32_t xSeen, int32_t ySeen) {
     if (g->swapAxes == 1) {
         const double x = g->currentX;
@@ -241,26 +297,63 @@ void finishCoordinates(GraphicsState* g, int32_t xSeen, int32_t ySeen) {
     }
 }
 
-// I and J are signed offsets from the start point in multi-quadrant mode and
-// magnitudes whose sign follows the move in single-quadrant mode. A word the
-// statement lacks keeps the centre coordinate of an earlier statement, as
-// files written for this reader expect.
-void arcCentre(GraphicsState* g, double value, int32_t word) {
-    if (g->swapAxes == 0) {
-        if (word == wordI) {
-            const bool forward = g->currentX > g->previousX || g->singleQuadrant == 0;
-            g->arcCentreX = forward ? g->previousX + value : g->previousX - value;
-            g->arcCentreY = g->previousY;
-        } else {
-            const bool forward = g->currentY > g->previousY || g->singleQuadrant == 0;
-            g->arcCentreY = forward ? g->previousY + value : g->previousY - value;
-        }
+double convertOffset(const GraphicsState* g, double raw, int32_t word) {
+    if (word == wordI) return g->xMirror * g->xScale * raw * g->xMultiplier;
+    return g->yMirror * g->yScale * raw * g->yMultiplier;
+}
+
+namespace {
+
+// How far a single-quadrant arc about the centre runs from start to end in
+// its direction, in degrees in [0, 360).
+double quadrantSweep(const GraphicsState* g, double centreX, double centreY) {
+    constexpr double degreesPerRadian = 180.0 / 3.14159265358979323846;
+    const double start = std::atan2(g->previousY - centreY, g->previousX - centreX) * degreesPerRadian;
+    const double end = std::atan2(g->currentY - centreY, g->currentX - centreX) * degreesPerRadian;
+    double sweep = g->clockwise == 1 ? start - end : end - start;
+    while (sweep < 0.0) sweep += 360.0;
+    while (sweep >= 360.0) sweep -= 360.0;
+    return sweep;
+}
+
+}  // namespace
+
+// In multi-quadrant mode I and J are signed offsets from the start point to
+// the centre. In single-quadrant mode they are magnitudes: of the four centres
+// their signs allow, the one that gives an arc of at most 90 degrees in the
+// arc's direction with the start and end radii closest to equal. A word the
+// statement lacks is 0.
+void arcCentre(GraphicsState* g, double iOffset, double jOffset) {
+    // With exchanged axes the I offset runs along the drawing's Y axis.
+    const double dx = g->swapAxes == 1 ? jOffset : iOffset;
+    const double dy = g->swapAxes == 1 ? iOffset : jOffset;
+    if (g->singleQuadrant == 0) {
+        g->arcCentreX = g->previousX + dx;
+        g->arcCentreY = g->previousY + dy;
         return;
     }
-    const double magnitude = std::fabs(value);
-    if (word == wordI) {
-        g->arcCentreY = g->currentX > g->previousX ? g->previousX + magnitude : g->previousX - magnitude;
-    } else {
-        g->arcCentreX = g->currentY > g->previousY ? g->previousY + magnitude : g->previousY - magnitude;
+    constexpr double quarterTurn = 90.0;
+    constexpr double sweepSlack = 1e-9;
+    double bestX = g->previousX + std::fabs(dx);
+    double bestY = g->previousY + std::fabs(dy);
+    double bestMismatch = -1.0;
+    bool bestWithinQuarter = false;
+    for (int32_t signs = 0; signs < 4; ++signs) {
+        const double cx = g->previousX + ((signs & 1) ? -std::fabs(dx) : std::fabs(dx));
+        const double cy = g->previousY + ((signs & 2) ? -std::fabs(dy) : std::fabs(dy));
+        const double startRadius = std::hypot(g->previousX - cx, g->previousY - cy);
+        const double endRadius = std::hypot(g->currentX - cx, g->currentY - cy);
+        const double mismatch = std::fabs(startRadius - endRadius);
+        const bool withinQuarter = quadrantSweep(g, cx, cy) <= quarterTurn + sweepSlack;
+        const bool better = bestMismatch < 0.0 || (withinQuarter && !bestWithinQuarter) ||
+                            (withinQuarter == bestWithinQuarter && mismatch < bestMismatch);
+        if (better) {
+            bestX = cx;
+            bestY = cy;
+            bestMismatch = mismatch;
+            bestWithinQuarter = withinQuarter;
+        }
     }
+    g->arcCentreX = bestX;
+    g->arcCentreY = bestY;
 }

@@ -30,7 +30,12 @@ int32_t executeGCode(GerberReadState* state, RegionBuffer* region, int32_t code)
 // 1 when selected or nothing to do; 0 when the aperture has no definition at
 // all; -1 when its macro could not be evaluated for want of memory.
 int32_t selectAperture(GerberReadState* state, int32_t dCode);
+// A coordinate word's value in Gerber units, after mirror, scale and offsets.
 double convertCoordinate(const GraphicsState* graphics, double raw, int32_t word);
-void syncPreviousPoint(GraphicsState* graphics, int32_t xSeen, int32_t ySeen);
+// An I or J offset in Gerber units: mirrored and scaled like X or Y, without the offsets.
+double convertOffset(const GraphicsState* graphics, double raw, int32_t word);
+// The end of a statement's words: exchanges the axes, adds the start point in incremental mode.
 void finishCoordinates(GraphicsState* graphics, int32_t xSeen, int32_t ySeen);
-void arcCentre(GraphicsState* graphics, double value, int32_t word);
+// Sets the arc centre from the statement's I and J offsets (0 for a word it
+// lacks) and its start and end points, in either quadrant mode.
+void arcCentre(GraphicsState* graphics, double iOffset, double jOffset);

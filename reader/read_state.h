@@ -50,6 +50,7 @@ struct GraphicsState {
     double yImageOffset;
     double imageRotation;
     int32_t singleQuadrant;
+    int32_t circularMode;       // 1 after G02 or G03 until G01: a D01 with I or J is an arc
     int32_t clockwise;
     int32_t arcPending;
     int32_t regionMode;

@@ -76,6 +76,7 @@ int32_t drawPolygon(GerberWriteState* state, const VectorPoint* points, int32_t 
 int32_t drawHalfCircle(GerberWriteState* state, int32_t horizontal, double x, double y, double i, double j) {
     state->lastX = x;
     state->lastY = y;
+    state->circularMode = 1;
     return writeStatement(state,
                           horizontal == 1 ? "\r\nG75*\r\nG02X%.0fY%.0fI%.0fJ%.0fD01*"
                                           : "\r\nG75*\r\nG03X%.0fY%.0fI%.0fJ%.0fD01*",
@@ -103,7 +104,14 @@ int32_t drawObround(GerberWriteState* state, const OutputPoint& p, const OutputP
 int32_t writeCoordinate(GerberWriteState* state, double x, double y, int32_t dCode) {
     // Unrounded comparison: a change below the printed precision is written again.
     if (x == state->lastX && y == state->lastY) return resultOk;
-    int32_t r = writeStatement(state, "\r\n");
+    int32_t r = resultOk;
+    // G02 and G03 are modal: the first straight draw after an arc says G01.
+    if (dCode == 1 && state->circularMode == 1) {
+        r = writeStatement(state, "\r\nG01*");
+        if (r != resultOk) return r;
+        state->circularMode = 0;
+    }
+    r = writeStatement(state, "\r\n");
     if (r == resultOk && x != state->lastX) {
         state->lastX = x;
         r = writeStatement(state, "X%.0f", x);
@@ -183,6 +191,7 @@ int32_t emitArc(GerberWriteState* state, const VectorPoint* centre, double radiu
     if (r != resultOk) return r;
     state->lastX = E.x;
     state->lastY = E.y;
+    state->circularMode = 1;
     r = writeStatement(state, "\r\nG75*");
     if (r == resultOk) r = writeStatement(state, sweep < 0.0 ? "\r\nG02" : "\r\nG03");
     if (r == resultOk) r = writeStatement(state, "X%.0fY%.0fI%.0fJ%.0fD01*", E.x, E.y, C.x - S.x, C.y - S.y);

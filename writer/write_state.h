@@ -29,6 +29,7 @@ struct GerberWriteState {
     int32_t circleObject;
     double lastX;
     double lastY;
+    int32_t circularMode;       // 1 after an arc until a G01 is written before a straight draw
     double apertureKeys[apertureTableSize];
     // Keys from apertureTableSize on, in kernel memory; see registerAperture.
     double* overflowKeys;

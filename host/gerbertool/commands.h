@@ -4,34 +4,67 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "host/gerbertool/module_loader.h"
+#include "host/gerbertool/standard_streams.h"
+#include "kernels/nvvector.h"
 
 struct ImageSize {
     int32_t width = 0;
     int32_t height = 0;
 };
 
-struct RenderOptions {
-    std::string input;
-    std::string output;
-    std::optional<ImageSize> size;
-    bool antialias = true;
+// A colour of a layer stack; alpha 255 is opaque.
+struct Rgba {
+    uint8_t red = 0;
+    uint8_t green = 0;
+    uint8_t blue = 0;
+    uint8_t alpha = 255;
+
+    bool operator==(const Rgba&) const = default;
 };
 
-int runInfo(const FilterModule& module, const std::string& file, std::optional<ImageSize> size, int32_t fitMode);
-int runDump(const FilterModule& module, const std::string& file);
-// PNG output goes through the module's raster load; SVG and PDF through a
-// vector load painted by the vector kernel (renderVector).
-int runRender(const FilterModule& module, const RenderOptions& options);
-int renderVector(const FilterModule& module, const RenderOptions& options);
+enum class Mirror { none, x, y };
+
+struct RenderOptions {
+    std::vector<std::string> inputs;  // as given; "-" is standard input
+    std::string output;               // "-" is standard output
+    std::string format;               // "png", "svg" or "pdf"
+    std::optional<ImageSize> size;
+    bool antialias = true;
+    // A layer stack: more than one file, or any of the options below given.
+    bool stacked = false;
+    std::vector<Rgba> colours;        // per file in order; the palette after them
+    Rgba background{0, 0, 0, 255};
+    double borderPercent = 0;
+    Mirror mirror = Mirror::none;
+};
+
+// The commands take the files as given; `inputs` turns "-" into a copy of
+// standard input.
+int runInfo(const FilterModule& module, InputFiles& inputs, const std::vector<std::string>& files,
+            std::optional<ImageSize> size, int32_t fitMode);
+int runDump(const FilterModule& module, InputFiles& inputs, const std::vector<std::string>& files);
+// One file without stack options: PNG through the module's raster load, SVG
+// and PDF through a vector load painted by the vector kernel (renderVector).
+// Otherwise a layer stack (renderStack).
+int runRender(const FilterModule& module, InputFiles& inputs, const RenderOptions& options);
+// `input` and `output` are the files to open; `options` names them in messages.
+int renderVector(const FilterModule& module, const std::string& input, const std::string& output,
+                 const RenderOptions& options);
+int renderStack(const FilterModule& module, const std::vector<std::string>& inputs, const std::string& output,
+                const RenderOptions& options);
 // The size of an image with the drawing's aspect ratio and `longSide` pixels
 // on its longer side (measured by a vector load); square for an empty drawing.
 ImageSize defaultImageSize(const FilterModule& module, const std::string& file, int32_t longSide);
 // The same for a drawing already loaded.
 ImageSize drawingImageSize(DrawingRecord* drawing, int32_t longSide);
 int runDraw(const FilterModule& module, const std::string& drawingJson, const std::string& output);
-int runConvert(const FilterModule& module, const std::string& input, const std::string& output);
+// Several files, or an output ending in "/" or naming a folder: each file is
+// saved under its own name in that folder.
+int runConvert(const FilterModule& module, InputFiles& inputs, const std::vector<std::string>& files,
+               const std::string& output);
 
 // Exit statuses.
 enum : int {
@@ -40,6 +73,10 @@ enum : int {
     exitNothingDrawn = 2,   // the module's result was 0
     exitUsage = 64,
 };
+
+// The worse of two exit statuses of files handled in turn: a failure over
+// nothing drawn over success.
+int worseStatus(int a, int b);
 
 // Maps a module result to the exit status, printing the one-line message of a
 // failure on stderr ("gerbertool: FILE: MEANING (code N)").

@@ -1,17 +1,58 @@
 // gerbertool convert: a vector load of a Gerber file, saved again through the
 // module's fltSave.
+#include <filesystem>
+#include <system_error>
+
 #include "host/gerbertool/commands.h"
 #include "host/gerbertool/host_drawing.h"
+#include "host/gerbertool/progress.h"
 #include "host/gerbertool/save_request.h"
 
-int runConvert(const FilterModule& module, const std::string& input, const std::string& output) {
+namespace {
+
+int convertOne(const FilterModule& module, const std::string& name, const std::string& input,
+               const std::string& outputName) {
     HostDrawing drawing;
-    if (!drawing.ready()) return reportError(input, "the vector kernel cannot create a drawing");
+    if (!drawing.ready()) return reportError(name, "the vector kernel cannot create a drawing");
+    progress().followReads("loading " + name, input);
     const int32_t loaded = loadVector(module, input, drawing.get());
+    progress().stopFollowingReads();
     // A failed load writes nothing; a file with nothing to draw is still saved
     // (header and trailer) and reported as such.
-    if (loaded < 0) return reportResult(input, loaded);
-    const int32_t saved = saveDrawing(module, drawing.get(), output);
-    if (saved != 1) return reportResult(output, saved);
-    return reportResult(input, loaded);
+    if (loaded < 0) return reportResult(name, loaded);
+    std::string error;
+    OutputFile output;
+    if (!output.open(outputName, error)) return reportError(outputName, error);
+    progress().stage("writing " + outputName, 0, "");
+    const int32_t saved = saveDrawing(module, drawing.get(), output.path());
+    progress().clear();
+    if (saved != 1) return reportResult(outputName, saved);
+    if (!output.finish(error)) return reportError(outputName, error);
+    return reportResult(name, loaded);
+}
+
+}  // namespace
+
+int runConvert(const FilterModule& module, InputFiles& inputs, const std::vector<std::string>& files,
+               const std::string& output) {
+    std::error_code ignored;
+    const bool intoFolder = files.size() > 1 || (!output.empty() && output.back() == '/') ||
+                            (output != "-" && std::filesystem::is_directory(output, ignored));
+    if (intoFolder) std::filesystem::create_directories(output, ignored);
+    int status = exitOk;
+    for (const std::string& name : files) {
+        std::string error;
+        const std::string input = inputs.resolve(name, error);
+        if (!error.empty()) {
+            status = worseStatus(status, reportError(name, error));
+            continue;
+        }
+        std::string target = output;
+        if (intoFolder) {
+            const std::string base = name == "-" ? "stdin.gbr" : std::filesystem::path(name).filename().string();
+            target = (std::filesystem::path(output) / base).string();
+        }
+        status = worseStatus(status, convertOne(module, name, input, target));
+    }
+    return status;
 }

@@ -1,18 +1,39 @@
-#include <iostream>
+#include <cstdio>
 
+#include "filter/result_codes.h"
 #include "host/gerbertool/commands.h"
-#include "host/gerbertool/drawing_json_print.h"
+#include "host/gerbertool/drawing_json_stream.h"
 #include "host/gerbertool/host_drawing.h"
+#include "host/gerbertool/progress.h"
 
-int runDump(const FilterModule& module, const std::string& file) {
+namespace {
+
+int dumpOne(const FilterModule& module, const std::string& name, const std::string& file) {
     HostDrawing drawing;
-    if (!drawing.ready()) return reportError(file, "the vector kernel cannot create a drawing");
+    if (!drawing.ready()) return reportError(name, "the vector kernel cannot create a drawing");
+    progress().followReads("loading " + name, file);
     const int32_t result = loadVector(module, file, drawing.get());
+    progress().stopFollowingReads();
+    progress().stage("printing " + name, 0, "");
     // The objects read before a failure stay in the drawing and are printed too.
-    nlohmann::ordered_json out;
-    out["result"] = result;
-    const nlohmann::ordered_json content = drawingToJson(drawing.get());
-    for (const auto& [key, value] : content.items()) out[key] = value;
-    std::cout << out.dump() << "\n";
-    return reportResult(file, result);
+    const bool printed = printDrawingJson(drawing.get(), result, stdout);
+    progress().clear();
+    if (!printed) return reportError("-", "cannot write to standard output");
+    return reportResult(name, result);
+}
+
+}  // namespace
+
+int runDump(const FilterModule& module, InputFiles& inputs, const std::vector<std::string>& files) {
+    int status = exitOk;
+    for (const std::string& name : files) {
+        std::string error;
+        const std::string file = inputs.resolve(name, error);
+        if (!error.empty()) {
+            status = worseStatus(status, reportError(name, error));
+            continue;
+        }
+        status = worseStatus(status, dumpOne(module, name, file));
+    }
+    return status;
 }

@@ -6,15 +6,20 @@
 
 #include "filter/result_codes.h"
 #include "host/gerbertool/commands.h"
+#include "host/gerbertool/progress.h"
 #include "kernels/nvimage.h"
 
-int runInfo(const FilterModule& module, const std::string& file, std::optional<ImageSize> size, int32_t fitMode) {
+namespace {
+
+// Describes one file: its line on stdout and its exit status.
+int describe(const FilterModule& module, const std::string& name, const std::string& file,
+             std::optional<ImageSize> size, int32_t fitMode) {
     nlohmann::ordered_json out;
     const int32_t handle = krnFileOpen(file.c_str(), krnOpenReadText, krnPermitRead);
     if (handle < 0) {
         out["result"] = resultCannotOpen;
-        std::cout << out.dump() << "\n";
-        return reportResult(file, resultCannotOpen);
+        std::cout << out.dump() << std::endl;
+        return reportResult(name, resultCannotOpen);
     }
     auto request = std::make_unique<InfoRequest>();
     auto description = std::make_unique<FileDescription>();
@@ -27,7 +32,10 @@ int runInfo(const FilterModule& module, const std::string& file, std::optional<I
         request->width = size->width;
         request->height = size->height;
     }
+    progress().followReads("reading " + name, file);
     const int32_t result = module.info(request.get());
+    progress().stopFollowingReads();
+    progress().clear();
     krnFileClose(handle);
 
     out["result"] = result;
@@ -39,6 +47,23 @@ int runInfo(const FilterModule& module, const std::string& file, std::optional<I
         out["imageBytes"] = description->imageBytes;
         out["compression"] = std::string(description->compression, strnlen(description->compression, 5));
     }
-    std::cout << out.dump() << "\n";
-    return reportResult(file, result);
+    std::cout << out.dump() << std::endl;
+    return reportResult(name, result);
+}
+
+}  // namespace
+
+int runInfo(const FilterModule& module, InputFiles& inputs, const std::vector<std::string>& files,
+            std::optional<ImageSize> size, int32_t fitMode) {
+    int status = exitOk;
+    for (const std::string& name : files) {
+        std::string error;
+        const std::string file = inputs.resolve(name, error);
+        if (!error.empty()) {
+            status = worseStatus(status, reportError(name, error));
+            continue;
+        }
+        status = worseStatus(status, describe(module, name, file, size, fitMode));
+    }
+    return status;
 }

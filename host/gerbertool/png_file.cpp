@@ -2,6 +2,8 @@
 
 #include <png.h>
 
+#include "host/gerbertool/progress.h"
+
 #include <cstdio>
 #include <memory>
 
@@ -33,8 +35,10 @@ bool writePng(const std::string& path, int32_t width, int32_t height, const std:
     png_write_info(png, info);
     png_set_bgr(png);
     const size_t stride = static_cast<size_t>(width) * 3;
-    for (int32_t y = 0; y < height; ++y)
+    for (int32_t y = 0; y < height; ++y) {
         png_write_row(png, const_cast<png_bytep>(bgrRows.data() + static_cast<size_t>(y) * stride));
+        progress().set(y + 1);
+    }
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     return true;

@@ -1,7 +1,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -9,6 +8,7 @@
 #include "host/gerbertool/commands.h"
 #include "host/gerbertool/host_drawing.h"
 #include "host/gerbertool/png_file.h"
+#include "host/gerbertool/progress.h"
 #include "host/nvvector/nvvector_host.h"
 
 namespace {
@@ -29,14 +29,46 @@ int32_t NV_CALL collectRow(void* context, BitmapRecord*, const uint8_t* row, int
     const size_t stride = static_cast<size_t>(collector->width) * 3;
     std::memcpy(collector->pixels.data() + static_cast<size_t>(number) * stride, row, stride);
     ++collector->rowsReceived;
+    progress().set(collector->rowsReceived);
     return resultOk;
 }
 
-std::string lowerExtension(const std::string& path) {
-    std::string extension = std::filesystem::path(path).extension().string();
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return extension;
+// One file to PNG through the module's raster load, exactly as a host would
+// receive it.
+int renderRaster(const FilterModule& module, const std::string& input, const std::string& output,
+                 const RenderOptions& options) {
+    const std::string& name = options.inputs.front();
+    progress().followReads("measuring " + name, input);
+    const ImageSize size = options.size ? *options.size : defaultImageSize(module, input, defaultLongSide);
+    progress().stopFollowingReads();
+    RowCollector collector;
+    collector.width = size.width;
+    collector.height = size.height;
+    collector.pixels.assign(static_cast<size_t>(size.width) * 3 * static_cast<size_t>(size.height), 0);
+
+    auto request = std::make_unique<LoadRequest>();
+    auto hostBitmap = std::make_unique<BitmapRecord>();
+    std::memset(request.get(), 0, sizeof(LoadRequest));
+    std::memset(hostBitmap.get(), 0, sizeof(BitmapRecord));
+    request->fileName = input.c_str();
+    request->mode = loadModeRaster;
+    request->width = size.width;
+    request->height = size.height;
+    request->hostBitmap = hostBitmap.get();
+    request->callback = collectRow;
+    request->callbackContext = &collector;
+    request->crispPaint = options.antialias ? 0 : 1;
+    progress().followReads("loading " + name, input, "painting " + name, size.height);
+    const int32_t result = module.load(request.get());
+    progress().stopFollowingReads();
+    if (result != resultOk) return reportResult(name, result);
+    if (collector.rowsReceived != size.height) return reportError(name, "the module delivered too few rows");
+    std::string error;
+    progress().stage("writing " + options.output, size.height, "rows");
+    const bool written = writePng(output, size.width, size.height, collector.pixels, error);
+    progress().clear();
+    if (!written) return reportError(options.output, error);
+    return exitOk;
 }
 
 }  // namespace
@@ -61,34 +93,26 @@ ImageSize defaultImageSize(const FilterModule& module, const std::string& file, 
     return drawingImageSize(drawing.get(), longSide);
 }
 
-int runRender(const FilterModule& module, const RenderOptions& options) {
-    const std::string extension = lowerExtension(options.output);
-    if (extension == ".svg" || extension == ".pdf") return renderVector(module, options);
-    if (extension != ".png") return reportError(options.output, "the output must end in .png, .svg or .pdf");
-
-    const ImageSize size = options.size ? *options.size : defaultImageSize(module, options.input, defaultLongSide);
-    RowCollector collector;
-    collector.width = size.width;
-    collector.height = size.height;
-    collector.pixels.assign(static_cast<size_t>(size.width) * 3 * static_cast<size_t>(size.height), 0);
-
-    auto request = std::make_unique<LoadRequest>();
-    auto hostBitmap = std::make_unique<BitmapRecord>();
-    std::memset(request.get(), 0, sizeof(LoadRequest));
-    std::memset(hostBitmap.get(), 0, sizeof(BitmapRecord));
-    request->fileName = options.input.c_str();
-    request->mode = loadModeRaster;
-    request->width = size.width;
-    request->height = size.height;
-    request->hostBitmap = hostBitmap.get();
-    request->callback = collectRow;
-    request->callbackContext = &collector;
-    request->crispPaint = options.antialias ? 0 : 1;
-    const int32_t result = module.load(request.get());
-    if (result != resultOk) return reportResult(options.input, result);
-    if (collector.rowsReceived != size.height) return reportError(options.input, "the module delivered too few rows");
+int runRender(const FilterModule& module, InputFiles& inputs, const RenderOptions& options) {
+    if (options.format != "png" && options.format != "svg" && options.format != "pdf")
+        return reportError(options.output, "the output must end in .png, .svg or .pdf (or give --format)");
+    std::vector<std::string> files;
+    for (const std::string& name : options.inputs) {
+        std::string error;
+        files.push_back(inputs.resolve(name, error));
+        if (!error.empty()) return reportError(name, error);
+    }
     std::string error;
-    if (!writePng(options.output, size.width, size.height, collector.pixels, error))
-        return reportError(options.output, error);
-    return exitOk;
+    OutputFile output;
+    if (!output.open(options.output, error)) return reportError(options.output, error);
+    int status;
+    if (options.stacked)
+        status = renderStack(module, files, output.path(), options);
+    else if (options.format == "png")
+        status = renderRaster(module, files.front(), output.path(), options);
+    else
+        status = renderVector(module, files.front(), output.path(), options);
+    progress().clear();
+    if (status != exitFailed && !output.finish(error)) return reportError(options.output, error);
+    return status;
 }

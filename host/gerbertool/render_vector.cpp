@@ -5,13 +5,12 @@
 #include <cairo-svg.h>
 #include <cairo.h>
 
-#include <algorithm>
-#include <filesystem>
 #include <memory>
 
 #include "filter/result_codes.h"
 #include "host/gerbertool/commands.h"
 #include "host/gerbertool/host_drawing.h"
+#include "host/gerbertool/progress.h"
 #include "host/nvvector/nvvector_host.h"
 
 namespace {
@@ -26,32 +25,31 @@ struct ContextDeleter {
     void operator()(cairo_t* cr) const { cairo_destroy(cr); }
 };
 
-bool endsInPdf(const std::string& path) {
-    std::string extension = std::filesystem::path(path).extension().string();
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return extension == ".pdf";
-}
-
 }  // namespace
 
-int renderVector(const FilterModule& module, const RenderOptions& options) {
+int renderVector(const FilterModule& module, const std::string& input, const std::string& output,
+                 const RenderOptions& options) {
+    const std::string& name = options.inputs.front();
     HostDrawing drawing;
-    if (!drawing.ready()) return reportError(options.input, "the vector kernel cannot make a drawing");
-    const int32_t loaded = loadVector(module, options.input, drawing.get());
-    if (loaded != resultOk) return reportResult(options.input, loaded);
+    if (!drawing.ready()) return reportError(name, "the vector kernel cannot make a drawing");
+    progress().followReads("loading " + name, input);
+    const int32_t loaded = loadVector(module, input, drawing.get());
+    progress().stopFollowingReads();
+    if (loaded != resultOk) return reportResult(name, loaded);
     const ImageSize size = options.size ? *options.size : drawingImageSize(drawing.get(), defaultLongSide);
 
     // One pixel of the PNG output is one point of the page.
     std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface(
-        endsInPdf(options.output) ? cairo_pdf_surface_create(options.output.c_str(), size.width, size.height)
-                                  : cairo_svg_surface_create(options.output.c_str(), size.width, size.height));
+        options.format == "pdf" ? cairo_pdf_surface_create(output.c_str(), size.width, size.height)
+                                : cairo_svg_surface_create(output.c_str(), size.width, size.height));
     if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
         return reportError(options.output, cairo_status_to_string(cairo_surface_status(surface.get())));
     std::unique_ptr<cairo_t, ContextDeleter> cr(cairo_create(surface.get()));
+    progress().stage("painting " + name, 0, "");
     const int32_t painted = vecPaintToCairo(cr.get(), drawing.get(), size.width, size.height, options.antialias);
-    if (painted != resultOk) return reportResult(options.input, painted);
+    if (painted != resultOk) return reportResult(name, painted);
     cr.reset();
+    progress().stage("writing " + options.output, 0, "");
     cairo_surface_finish(surface.get());
     if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
         return reportError(options.output, cairo_status_to_string(cairo_surface_status(surface.get())));

@@ -18,6 +18,7 @@
 
 #include "host/nvimage/fault_hooks.h"
 #include "host/nvimage/nvimage_host.h"
+#include "host/nvimage/read_hook.h"
 #include "host/nvimage/os_files.h"
 
 namespace {
@@ -141,6 +142,7 @@ NV_EXPORT int32_t NV_CALL krnFileRead(int32_t file, void* buffer, int32_t count)
             open->next = 0;
         }
     }
+    nvimage::reportRead(file, total);
     return total;
 }
 

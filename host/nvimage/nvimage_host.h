@@ -26,4 +26,10 @@ NVIMAGE_API void NV_CALL krnTestFailWrite(int32_t n);
 NVIMAGE_API int32_t NV_CALL krnTestAllocationCount(void);
 NVIMAGE_API int32_t NV_CALL krnTestLiveBlocks(void);
 
+// Progress of reads: after every krnFileRead that delivered bytes, `hook`
+// gets the context, the file handle and the number of bytes. One hook for the
+// process; null removes it.
+typedef void(NV_CALL* KrnReadHook)(void* context, int32_t file, int32_t bytes);
+NVIMAGE_API void NV_CALL krnSetReadHook(KrnReadHook hook, void* context);
+
 }  // extern "C"

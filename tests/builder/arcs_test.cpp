@@ -1,4 +1,6 @@
-// Arcs from the previous to the current point: angles, sweeps and quadrant modes.
+// Arcs from the previous to the current point: angles, sweeps and quadrant
+// modes, and arcs of region contours as straight pieces.
+#include <algorithm>
 #include <cmath>
 
 #include "builder_support.h"
@@ -135,6 +137,145 @@ TEST_F(ArcCaseTest, NaNCoordinatesGiveAnArcWithoutFaulting) {
     const double nan = std::nan("");
     ASSERT_EQ(drawArc(&drawing, &graphics, nan, 0, 0, 10, 0, 0, 0.0, 1, 1, 0), 1);
     EXPECT_EQ(objects().size(), 1u);
+}
+
+struct ContourArcRow {
+    const char* name;
+    double startX, startY, endX, endY, centreX, centreY;
+    int32_t clockwise;
+    int32_t singleQuadrant;
+    double tolerance;
+    double sweepDegrees;  // signed: counter-clockwise positive
+};
+
+const ContourArcRow contourArcRows[] = {
+    {"ccw quarter", 1, 0, 0, 1, 0, 0, 0, 0, 1e-4, 90},
+    {"cw three quarters", 1, 0, 0, 1, 0, 0, 1, 0, 1e-4, -270},
+    {"full circle", 2, 3, 2, 3, 1, 3, 0, 0, 1e-6, 360},
+    {"folded in single quadrant", 10, 1, 10, -1, 0, 0, 0, 1, 1e-3, -11.421186},
+    {"end radius differs from the start's", 10, 0, 0, 12, 0, 0, 0, 0, 1e-3, 90},
+    {"radius below the resolution", 0.00001, 0, 0, 0.00001, 0, 0, 0, 0, 1e-4, 90},
+    {"coarse resolution", 100, 0, -100, 0, 0, 0, 0, 0, 10, 180},
+};
+
+class ContourArcTest : public DrawingTest, public ::testing::WithParamInterface<ContourArcRow> {};
+
+// The contour runs from the start point to the end point exactly; between
+// them each point lies on the arc (its radius moving evenly from the start's
+// to the end's), the points advance in the arc's direction, and no point of
+// the arc between two of them is farther than the tolerance from their edge.
+TEST_P(ContourArcTest, PointsFollowTheArcWithinTheTolerance) {
+    const ContourArcRow& row = GetParam();
+    graphics.operation = 1;
+    graphics.clockwise = row.clockwise;
+    graphics.singleQuadrant = row.singleQuadrant;
+    graphics.previousX = row.startX;
+    graphics.previousY = row.startY;
+    graphics.currentX = row.endX;
+    graphics.currentY = row.endY;
+    ASSERT_EQ(addArcToContour(&region, &graphics, row.centreX, row.centreY, row.tolerance), 1);
+    ASSERT_EQ(region.contourOpen, 1);
+    ASSERT_GE(region.count, 2);
+    const VectorPoint* p = region.points;
+    const int32_t n = region.count;
+    EXPECT_EQ(+p[0].x, row.startX);
+    EXPECT_EQ(+p[0].y, row.startY);
+    EXPECT_EQ(+p[n - 1].x, row.endX);
+    EXPECT_EQ(+p[n - 1].y, row.endY);
+    const double startRadius = std::hypot(row.startX - row.centreX, row.startY - row.centreY);
+    const double endRadius = std::hypot(row.endX - row.centreX, row.endY - row.centreY);
+    const double startAngle = std::atan2(row.startY - row.centreY, row.startX - row.centreX);
+    const double sweep = row.sweepDegrees * M_PI / 180.0;
+    // The true arc, sampled finely, against the nearest contour edge.
+    double farthest = 0.0;
+    for (int32_t k = 0; k <= 2000; ++k) {
+        const double t = k / 2000.0;
+        const double r = startRadius + (endRadius - startRadius) * t;
+        const double a = startAngle + sweep * t;
+        const double x = row.centreX + r * std::cos(a);
+        const double y = row.centreY + r * std::sin(a);
+        double nearest = 1e300;
+        for (int32_t i = 0; i + 1 < n; ++i) {
+            const double ex = p[i + 1].x - p[i].x;
+            const double ey = p[i + 1].y - p[i].y;
+            const double length2 = ex * ex + ey * ey;
+            double u = length2 > 0.0 ? ((x - p[i].x) * ex + (y - p[i].y) * ey) / length2 : 0.0;
+            u = std::clamp(u, 0.0, 1.0);
+            nearest = std::min(nearest, std::hypot(x - (p[i].x + u * ex), y - (p[i].y + u * ey)));
+        }
+        farthest = std::max(farthest, nearest);
+    }
+    EXPECT_LE(farthest, row.tolerance * 1.0001);
+    // Not many more points than the tolerance needs: at most twice the count
+    // of pieces whose sagitta is the tolerance (or a thousandth of the
+    // radius, when that is finer), and one more.
+    const double radius = std::max(startRadius, endRadius);
+    const double needs = std::min(row.tolerance, radius * 1e-3);
+    if (needs < radius) {
+        const double needed = std::fabs(sweep) / (2.0 * std::acos(1.0 - needs / radius));
+        EXPECT_LE(n - 1, 2.0 * std::ceil(needed) + 1) << "points: " << n;
+    }
+    // Every step turns the same way.
+    for (int32_t i = 0; i + 1 < n; ++i) {
+        const double cross = (p[i].x - row.centreX) * (p[i + 1].y - row.centreY) -
+                             (p[i].y - row.centreY) * (p[i + 1].x - row.centreX);
+        EXPECT_GE(sweep > 0 ? cross : -cross, -1e-12) << "step " << i;
+    }
+    EXPECT_TRUE(objects().empty()) << "no object until the contour closes";
+    EXPECT_EQ(graphics.drawnSomething, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(ContourArcs, ContourArcTest, ::testing::ValuesIn(contourArcRows),
+                         [](const ::testing::TestParamInfo<ContourArcRow>& info) {
+                             std::string name = info.param.name;
+                             for (char& c : name) {
+                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                             }
+                             return name;
+                         });
+
+TEST_F(ArcCaseTest, AContourArcContinuesAnOpenContourAndGrowsItsBlock) {
+    graphics.operation = 1;
+    graphics.previousX = 0;
+    graphics.previousY = 0;
+    graphics.currentX = 1;
+    graphics.currentY = 0;
+    ASSERT_EQ(openContour(&region, &graphics), 1);
+    region.contourOpen = 1;
+    graphics.previousX = 1;
+    graphics.currentX = -1;
+    // A half circle at a fine tolerance needs far more than the 20 points of
+    // the first block.
+    ASSERT_EQ(addArcToContour(&region, &graphics, 0, 0, 1e-6), 1);
+    EXPECT_GT(region.count, 1000);
+    EXPECT_EQ(+region.points[0].x, 0.0);
+    EXPECT_EQ(+region.points[1].x, 1.0);
+    EXPECT_EQ(+region.points[region.count - 1].x, -1.0);
+    EXPECT_GE(region.capacityBytes / 28, region.count + 1);
+}
+
+TEST_F(ArcCaseTest, AContourArcOutOfMemoryDropsTheContour) {
+    graphics.operation = 1;
+    graphics.previousX = 1;
+    graphics.currentX = -1;
+    ASSERT_EQ(addArcToContour(&region, &graphics, 0, 0, 1e-4), 1);
+    const int32_t before = region.count;
+    graphics.previousX = -1;
+    graphics.currentX = 1;
+    krnTestFailAllocation(1);
+    EXPECT_EQ(addArcToContour(&region, &graphics, 0, 0, 1e-8), -1);
+    krnTestFailAllocation(0);
+    EXPECT_GT(before, 2);
+    EXPECT_EQ(region.contourOpen, 0);
+    EXPECT_EQ(region.points, nullptr);
+}
+
+TEST_F(ArcCaseTest, AnAbsurdContourArcIsHeldToABoundedNumberOfPoints) {
+    graphics.operation = 1;
+    graphics.previousX = 1e12;
+    graphics.currentX = 1e12;
+    ASSERT_EQ(addArcToContour(&region, &graphics, 0, 0, 1e-9), 1);
+    EXPECT_LE(region.count, (1 << 16) + 1);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Small Gerber files loaded through the module's entry points: every aperture
 // shape, every macro primitive, arcs in both quadrant modes, regions and both
 // polarities become the objects, colours, pens, rotations and layers expected.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -68,6 +69,17 @@ std::string describe(const ReadObject& object) {
     }
 }
 
+// The points strictly between the ends of an arc flattened into pieces equal
+// steps apart, as a region contour holds them.
+std::string arcInterior(double cx, double cy, double r, double fromDegrees, double toDegrees, int pieces) {
+    std::string text;
+    for (int k = 1; k < pieces; ++k) {
+        const double a = (fromDegrees + (toDegrees - fromDegrees) * k / pieces) * M_PI / 180.0;
+        text += " " + point(cx + r * std::cos(a), cy + r * std::sin(a));
+    }
+    return text;
+}
+
 struct FileRow {
     const char* file;
     std::vector<std::string> objects;
@@ -131,10 +143,10 @@ const FileRow fileRows[] = {
          "0 arc (0 0) r 10 from 0 by 90 pen 1/1 200",
          "0 arc (0 0) r 10 from 0 by 90 pen 1/1 200",
          "0 arc (0 0) r 10.0499 from 5.7106 by 348.5788 pen 1/1 200",
-         "0 arc (0 0) r 10.0499 from 5.7106 by 11.4212 pen 1/1 200",
+         "0 arc (20 0) r 10.0499 from 174.2894 by 11.4212 pen 1/1 200",
          "1 polygon (0 0) (1 0) (1 1) (0 1) (0 0) pen 0/0 0 0",
-         "2 chord (0 0) r 1 from 0 by 90 pen 0/0 200 200",
-         "2 polygon (0 0) (1 0) (0 1) (0 0) pen 0/0 200 200",
+         // The region's quarter circle, within the 0.0001 inch of its format.
+         "2 polygon (0 0) (1 0)" + arcInterior(0, 0, 1, 0, 90, 59) + " (0 1) (0 0) pen 0/0 200 200",
          "2 polygon (5 5) (6 5) (6 6) pen 0/0 200 200",
          "2 circle (0 0) r 0.75 pen 0/0 0 0",
      }},
@@ -250,6 +262,46 @@ TEST_P(GerberFileTest, EveryAllocationFailureLeaksNothing) {
         vecFree(&target);
     }
     EXPECT_TRUE(loaded);
+}
+
+// Even-odd rule: whether (x, y) lies inside the closed polygon.
+bool inside(const std::vector<VectorPoint>& polygon, double x, double y) {
+    bool in = false;
+    for (size_t i = 0, j = polygon.size() - 1; i < polygon.size(); j = i++) {
+        const VectorPoint& a = polygon[i];
+        const VectorPoint& b = polygon[j];
+        if ((a.y > y) != (b.y > y) && x < (b.x - a.x) * (y - a.y) / (b.y - a.y) + a.x) in = !in;
+    }
+    return in;
+}
+
+// An arc in a region is part of its outline: the bite it takes out of the
+// square stays empty (a chord on top used to fill it), the rest is filled, and
+// the outline keeps to the true arc within the file's 0.000001 inch. The lone
+// D02 before G37 leaves the region dark.
+TEST_F(DrawingTest, ARegionArcIsPartOfTheOutline) {
+    ASSERT_EQ(loadVector(fixture("region_arc_bite.gbr"), &drawing), 1);
+    const auto read = objects();
+    ASSERT_EQ(read.size(), 1u);
+    ASSERT_EQ(read[0].type, OBJECT_POLYGON);
+    EXPECT_NE(read[0].as<PolygonRecord>().brush.colour, 0u);
+    const std::vector<VectorPoint>& outline = read[0].points;
+    struct Probe {
+        double x, y;
+        bool filled;
+    } probes[] = {{0.2, 0.2, true}, {3.9, 0.2, true}, {2.0, 0.5, true}, {2.0, 2.0, false},
+                  {3.8, 3.8, false}, {0.2, 3.9, false}, {2.0, 4.5, false}};
+    for (const Probe& probe : probes) {
+        EXPECT_EQ(inside(outline, probe.x, probe.y), probe.filled) << probe.x << ", " << probe.y;
+    }
+    double farthest = 0.0;
+    for (const VectorPoint& p : outline) {
+        if (p.y <= 0.0 || (p.x == 0.0 && p.y < 4.0)) continue;  // the square's straight sides
+        if (p.x == 4.0 && p.y < 4.0) continue;
+        farthest = std::max(farthest, std::fabs(std::hypot(p.x - 2.0, p.y - 3.0) - std::sqrt(5.0)));
+    }
+    EXPECT_LT(farthest, 1e-9) << "the outline's arc points lie on the arc";
+    EXPECT_GT(outline.size(), 100u) << "fine enough for the format's resolution";
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, GerberFileTest, ::testing::ValuesIn(fileRows),

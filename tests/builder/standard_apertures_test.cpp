@@ -111,16 +111,20 @@ TEST_F(StandardApertureTest, StrokeWithFewerModifiersThanItReadsDrawsNothing) {
 
 TEST_F(StandardApertureTest, RectangleStrokeAlongXIsAFilledOutline) {
     TestAperture aperture('R', {0.2, 0.1});
-    graphics.layerPolarity = 1;  // always dark, even on a clear layer
+    graphics.layerPolarity = 1;  // a clear layer: the stroke is clear, like every other
     ASSERT_EQ(stroke(aperture, 0, 0, 2, 0), 1);
+    graphics.layerPolarity = 0;
     ASSERT_EQ(stroke(aperture, 2, 0, 0, 0), 1);
     EXPECT_EQ(graphics.drawnSomething, 1);
     const auto read = objects();
     ASSERT_EQ(read.size(), 2u);
     ASSERT_EQ(read[0].type, OBJECT_POLYGON);
-    const auto polygon = read[0].as<PolygonRecord>();
-    EXPECT_EQ(+polygon.pen.colour, darkOnWhite);
-    EXPECT_EQ(+polygon.brush.colour, darkOnWhite);
+    const auto clear = read[0].as<PolygonRecord>();
+    EXPECT_EQ(+clear.pen.colour, 0u);
+    EXPECT_EQ(+clear.brush.colour, 0u);
+    const auto dark = read[1].as<PolygonRecord>();
+    EXPECT_EQ(+dark.pen.colour, darkOnWhite);
+    EXPECT_EQ(+dark.brush.colour, darkOnWhite);
     expectPoints(read[0].points, {{-0.1, 0.1}, {-0.1, -0.1}, {2.1, -0.1}, {2.1, 0.1}});
     expectPoints(read[1].points, {{2.1, 0.1}, {2.1, -0.1}, {-0.1, -0.1}, {-0.1, 0.1}});
 }

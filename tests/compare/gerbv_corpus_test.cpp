@@ -19,40 +19,30 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// What accounts for a file's difference from gerbv's picture: first the
-// limits the README documents, then the differences of reading that remain
-// to be handled (each named with the smallest input that shows it).
+// What accounts for a file's difference from gerbv's picture: the limits the
+// README documents (the later ones with the smallest input that shows them),
+// and files that gerbv reads otherwise.
 enum class Cause {
     stepAndRepeat,      // SR blocks are drawn once
     knockOut,           // KO is skipped
     imageRotation,      // IR is stored, not applied
     moireFilled,        // moire rings are drawn as filled discs
-    wholeUnitPens,      // stroke widths are whole drawing units
+    wholeUnitPens,      // pen widths are whole drawing units: strokes, macro vector lines and thermals are hairlines
     rectangleStroke,    // a rectangle stroke uses its X size for both sides
-    holesAsClear,       // aperture holes are clear objects that erase what lies below
+    holesAsClear,       // aperture holes and clear macro primitives are clear objects that erase what lies below
     offCentreRotation,  // a rotated macro primitive off the macro's centre turns about its own centre
     negativeImage,      // IPNEG
     arcRadiusFromEnd,   // an arc's radius is taken from its end point and centre
     noDefaultQuadrant,  // an arc before any G74/G75 is read as multi-quadrant
     includeFile,        // %IF is not followed
     textAfterM02,       // statements after M02 are read
-    macroStrokes,       // 20,1,0.3,-0.8,0,0.8,0,0*: macro vector lines and thermals are pen strokes of whole-unit width
-    gerbvDiffers,       // gerbv is the one that differs: it reads -$5+$3 and circle rotations otherwise
+    gerbvDiffers,       // gerbv is the one that differs: unary minus, circle rotation, G74 arcs across an axis
+    regionOutline,      // filled shapes get a hairline outline: a region's zero-width parts show as lines
     blockApertures,     // %ABD10*%...%AB*% block apertures are not read
     imageJustify,       // %IJA1B1*% image justification is skipped
-    loadTransforms,     // %LR45*%, %LM, %LS load rotation, mirroring and scaling are not applied
     rotateStatement,    // %RO45*% rotation is not applied
-    mixedUnits,         // %MOMM*% after inch coordinates: later coordinates are not converted
-    painterEdges,       // hairlines on the image's left and top edges are left out
-    modalArcs,          // G02/G03 on a statement of their own are not modal
-    ijFirst,            // G03I1J0X2Y0D01*: I/J before X/Y
-    regionD02,          // a lone D02 before G37 gives the region the clear colour
-    arcsInRegions,      // an arc in a region adds a filled chord
-    singleQuadrant,     // G74 arcs take the wrong centre
-    macroComment,       // the macro comment primitive 0 ends the macro
-    macroAssign,        // $3=$1x2 in a macro ends it
-    macroUpperX,        // 1.08239X$1: upper-case X as multiply ends the item
-    circleRotation,     // a circle primitive's rotation value ends the macro
+    mixedUnits,         // %MOMM*%%ADD11C,12.7*%%MOIN*%: an aperture or offset under another unit is not converted
+    painterEdges,       // hairlines on the image's left and top edges are left out (being fixed)
 };
 
 const char* describe(Cause cause) {
@@ -70,23 +60,13 @@ const char* describe(Cause cause) {
     case Cause::noDefaultQuadrant: return "no default quadrant mode";
     case Cause::includeFile: return "%IF include is not followed";
     case Cause::textAfterM02: return "text after M02 is read";
-    case Cause::macroStrokes: return "macro vector lines and thermals are strokes of whole-unit pens";
-    case Cause::gerbvDiffers: return "gerbv misreads the macro (unary minus, circle rotation)";
+    case Cause::gerbvDiffers: return "gerbv reads it otherwise (unary minus, circle rotation, G74 across an axis)";
+    case Cause::regionOutline: return "filled shapes are painted with a hairline outline";
     case Cause::blockApertures: return "block apertures (AB) are not read";
     case Cause::imageJustify: return "image justification (IJ) is skipped";
-    case Cause::loadTransforms: return "load rotation, mirroring and scaling (LR, LM, LS) are not applied";
     case Cause::rotateStatement: return "RO rotation is not applied";
-    case Cause::mixedUnits: return "a unit change does not convert the coordinates after it";
+    case Cause::mixedUnits: return "apertures and offsets defined under another unit are not converted";
     case Cause::painterEdges: return "hairlines on the left and top edges are left out";
-    case Cause::modalArcs: return "G02/G03 are not modal";
-    case Cause::ijFirst: return "I/J before X/Y";
-    case Cause::regionD02: return "a lone D02 before G37 clears the region";
-    case Cause::arcsInRegions: return "arcs in regions add chords";
-    case Cause::singleQuadrant: return "G74 arcs take the wrong centre";
-    case Cause::macroComment: return "a macro comment ends the macro";
-    case Cause::macroAssign: return "a macro assignment ends the macro";
-    case Cause::macroUpperX: return "upper-case X multiply ends the macro item";
-    case Cause::circleRotation: return "a circle primitive's rotation ends the macro";
     }
     return "?";
 }
@@ -105,19 +85,9 @@ const std::vector<Expected> loadsAsNothing = {
 const std::vector<Expected> disagreements = {
     {"gerbv/doc/example-code/example2-input.gbx", Cause::arcRadiusFromEnd},
     {"gerbv/test/inputs/test-aperture-obround-1.gbx", Cause::arcRadiusFromEnd},
-    {"gerbv/example/jj/l1-3.grb", Cause::arcsInRegions},
-    {"gerbv/example/trailing/cd1r2.1_sieb0.off", Cause::arcsInRegions},
-    {"gerbv/example/trailing/cd1r2.1_sieb1.off", Cause::arcsInRegions},
-    {"pygerber/src/pygerber/examples/carte_test-B_Cu.gbr", Cause::arcsInRegions},
-    {"pygerber/src/pygerber/examples/fc_poly_b_cu.grb", Cause::arcsInRegions},
-    {"pygerber/src/pygerber/examples/simple_2layer-F_Cu.gbr", Cause::arcsInRegions},
-    {"pygerber/test/assets/gerberx3/A64_OLinuXino_rev_G/A64-OlinuXino_Rev_G-F_Mask.gbr", Cause::arcsInRegions},
-    {"pygerber/test/assets/gerberx3/A64_OLinuXino_rev_G/A64-OlinuXino_Rev_G-F_Paste.gbr", Cause::arcsInRegions},
-    {"pygerber/test/assets/gerberx3/kicad/hello/F_Cu/F_Cu.gbr", Cause::arcsInRegions},
-    {"pygerber/test/assets/gerberx3/pcb_tools_issues/211/main.gtl", Cause::arcsInRegions},
-    {"pygerber/test/assets/gerberx3/ucamco/4.10.4.8/source.grb", Cause::arcsInRegions},
-    {"tracespace/packages/fixtures/gerbers/regions/region-with-arc-cut-in.gbr", Cause::arcsInRegions},
-    {"tracespace/packages/fixtures/gerbers/regions/region-with-lines.gbr", Cause::arcsInRegions},
+    {"gerbv/test/inputs/test-circular-interpolation-1.gbx", Cause::arcRadiusFromEnd},
+    {"pygerber/test/assets/gerberx3/expressions/AM/donut-0.grb", Cause::arcRadiusFromEnd},
+    {"pygerber/test/assets/gerberx3/ucamco/4.10.4.7/source.grb", Cause::arcRadiusFromEnd},
     {"pygerber/test/assets/gerberx3/ucamco/4.11.4/source.grb", Cause::blockApertures},
     {"pygerber/test/assets/gerberx3/ucamco/4.9.6/source.grb", Cause::blockApertures},
     {"pygerber/test/assets/gerberx3/ucamco/4.9.6/source_0.grb", Cause::blockApertures},
@@ -127,6 +97,9 @@ const std::vector<Expected> disagreements = {
     {"pygerber/test/assets/gerberx3/ucamco/4.9.6/source_no_ld_rot.grb", Cause::blockApertures},
     {"pygerber/test/assets/gerberx3/expressions/AM/rounded-rect-0.grb", Cause::gerbvDiffers},
     {"pygerber/test/assets/gerberx3/macro/codes/code_1.grb", Cause::gerbvDiffers},
+    {"tracespace/packages/fixtures/gerbers/arc-strokes/single-quadrant-I-to-II.gbr", Cause::gerbvDiffers},
+    {"tracespace/packages/fixtures/gerbers/arc-strokes/single-quadrant-II-to-III.gbr", Cause::gerbvDiffers},
+    {"tracespace/packages/fixtures/gerbers/arc-strokes/single-quadrant-III-to-IV.gbr", Cause::gerbvDiffers},
     {"gerbv/doc/example-code/example3-input.gbx", Cause::holesAsClear},
     {"gerbv/example/ekf2/sieb1.grb", Cause::holesAsClear},
     {"gerbv/example/uwe/example.gbr", Cause::holesAsClear},
@@ -135,83 +108,13 @@ const std::vector<Expected> disagreements = {
     {"gerbv/test/inputs/test-aperture-polygon-flash-1.gbx", Cause::holesAsClear},
     {"pygerber/test/assets/gerberx3/flashes/00_circle+h_4_tbh.grb", Cause::holesAsClear},
     {"pygerber/test/assets/gerberx3/ucamco/4.4.6/source.grb", Cause::holesAsClear},
-    {"gerbv/example/cslk/cslk.gbx", Cause::ijFirst},
-    {"gerbv/example/jj/l1-2.grb", Cause::ijFirst},
-    {"gerbv/example/jj/l1-orig.grb", Cause::ijFirst},
-    {"gerbv/example/numpres/numpres.pcb.output_componentsilk.grb", Cause::ijFirst},
     {"gerbv/test/inputs/test-image-justify-1.gbx", Cause::imageJustify},
     {"gerbv/test/inputs/test-image-justify-2.gbx", Cause::imageJustify},
     {"gerbv/test/inputs/test-image-rotation-1.gbx", Cause::imageRotation},
     {"gerbv/test/inputs/test-layer-knockout-1.gbx", Cause::knockOut},
     {"gerbv/test/inputs/test-layer-knockout-2.gbx", Cause::knockOut},
-    {"pygerber/src/pygerber/examples/carte_test-B_Mask.gbr", Cause::macroStrokes},
-    {"pygerber/src/pygerber/examples/simple_2layer-F_Mask.gbr", Cause::macroStrokes},
-    {"pygerber/src/pygerber/examples/simple_2layer-F_Paste.gbr", Cause::macroStrokes},
-    {"pygerber/test/assets/gerberx3/expressions/AM/thermal-0.grb", Cause::macroStrokes},
-    {"pygerber/test/assets/gerberx3/kicad/hello/F_Mask/F_Mask.gbr", Cause::macroStrokes},
-    {"pygerber/test/assets/gerberx3/kicad/hello/F_Paste/F_Paste.gbr", Cause::macroStrokes},
-    {"pygerber/test/assets/gerberx3/macro/codes/code_2.grb", Cause::macroStrokes},
-    {"pygerber/test/assets/gerberx3/macro/codes/code_20.grb", Cause::macroStrokes},
-    {"pygerber/test/assets/gerberx3/macro/codes/code_7_0.grb", Cause::macroStrokes},
-    {"pygerber/test/assets/gerberx3/macro/codes/code_7_1.grb", Cause::macroStrokes},
-    {"pygerber/test/assets/gerberx3/macro/codes/code_7_2.grb", Cause::macroStrokes},
-    {"pygerber/test/assets/gerberx3/macro/codes/code_7_3.grb", Cause::macroStrokes},
-    {"tracespace/packages/fixtures/gerbers/macro-primitives/rotated-thermal-primitive.gbr", Cause::macroStrokes},
-    {"tracespace/packages/fixtures/gerbers/macro-primitives/thermal-primitive.gbr", Cause::macroStrokes},
-    {"tracespace/packages/fixtures/gerbers/macro-primitives/vector-primitive.gbr", Cause::macroStrokes},
-    {"tracespace/packages/fixtures/gerbers/macros/clear-with-thermal.gbr", Cause::macroStrokes},
     {"gerbv/test/inputs/test-image-offset-2.gbx", Cause::mixedUnits},
     {"gerbv/test/inputs/test-layer-mode-1.gbx", Cause::mixedUnits},
-    {"gerbv/example/protel-pnp/SE_SG_IF_V2.GBL", Cause::modalArcs},
-    {"gerbv/example/protel-pnp/SE_SG_IF_V2.GD1", Cause::modalArcs},
-    {"gerbv/example/protel-pnp/SE_SG_IF_V2.GTL", Cause::modalArcs},
-    {"gerbv/example/protel-pnp/SE_SG_IF_V2.GTO", Cause::modalArcs},
-    {"pygerber/src/pygerber/examples/carte_test-F_Silkscreen.gbr", Cause::modalArcs},
-    {"pygerber/src/pygerber/examples/ucamco_2_11_2.grb", Cause::modalArcs},
-    {"pygerber/test/assets/gerberx3/arc/clockwise/cw_full.grb", Cause::modalArcs},
-    {"pygerber/test/assets/gerberx3/arc/clockwise/half/cw_bot_half.grb", Cause::modalArcs},
-    {"pygerber/test/assets/gerberx3/arc/clockwise/half/cw_left_half.grb", Cause::modalArcs},
-    {"pygerber/test/assets/gerberx3/arc/clockwise/half/cw_right_half.grb", Cause::modalArcs},
-    {"pygerber/test/assets/gerberx3/arc/clockwise/half/cw_top_half.grb", Cause::modalArcs},
-    {"pygerber/test/assets/gerberx3/arc/clockwise/quarter/cw_bot_left_q.grb", Cause::modalArcs},
-    {"pygerber/test/assets/gerberx3/arc/clockwise/quarter/cw_bot_right_q.grb", Cause::modalArcs},
-    {"pygerber/test/assets/gerberx3/arc/clockwise/quarter/cw_top_left_q.grb", Cause::modalArcs},
-    {"pygerber/test/assets/gerberx3/arc/clockwise/quarter/cw_top_right_q.grb", Cause::modalArcs},
-    {"pygerber/test/assets/gerberx3/arc/clockwise/three_fourth/cw_bot_left_tf.grb", Cause::modalArcs},
-    {"pygerber/test/assets/gerberx3/arc/clockwise/three_fourth/cw_bot_right_tf.grb", Cause::modalArcs},
-    {"pygerber/test/assets/gerberx3/arc/clockwise/three_fourth/cw_top_left_tf.grb", Cause::modalArcs},
-    {"pygerber/test/assets/gerberx3/arc/clockwise/three_fourth/cw_top_right_tf.grb", Cause::modalArcs},
-    {"pygerber/test/assets/gerberx3/arc/counterclockwise/half/ccw_bot_half.grb", Cause::modalArcs},
-    {"pygerber/test/assets/gerberx3/arc/counterclockwise/half/ccw_left_half.grb", Cause::modalArcs},
-    {"pygerber/test/assets/gerberx3/arc/counterclockwise/half/ccw_right_half.grb", Cause::modalArcs},
-    {"pygerber/test/assets/gerberx3/arc/counterclockwise/half/ccw_top_half.grb", Cause::modalArcs},
-    {"pygerber/test/assets/gerberx3/arc/counterclockwise/quarter/ccw_bot_left_q.grb", Cause::modalArcs},
-    {"pygerber/test/assets/gerberx3/arc/counterclockwise/quarter/ccw_bot_right_q.grb", Cause::modalArcs},
-    {"pygerber/test/assets/gerberx3/arc/counterclockwise/quarter/ccw_top_left_q.grb", Cause::modalArcs},
-    {"pygerber/test/assets/gerberx3/arc/counterclockwise/quarter/ccw_top_right_q.grb", Cause::modalArcs},
-    {"pygerber/test/assets/gerberx3/arc/counterclockwise/three_fourth/ccw_bot_left_tf.grb", Cause::modalArcs},
-    {"pygerber/test/assets/gerberx3/arc/counterclockwise/three_fourth/ccw_bot_right_tf.grb", Cause::modalArcs},
-    {"pygerber/test/assets/gerberx3/arc/counterclockwise/three_fourth/ccw_top_left_tf.grb", Cause::modalArcs},
-    {"pygerber/test/assets/gerberx3/arc/counterclockwise/three_fourth/ccw_top_right_tf.grb", Cause::modalArcs},
-    {"pygerber/test/assets/gerberx3/expressions/AM/donut-0.grb", Cause::modalArcs},
-    {"pygerber/test/assets/gerberx3/issues/203/outline.grb", Cause::modalArcs},
-    {"pygerber/test/assets/gerberx3/kicad/arduino/User_Drawings.gbr", Cause::modalArcs},
-    {"pygerber/test/assets/gerberx3/pcb_tools_issues/222/main.grb", Cause::modalArcs},
-    {"pygerber/test/assets/gerberx3/ucamco/2.11.2/source_no_macro.grb", Cause::modalArcs},
-    {"pygerber/test/assets/gerberx3/ucamco/4.10.4.7/source.grb", Cause::modalArcs},
-    {"tracespace/packages/fixtures/boards/usbvil/pic18f14k50.gko", Cause::modalArcs},
-    {"tracespace/packages/fixtures/gerbers/arc-strokes/multi-quadrant-I-to-II.gbr", Cause::modalArcs},
-    {"tracespace/packages/fixtures/gerbers/arc-strokes/multi-quadrant-I-to-III.gbr", Cause::modalArcs},
-    {"tracespace/packages/fixtures/gerbers/arc-strokes/multi-quadrant-I-to-IV.gbr", Cause::modalArcs},
-    {"tracespace/packages/fixtures/gerbers/arc-strokes/multi-quadrant-II-to-I.gbr", Cause::modalArcs},
-    {"tracespace/packages/fixtures/gerbers/arc-strokes/multi-quadrant-II-to-III.gbr", Cause::modalArcs},
-    {"tracespace/packages/fixtures/gerbers/arc-strokes/multi-quadrant-II-to-IV.gbr", Cause::modalArcs},
-    {"tracespace/packages/fixtures/gerbers/arc-strokes/multi-quadrant-III-to-I.gbr", Cause::modalArcs},
-    {"tracespace/packages/fixtures/gerbers/arc-strokes/multi-quadrant-III-to-II.gbr", Cause::modalArcs},
-    {"tracespace/packages/fixtures/gerbers/arc-strokes/multi-quadrant-III-to-IV.gbr", Cause::modalArcs},
-    {"tracespace/packages/fixtures/gerbers/arc-strokes/multi-quadrant-IV-to-I.gbr", Cause::modalArcs},
-    {"tracespace/packages/fixtures/gerbers/arc-strokes/multi-quadrant-IV-to-II.gbr", Cause::modalArcs},
-    {"tracespace/packages/fixtures/gerbers/arc-strokes/multi-quadrant-IV-to-III.gbr", Cause::modalArcs},
     {"gerbv/example/am-test/am-test.gbx", Cause::moireFilled},
     {"pygerber/test/assets/gerberx3/macro/codes/code_6.grb", Cause::moireFilled},
     {"tracespace/packages/fixtures/gerbers/macro-primitives/moire-primitive.gbr", Cause::moireFilled},
@@ -223,6 +126,10 @@ const std::vector<Expected> disagreements = {
     {"gerbv/test/inputs/test-image-polarity-1.gbx", Cause::negativeImage},
     {"gerbv/example/nollezappare/AssemblyTop.gdo", Cause::noDefaultQuadrant},
     {"gerbv/example/nollezappare/EtchLayer2Bottom.gdo", Cause::noDefaultQuadrant},
+    {"gerbv/example/trailing/cd1r2.1_sieb0.off", Cause::noDefaultQuadrant},
+    {"gerbv/example/trailing/cd1r2.1_sieb1.off", Cause::noDefaultQuadrant},
+    {"gerbv/example/amacro-ref/1.grb", Cause::offCentreRotation},
+    {"gerbv/example/amacro-ref/stp0.grb", Cause::offCentreRotation},
     {"pygerber/test/assets/gerberx3/macro/codes/code_21.grb", Cause::offCentreRotation},
     {"pygerber/test/assets/gerberx3/macro/codes/code_4_0.grb", Cause::offCentreRotation},
     {"tracespace/packages/fixtures/gerbers/macro-primitives/rotated-lower-left-rect-primitive.gbr", Cause::offCentreRotation},
@@ -246,6 +153,8 @@ const std::vector<Expected> disagreements = {
     {"pygerber/test/assets/gerberx3/AltiumGerberX2/PCB1_Profile.gbr", Cause::painterEdges},
     {"pygerber/test/assets/gerberx3/FcPoly_Test/top.grb", Cause::painterEdges},
     {"pygerber/test/assets/gerberx3/KicadGerberX2/simple_2layer-Edge_Cuts.gbr", Cause::painterEdges},
+    {"pygerber/test/assets/gerberx3/issues/203/outline.grb", Cause::painterEdges},
+    {"pygerber/test/assets/gerberx3/kicad/arduino/User_Drawings.gbr", Cause::painterEdges},
     {"pygerber/test/assets/gerberx3/kicad/hello/Edge_Cuts/Edge_Cuts.gbr", Cause::painterEdges},
     {"pygerber/test/assets/gerberx3/pcb_tools_issues/127/manifold-slave-v1.GML", Cause::painterEdges},
     {"pygerber/test/assets/gerberx3/pcb_tools_issues/127/manifold-slave-v1.GTO", Cause::painterEdges},
@@ -272,33 +181,66 @@ const std::vector<Expected> disagreements = {
     {"tracespace/packages/fixtures/boards/mchck/mchck-F_Cu.pho", Cause::painterEdges},
     {"tracespace/packages/fixtures/boards/mchck/mchck-F_Mask.pho", Cause::painterEdges},
     {"tracespace/packages/fixtures/boards/mchck/mchck-F_SilkS.pho", Cause::painterEdges},
+    {"tracespace/packages/fixtures/boards/usbvil/pic18f14k50.gko", Cause::painterEdges},
     {"tracespace/packages/fixtures/boards/usbvil/pic18f14k50.gtl", Cause::painterEdges},
-    {"tracespace/packages/fixtures/gerbers/arc-strokes/full-circle.gbr", Cause::painterEdges},
-    {"tracespace/packages/fixtures/gerbers/arc-strokes/single-quadrant-III-to-IV.gbr", Cause::painterEdges},
+    {"gerbv/example/jj/l1-3.grb", Cause::rectangleStroke},
+    {"gerbv/example/jj/l1-orig.grb", Cause::rectangleStroke},
     {"gerbv/test/inputs/test-aperture-rectangle-1.gbx", Cause::rectangleStroke},
     {"tracespace/packages/fixtures/boards/arduino-uno/arduino-uno.plc", Cause::rectangleStroke},
     {"tracespace/packages/fixtures/gerbers/strokes/rect-tool-multi-segment.gbr", Cause::rectangleStroke},
     {"tracespace/packages/fixtures/gerbers/strokes/rect-tool-single-segment.gbr", Cause::rectangleStroke},
     {"tracespace/packages/fixtures/gerbers/strokes/rect-tool-zero-length.gbr", Cause::rectangleStroke},
-    {"tracespace/packages/fixtures/boards/usbvil/pic18f14k50.gbl", Cause::regionD02},
-    {"tracespace/packages/fixtures/boards/usbvil/pic18f14k50.gto", Cause::regionD02},
+    {"pygerber/src/pygerber/examples/fc_poly_b_cu.grb", Cause::regionOutline},
+    {"pygerber/test/assets/gerberx3/A64_OLinuXino_rev_G/A64-OlinuXino_Rev_G-F_Mask.gbr", Cause::regionOutline},
+    {"pygerber/test/assets/gerberx3/A64_OLinuXino_rev_G/A64-OlinuXino_Rev_G-F_Paste.gbr", Cause::regionOutline},
+    {"pygerber/test/assets/gerberx3/pcb_tools_issues/211/main.gtl", Cause::regionOutline},
+    {"pygerber/test/assets/gerberx3/ucamco/4.10.4.8/source.grb", Cause::regionOutline},
+    {"tracespace/packages/fixtures/gerbers/regions/region-with-lines.gbr", Cause::regionOutline},
     {"gerbv/test/inputs/test-layer-rotation-1.gbx", Cause::rotateStatement},
-    {"gerbv/example/amacro-ref/1.grb", Cause::singleQuadrant},
-    {"gerbv/example/amacro-ref/stp0.grb", Cause::singleQuadrant},
-    {"gerbv/test/inputs/test-circular-interpolation-1.gbx", Cause::singleQuadrant},
-    {"pygerber/test/assets/gerberx3/pcb_tools_issues/230/main1.grb", Cause::singleQuadrant},
-    {"tracespace/packages/fixtures/boards/clockblock/clockblock-F_SilkS.gbr", Cause::singleQuadrant},
-    {"tracespace/packages/fixtures/gerbers/arc-strokes/single-quadrant-I-to-II.gbr", Cause::singleQuadrant},
-    {"tracespace/packages/fixtures/gerbers/arc-strokes/single-quadrant-II-to-III.gbr", Cause::singleQuadrant},
-    {"tracespace/packages/fixtures/gerbers/regions/region-with-arcs.gbr", Cause::singleQuadrant},
     {"gerbv/example/dan/top_sr.gbx", Cause::stepAndRepeat},
+    {"gerbv/test/inputs/test-layer-step-and_repeat-1.gbx", Cause::stepAndRepeat},
+    {"gerbv/test/inputs/test-layer-step-and_repeat-2.gbx", Cause::stepAndRepeat},
+    {"pygerber/test/assets/gerberx3/step_and_repeat/00_cr_x_3.grb", Cause::stepAndRepeat},
+    {"pygerber/test/assets/gerberx3/step_and_repeat/00_cr_x_6.grb", Cause::stepAndRepeat},
+    {"pygerber/test/assets/gerberx3/step_and_repeat/01_cr_y_3.grb", Cause::stepAndRepeat},
+    {"pygerber/test/assets/gerberx3/step_and_repeat/01_cr_y_6.grb", Cause::stepAndRepeat},
+    {"pygerber/test/assets/gerberx3/step_and_repeat/02_cr_xy_3_6.grb", Cause::stepAndRepeat},
+    {"pygerber/test/assets/gerberx3/step_and_repeat/02_cr_xy_6_6.grb", Cause::stepAndRepeat},
     {"pygerber/test/assets/gerberx3/step_and_repeat/ab/01_cr_xy_2_2.grb", Cause::stepAndRepeat},
     {"pygerber/test/assets/gerberx3/step_and_repeat/ab/02_cr_xy_2_2_rot_30.grb", Cause::stepAndRepeat},
     {"pygerber/test/assets/gerberx3/step_and_repeat/line/01_cr_xy_2_2.grb", Cause::stepAndRepeat},
     {"pygerber/test/assets/gerberx3/step_and_repeat/line/02_cr_xy_2_2_rot_30.grb", Cause::stepAndRepeat},
+    {"pygerber/test/assets/gerberx3/step_and_repeat/rot_30/00_cr_x_3.grb", Cause::stepAndRepeat},
+    {"pygerber/test/assets/gerberx3/step_and_repeat/rot_30/00_cr_x_6.grb", Cause::stepAndRepeat},
+    {"pygerber/test/assets/gerberx3/step_and_repeat/rot_30/01_cr_y_3.grb", Cause::stepAndRepeat},
+    {"pygerber/test/assets/gerberx3/step_and_repeat/rot_30/01_cr_y_6.grb", Cause::stepAndRepeat},
+    {"pygerber/test/assets/gerberx3/step_and_repeat/rot_30/02_cr_xy_3_6.grb", Cause::stepAndRepeat},
+    {"pygerber/test/assets/gerberx3/step_and_repeat/rot_30/02_cr_xy_6_6.grb", Cause::stepAndRepeat},
     {"tracespace/packages/fixtures/gerbers/step-repeats/multi-polarity-over-existing.gbr", Cause::stepAndRepeat},
     {"tracespace/packages/fixtures/gerbers/step-repeats/multi-polarity-over-self.gbr", Cause::stepAndRepeat},
+    {"tracespace/packages/fixtures/gerbers/step-repeats/multi-polarity.gbr", Cause::stepAndRepeat},
+    {"tracespace/packages/fixtures/gerbers/step-repeats/one-polarity.gbr", Cause::stepAndRepeat},
     {"gerbv/test/inputs/test-merge-a.gbx", Cause::wholeUnitPens},
+    {"pygerber/src/pygerber/examples/carte_test-B_Cu.gbr", Cause::wholeUnitPens},
+    {"pygerber/src/pygerber/examples/carte_test-B_Mask.gbr", Cause::wholeUnitPens},
+    {"pygerber/src/pygerber/examples/simple_2layer-F_Cu.gbr", Cause::wholeUnitPens},
+    {"pygerber/src/pygerber/examples/simple_2layer-F_Mask.gbr", Cause::wholeUnitPens},
+    {"pygerber/src/pygerber/examples/simple_2layer-F_Paste.gbr", Cause::wholeUnitPens},
+    {"pygerber/test/assets/gerberx3/expressions/AM/thermal-0.grb", Cause::wholeUnitPens},
+    {"pygerber/test/assets/gerberx3/kicad/hello/F_Cu/F_Cu.gbr", Cause::wholeUnitPens},
+    {"pygerber/test/assets/gerberx3/kicad/hello/F_Mask/F_Mask.gbr", Cause::wholeUnitPens},
+    {"pygerber/test/assets/gerberx3/kicad/hello/F_Paste/F_Paste.gbr", Cause::wholeUnitPens},
+    {"pygerber/test/assets/gerberx3/macro/codes/code_2.grb", Cause::wholeUnitPens},
+    {"pygerber/test/assets/gerberx3/macro/codes/code_20.grb", Cause::wholeUnitPens},
+    {"pygerber/test/assets/gerberx3/macro/codes/code_7_0.grb", Cause::wholeUnitPens},
+    {"pygerber/test/assets/gerberx3/macro/codes/code_7_1.grb", Cause::wholeUnitPens},
+    {"pygerber/test/assets/gerberx3/macro/codes/code_7_2.grb", Cause::wholeUnitPens},
+    {"pygerber/test/assets/gerberx3/macro/codes/code_7_3.grb", Cause::wholeUnitPens},
+    {"tracespace/packages/fixtures/boards/clockblock/clockblock-F_SilkS.gbr", Cause::wholeUnitPens},
+    {"tracespace/packages/fixtures/gerbers/macro-primitives/rotated-thermal-primitive.gbr", Cause::wholeUnitPens},
+    {"tracespace/packages/fixtures/gerbers/macro-primitives/thermal-primitive.gbr", Cause::wholeUnitPens},
+    {"tracespace/packages/fixtures/gerbers/macro-primitives/vector-primitive.gbr", Cause::wholeUnitPens},
+    {"tracespace/packages/fixtures/gerbers/macros/clear-with-thermal.gbr", Cause::wholeUnitPens},
 };
 
 struct Row {

@@ -24,10 +24,10 @@ struct FixtureRow {
 
 TEST_F(FilesTest, FixturesLoad) {
     const FixtureRow rows[] = {
-        {"copper_top.gbr", 33, 3},
+        {"copper_top.gbr", 32, 3},  // a region arc is contour points, not a chord
         {"metric_trailing.gbr", 9, 1},
         {"incremental.gbr", 12, 1},
-        {"every_statement.gbr", 28, 3},
+        {"every_statement.gbr", 27, 3},
     };
     for (const FixtureRow& row : rows) {
         SCOPED_TRACE(row.name);

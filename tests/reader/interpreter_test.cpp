@@ -110,14 +110,15 @@ TEST_F(InterpreterTest, ArcCentres) {
     const CentreRow rows[] = {
         {"X100Y100D02*\nX200Y300I50J25D02*\n", 0.15, 0.125},
         {"X100Y100D02*\nX0Y0I-50J-25D02*\n", 0.05, 0.075},
-        {"G74*\nX100Y100D02*\nX200Y300I50J25D02*\n", 0.15, 0.125},
-        {"G74*\nX100Y100D02*\nX0Y0I50J25D02*\n", 0.05, 0.075},
-        {"G74*\nX100Y100D02*\nX100Y100I50J25D02*\n", 0.05, 0.075},
-        {"X100Y100D02*\nX200Y300I50D02*\n", 0.15, 0.1},        // I puts the centre Y on the start
-        {"X100Y100D02*\nX200Y300J25D02*\n", 0.0, 0.125},       // J alone leaves the earlier X
+        {"X100Y100D02*\nX200Y300I50D02*\n", 0.15, 0.1},        // a missing J is 0
+        {"X100Y100D02*\nX200Y300J25D02*\n", 0.1, 0.125},       // and so is a missing I
+        {"X100Y100D02*\nI50J25X200Y300D02*\n", 0.15, 0.125},   // I and J before X and Y
+        {"X100Y100D02*\nI50J25D02*\n", 0.15, 0.125},           // no X or Y: the start is the current point
+        {"G91*\nX100Y100D02*\nX100Y200I50J25D02*\n", 0.15, 0.125},
         {"%MIA1*%\nX100Y100D02*\nX200Y100I50J25D02*\n", -0.15, 0.125},
-        {"%ASAYBX*%\nX100Y100D02*\nX200Y300I50J-25D02*\n", 0.125, 0.15},
-        {"%ASAYBX*%\nX100Y100D02*\nX0Y0I50J25D02*\n", 0.075, 0.05},
+        {"%OFA1B2*%\nX100Y100D02*\nX200Y300I50J25D02*\n", 1.15, 2.125},  // offsets move points, not I and J
+        {"%ASAYBX*%\nX100Y100D02*\nX200Y300I50J-25D02*\n", 0.075, 0.15},
+        {"%ASAYBX*%\nX100Y100D02*\nX0Y0I50J25D02*\n", 0.125, 0.15},
     };
     for (const CentreRow& row : rows) {
         SCOPED_TRACE(row.file);
@@ -127,10 +128,91 @@ TEST_F(InterpreterTest, ArcCentres) {
     }
 }
 
+// G74: I and J are magnitudes; their signs are those that give an arc of at
+// most 90 degrees in its direction with equal start and end radii.
+TEST_F(InterpreterTest, SingleQuadrantCentres) {
+    const CentreRow rows[] = {
+        // Clockwise from 60 to 30 degrees about the origin; signs taken from
+        // the direction of the move put the centre at (1, 0).
+        {"%FSLAX26Y26*%G74*X500000Y866025D02*G02X866025Y500000I500000J866025D01*\n", 0.0, 0.0},
+        {"G74*\nX1000Y0D02*\nG03X0Y1000I1000J0D01*\n", 0.0, 0.0},
+        {"G74*\nX0Y1000D02*\nG02X1000Y0I0J1000D01*\n", 0.0, 0.0},
+        {"G74*\nX-1000Y0D02*\nG03X0Y-1000I1000J0D01*\n", 0.0, 0.0},
+        {"G74*\nX0Y-1000D02*\nG03X1000Y0I0J1000D01*\n", 0.0, 0.0},
+        // Counter-clockwise from (10, 1) to (10, -1): a short arc about (20, 0).
+        {"G74*\nX10000Y1000D02*\nG03X10000Y-1000I10000J1000D01*\n", 20.0, 0.0},
+        // Clockwise between the same points: about the origin.
+        {"G74*\nX10000Y1000D02*\nG02X10000Y-1000I10000J1000D01*\n", 0.0, 0.0},
+        {"G74*\nX5000Y5000D02*\nG03X4000Y6000I1000J0D01*\n", 4.0, 5.0},
+    };
+    for (const CentreRow& row : rows) {
+        SCOPED_TRACE(row.file);
+        Parse parse(row.file);
+        EXPECT_NEAR(parse.state.graphics.arcCentreX, row.x, 1e-12);
+        EXPECT_NEAR(parse.state.graphics.arcCentreY, row.y, 1e-12);
+        EXPECT_EQ(parse.objects().size(), 1u);
+    }
+    Parse arc("%FSLAX26Y26*%G74*X500000Y866025D02*G02X866025Y500000I500000J866025D01*\n");
+    const auto objects = arc.objects();
+    ASSERT_EQ(objects.size(), 1u);
+    EXPECT_EQ(objects[0], "layer0 arc (0,0) r 0.99999965 start 30.0000107 sweep 29.999976 pen 0/0 c200");
+}
+
+// G01, G02 and G03 set the interpolation mode until the next of them. In
+// circular mode a D01 with I or J is an arc and one with neither a straight
+// segment (files that never write G01 after an arc); a G02 or G03 without
+// coordinates only sets the mode.
+TEST_F(InterpreterTest, InterpolationIsModal) {
+    const ObjectsRow rows[] = {
+        {"a lone G03 draws nothing, the arc follows", "X1000Y0D02*\nG03*\nX0Y1000I-1000J0D01*\n",
+         {"layer0 arc (0,0) r 1 start 0 sweep 90 pen 0/0 c200"}},
+        {"a lone G03 after an arc draws no stray arc", "X1000Y0D02*\nG03X0Y1000I-1000J0D01*\nG03*\nG02*\n",
+         {"layer0 arc (0,0) r 1 start 0 sweep 90 pen 0/0 c200"}},
+        {"circular mode lasts until G01",
+         "X1000Y0D02*\nG03*\nX0Y1000I-1000J0D01*\nX-1000Y0I0J-1000D01*\nG01*\nX0Y-1000I0J1000D01*\n",
+         {"layer0 arc (0,0) r 1 start 0 sweep 90 pen 0/0 c200", "layer0 arc (0,0) r 1 start 90 sweep 90 pen 0/0 c200",
+          "layer0 line (-1,0)-(0,-1) pen 0/0 c200"}},
+        {"G02 and G03 turn the direction", "X1000Y0D02*\nG02*\nX0Y-1000I-1000J0D01*\nG03X1000Y0I0J1000D01*\n",
+         {"layer0 arc (0,0) r 1 start 270 sweep 90 pen 0/0 c200", "layer0 arc (0,0) r 1 start 270 sweep 90 pen 0/0 c200"}},
+        {"without I or J a D01 in circular mode is straight (older files of this writer)",
+         "X2000Y1000D02*\r\nG75*\r\nG03X1000Y2000I-1000J0D01*\r\nX1000Y1000D01*\r\nX2000D01*\r\n",
+         {"layer0 arc (1,1) r 1 start 0 sweep 90 pen 0/0 c200", "layer0 line (1,2)-(1,1) pen 0/0 c200",
+          "layer0 line (1,1)-(2,1) pen 0/0 c200"}},
+        {"moves and flashes in circular mode", "G02*\nX1000Y0D02*\nX0Y0I5J5D03*\nX1000Y1000*\n",
+         {"layer0 circle (0,0) r 0.005 fill c200", "layer0 circle (1,1) r 0.005 fill c200"}},
+        {"G01 on the draw's own statement", "X1000Y0D02*\nG03X0Y1000I-1000J0D01*\nG01X0Y0I5J5D01*\n",
+         {"layer0 arc (0,0) r 1 start 0 sweep 90 pen 0/0 c200", "layer0 line (0,1)-(0,0) pen 0/0 c200"}},
+    };
+    for (const ObjectsRow& row : rows) expectObjects(row);
+}
+
+// A statement may begin with I or J, and an X or Y it lacks is the current
+// point's.
+TEST_F(InterpreterTest, CoordinatesMayBeginWithIOrJ) {
+    const ObjectsRow rows[] = {
+        {"a full circle without X and Y", "X0Y0D02*G03I1000J0D01*\n",
+         {"layer0 arc (1,0) r 1 start 180 sweep 360 pen 0/0 c200"}},
+        {"a statement of its own beginning with I", "X0Y0D02*\nG03*\nI1000J0D01*\n",
+         {"layer0 arc (1,0) r 1 start 180 sweep 360 pen 0/0 c200"}},
+        {"beginning with J", "X0Y0D02*\nG03*\nJ-1000D01*\n",
+         {"layer0 arc (0,-1) r 1 start 90 sweep 360 pen 0/0 c200"}},
+        {"lower case i", "X0Y0D02*\nG03*\ni1000j0D01*\n", {"layer0 arc (1,0) r 1 start 180 sweep 360 pen 0/0 c200"}},
+        {"I and J before X and Y", "X1000Y0D02*\nG03I-1000J0X0Y1000D01*\n",
+         {"layer0 arc (0,0) r 1 start 0 sweep 90 pen 0/0 c200"}},
+        {"a missing Y keeps the current one", "X1000Y0D02*\nG03X-1000I-1000D01*\n",
+         {"layer0 arc (0,0) r 1 start 0 sweep 180 pen 0/0 c200"}},
+        {"IP, IN and the other I statements are still theirs", "%INJ1*%\n%IPPOS*%\nX0Y0D03*\n",
+         {"layer0 circle (0,0) r 0.005 fill c200"}},
+        {"an I without a number is no statement", "X0Y0D02*\nG03*\nIX1000*\n", {}},
+    };
+    for (const ObjectsRow& row : rows) expectObjects(row);
+}
+
 TEST_F(InterpreterTest, ArcPendingOnlyForItsStatement) {
     Parse parse("X1000Y0D02*\nG02X0Y1000I-1000J0D01*\n");
     EXPECT_EQ(parse.state.graphics.arcPending, 0);
     EXPECT_EQ(parse.state.graphics.clockwise, 1);
+    EXPECT_EQ(parse.state.graphics.circularMode, 1);
 }
 
 TEST_F(InterpreterTest, Regions) {
@@ -141,18 +223,65 @@ TEST_F(InterpreterTest, Regions) {
          "G36*\nX0Y0D02*\nX1000Y0D01*\nX1000Y1000D01*\nX2000Y0D02*\nX3000Y0D01*\nX3000Y1000D01*\nG37*\n",
          {"layer0 polygon (0,0) (1,0) (1,1) pen 0/0 c200 fill c200",
           "layer0 polygon (2,0) (3,0) (3,1) pen 0/0 c200 fill c200"}},
-        {"a lone D02 does not close", "G36*\nX0Y0D02*\nX1000Y0D01*\nD02*\nX1000Y1000D01*\nG37*\n",
-         {"layer0 polygon (0,0) (1,0) (1,1) pen 0/0 c200 fill c200"}},
+        {"a lone D02 closes the contour it ends",
+         "G36*\nX0Y0D02*\nX1000Y0D01*\nX1000Y1000D01*\nD02*\nX2000Y1000D01*\nX2000Y0D01*\nG37*\n",
+         {"layer0 polygon (0,0) (1,0) (1,1) pen 0/0 c200 fill c200",
+          "layer0 polygon (1,1) (2,1) (2,0) pen 0/0 c200 fill c200"}},
+        {"a lone D02 before G37 keeps the colour of a draw (Altium pours)",
+         "G36*\nX0Y0D02*\nX1000Y0D01*\nX1000Y1000D01*\nX0Y0D01*\nD02*\nG37*\n",
+         {"layer0 polygon (0,0) (1,0) (1,1) (0,0) pen 0/0 c200 fill c200"}},
+        {"a region closed after a flash has the colour of a draw",
+         "G36*\nX0Y0D02*\nX1000Y0D01*\nX1000Y1000D01*\nD03*\nG37*\n",
+         {"layer0 circle (1,1) r 0.005 fill c200", "layer0 polygon (0,0) (1,0) (1,1) pen 0/0 c200 fill c200"}},
+        {"under LPC a region is clear however it ends",
+         "%LPC*%\nG36*\nX0Y0D02*\nX1000Y0D01*\nX1000Y1000D01*\nD02*\nG37*\nG36*\nX1000Y0D01*\nG37*\n",
+         {"layer0 polygon (0,0) (1,0) (1,1) pen 0/0 c0 fill c0", "layer0 polygon (1,1) (1,0) pen 0/0 c0 fill c0"}},
+        {"a lone D02 outside a region only sets the operation", "X500Y0D02*\nD01*\nD02*\nX1000Y0*\n", {}},
         {"G37 without contour draws nothing", "G36*\nG37*\n", {}},
-        {"an arc in a region adds a chord", "G36*\nX1000Y0D02*\nG03X0Y1000I-1000J0D01*\nX0Y0D01*\nG37*\n",
-         {"layer0 chord (0,0) r 1 start 0 sweep 90 fill c200",
-          "layer0 polygon (1,0) (0,1) (0,0) pen 0/0 c200 fill c200"}},
     };
     for (const ObjectsRow& row : rows) expectObjects(row);
+
+    // An arc in a region becomes points of its contour; no chord is added.
+    Parse arc("G36*\nX1000Y0D02*\nG03X0Y1000I-1000J0D01*\nX0Y0D01*\nG37*\n");
+    const Objects arcObjects = arc.objects();
+    ASSERT_EQ(arcObjects.size(), 1u);
+    EXPECT_EQ(arcObjects[0].rfind("layer0 polygon (1,0) (0.99", 0), 0u) << arcObjects[0];
+    EXPECT_NE(arcObjects[0].find(" (0,1) (0,0) pen 0/0 c200 fill c200"), std::string::npos) << arcObjects[0];
 
     Parse open("G36*\nX0Y0D02*\nX1000Y0D01*\nX1000Y1000D01*\n");
     EXPECT_EQ(open.result, 0) << "nothing drawn, the points are freed with the state";
     EXPECT_EQ(open.state.region.contourOpen, 1);
+}
+
+// A macro flash leaves the D-code mode at D03: a primitive's exposure colours
+// that primitive only, and a thermal's arcs leave the arc direction alone.
+TEST_F(InterpreterTest, MacroFlashKeepsTheModes) {
+    const ObjectsRow rows[] = {
+        {"the next statement without D flashes again", "%AMDOT*1,1,0.5,0,0*%\n%ADD10DOT*%\nD10*\nX0Y0D03*\nX2000Y0*\n",
+         {"layer0 circle (0,0) r 0.25 fill c200", "layer0 circle (2,0) r 0.25 fill c200"}},
+        {"also after a last primitive with exposure off",
+         "%AMRING*1,1,1,0,0*1,0,0.5,0,0*%\n%ADD10RING*%\nD10*\nX0Y0D03*\nX2000Y0*\n",
+         {"layer0 circle (0,0) r 0.5 fill c200", "layer0 circle (0,0) r 0.25 fill c0",
+          "layer0 circle (2,0) r 0.5 fill c200", "layer0 circle (2,0) r 0.25 fill c0"}},
+        {"a macro stroke keeps D01", "%AMDOT*1,0,0.5,0,0*%\n%ADD10DOT*%\nD10*\nX0Y0D02*\nX1000Y0D01*\nX2000Y0*\n",
+         {"layer0 line (0,0)-(1,0) pen 0/0 c0", "layer0 line (1,0)-(2,0) pen 0/0 c0"}},
+    };
+    for (const ObjectsRow& row : rows) expectObjects(row);
+
+    Parse thermal("%AMTH*7,0,0,1,0.6,0.2,0*%\n%ADD10TH*%\n%ADD11C,0.01*%\nG02*\nD10*\nX5000Y0D03*\nD11*\n"
+                  "X1000Y0D02*\nX0Y-1000I-1000J0D01*\n");
+    const auto objects = thermal.objects();
+    ASSERT_EQ(objects.size(), 5u);
+    EXPECT_EQ(objects.back(), "layer0 arc (0,0) r 1 start 270 sweep 90 pen 0/0 c200") << "still clockwise";
+    EXPECT_EQ(thermal.state.graphics.clockwise, 1);
+}
+
+// A rectangle stroke takes the layer's polarity like every other stroke.
+TEST_F(InterpreterTest, RectangleStrokeFollowsThePolarity) {
+    Parse parse("%ADD10R,0.1X0.1*%\nD10*\nX0Y0D02*\nX1000Y0D01*\n%LPC*%\nX0Y0D01*\n");
+    EXPECT_EQ(parse.objects(),
+              (Objects{"layer0 polygon (-0.05,0.05) (-0.05,-0.05) (1.05,-0.05) (1.05,0.05) pen 0/0 c200 fill c200",
+                       "layer1 polygon (1.05,0.05) (1.05,-0.05) (-0.05,-0.05) (-0.05,0.05) pen 0/0 c0 fill c0"}));
 }
 
 TEST_F(InterpreterTest, UnitScale) {

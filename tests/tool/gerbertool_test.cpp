@@ -1,32 +1,21 @@
 // gerbertool end to end: the commands' output, exit statuses and messages.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 
 #include "filter/test_files.h"
-#include "support/run_program.h"
+#include "tests/tool/tool_run.h"
 
 namespace {
 
-struct ToolRun {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-ToolRun gerbertool(const std::string& arguments) {
-    TempFile errors("", ".err");
-    const test_support::ProgramRun program =
-        test_support::runProgram(test_support::builtProgram("gerbertool") + " " + arguments + " 2>" + errors.path());
-    ToolRun run{program.status, program.output, ""};
-    std::ifstream in(errors.path());
-    run.err.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return run;
-}
+using namespace tool_test;
 
 std::string readBytes(const std::string& path, size_t count) {
     std::ifstream in(path, std::ios::binary);
@@ -120,6 +109,87 @@ TEST(Gerbertool, BadArgumentsPrintTheUsage) {
         EXPECT_EQ(run.status, 64);
         EXPECT_NE(run.err.find("Usage"), std::string::npos) << run.err;
     }
+}
+
+TEST(Gerbertool, VersionNamesTheProgram) {
+    const ToolRun run = gerbertool("--version");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out.rfind("gerbertool ", 0), 0u) << run.out;
+}
+
+// Several files are handled in turn: a line each on stdout, a line on stderr
+// for each failure, and the exit status of the worst.
+TEST(Gerbertool, SeveralFilesEachGetTheirLineAndTheWorstStatus) {
+    TempFile good(twoPads);
+    TempFile empty("%FSLAX24Y24*%\n%MOIN*%\nM02*\n");
+    const std::string missing = "/nonexistent/board.gbr";
+    struct Case {
+        std::string files;
+        int status;
+        size_t failures;
+    };
+    for (const Case& c : {Case{good.path() + " " + good.path(), 0, 0}, Case{good.path() + " " + empty.path(), 2, 1},
+                          Case{missing + " " + empty.path() + " " + good.path(), 1, 2}}) {
+        for (const char* command : {"info ", "dump "}) {
+            SCOPED_TRACE(command + c.files);
+            const ToolRun run = gerbertool(command + c.files);
+            EXPECT_EQ(run.status, c.status);
+            const size_t files = static_cast<size_t>(std::count(c.files.begin(), c.files.end(), ' ')) + 1;
+            EXPECT_EQ(static_cast<size_t>(std::count(run.out.begin(), run.out.end(), '\n')), files);
+            EXPECT_EQ(static_cast<size_t>(std::count(run.err.begin(), run.err.end(), '\n')), c.failures) << run.err;
+        }
+    }
+    const ToolRun info = gerbertool("info " + missing + " " + good.path() + " --size 10x3");
+    EXPECT_EQ(info.out, "{\"result\":-14}\n{\"result\":1,\"format\":169,\"width\":10,\"height\":3,"
+                        "\"bitsPerPixel\":24,\"imageBytes\":96,\"compression\":\"None\"}\n");
+    EXPECT_EQ(info.err, "gerbertool: " + missing + ": the file cannot be opened (code -14)\n");
+}
+
+TEST(Gerbertool, ConvertsSeveralFilesIntoAFolder) {
+    TempFile first(twoPads);
+    TempFile second(twoPads);
+    TempFile marker("", "");
+    const std::string pattern = marker.path() + "_folder";
+    ASSERT_TRUE(std::filesystem::create_directory(pattern));
+    const std::string folder = pattern + "/out/";
+    const ToolRun run = gerbertool("convert " + first.path() + " /nonexistent/board.gbr " + second.path() + " -o " +
+                                   folder);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "gerbertool: /nonexistent/board.gbr: the file cannot be opened (code -14)\n");
+    for (const std::string* file : {&first.path(), &second.path()}) {
+        const std::string name = *file;
+        const std::string saved = readFile(folder + name.substr(name.rfind('/') + 1));
+        EXPECT_NE(saved.find("%FSLAX43Y43*%"), std::string::npos) << name;
+        EXPECT_EQ(saved, gerbertool("convert " + name + " -o -").out);
+    }
+    std::filesystem::remove_all(pattern);
+    EXPECT_EQ(gerbertool("convert " + first.path() + " " + second.path() + " -o -").status, 64);
+}
+
+// "-" reads standard input and writes standard output, with the same bytes
+// as named files.
+TEST(Gerbertool, StandardInputAndOutputRoundTrip) {
+    TempFile file(twoPads);
+    TempFile saved("", ".gbr");
+    ASSERT_EQ(gerbertool("convert " + file.path() + " -o " + saved.path()).status, 0);
+    const ToolRun piped = gerbertool("convert - -o - < " + file.path());
+    EXPECT_EQ(piped.status, 0) << piped.err;
+    EXPECT_EQ(piped.out, readFile(saved.path()));
+    // What convert wrote to stdout reads back through stdin as the same drawing.
+    TempFile again(piped.out);
+    const ToolRun dumpFile = gerbertool("dump " + file.path());
+    const ToolRun dumpStdin = gerbertool("dump - < " + again.path());
+    EXPECT_EQ(dumpStdin.status, 0) << dumpStdin.err;
+    EXPECT_EQ(nlohmann::json::parse(dumpStdin.out), nlohmann::json::parse(dumpFile.out));
+    EXPECT_EQ(gerbertool("info - --size 10x3 < " + file.path()).out, gerbertool("info " + file.path() + " --size 10x3").out);
+#if !defined(_WIN32)  // no SVG or PDF on Windows
+    // SVG and PDF to stdout: the format from --format.
+    TempFile svg("", ".svg");
+    ASSERT_EQ(gerbertool("render " + file.path() + " -o " + svg.path()).status, 0);
+    EXPECT_EQ(gerbertool("render - --format svg -o - < " + file.path()).out, readFile(svg.path()));
+#endif
+    // Standard input can be read once only.
+    EXPECT_EQ(gerbertool("render - - -o - < " + file.path()).status, 64);
 }
 
 }  // namespace

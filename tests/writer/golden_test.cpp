@@ -112,12 +112,33 @@ G75*
 G02X1000Y0I0J-1000D01*
 G75*
 G03X1000Y0I-1000J0D01*)"},
+        {"the first straight draw after an arc says G01, once",
+         R"({"type":"arc","centre":[0,0],"radius":1,"start":0,"sweep":90,)" + pen(2) + "}," +
+             line("[0,1]", "[1,1]", 2) + "," + line("[1,1]", "[1,0]", 2) +
+             R"(,{"type":"arc","centre":[0,0],"radius":1,"start":0,"sweep":-90,)" + pen(2) + "}," +
+             line("[0,-1]", "[0,0]", 2),
+         R"(
+%ADD10C,2.000000*%
+G54D10*
+X1000D02*
+G75*
+G03X-0Y1000I-1000J0D01*
+X0Y1000D02*
+G01*
+X1000D01*
+Y0D01*
+G75*
+G02X-0Y-1000I-1000J0D01*
+X0Y-1000D02*
+G01*
+Y0D01*)"},
         {"a pie is never filled and closes through its centre", quarterChord("pie", filledWith(dark)), R"(
 %ADD10C,1.000000*%
 G54D10*
 X2000Y1000D02*
 G75*
 G03X1000Y2000I-1000J0D01*
+G01*
 X1000Y1000D01*
 X2000D01*)"},
         {"a chord filled with its own colour is a region, an unfilled one its outline",
@@ -128,10 +149,12 @@ G36*
 X2000Y1000D02*
 G75*
 G03X1000Y2000I-1000J0D01*
+G01*
 X2000Y1000D01*
 G37*
 G75*
 G03X1000Y2000I-1000J0D01*
+G01*
 X2000Y1000D01*)"},
         {"a chord filled with the background is a clear region and a dark outline",
          quarterChord("chord", filledWith(0)), R"(
@@ -142,11 +165,13 @@ G36*
 X2000Y1000D02*
 G75*
 G03X1000Y2000I-1000J0D01*
+G01*
 X2000Y1000D01*
 G37*
 %LPD*%
 G75*
 G03X1000Y2000I-1000J0D01*
+G01*
 X2000Y1000D01*)"},
 
         // Rectangles and polygons
@@ -225,9 +250,11 @@ G54D10*
 X-2000Y-1000D02*
 G75*
 G02X-2000Y1000I0J1000D01*
+G01*
 X2000D01*
 G75*
 G02X2000Y-1000I0J-1000D01*
+G01*
 X-2000D01*)"},
         {"a tall ellipse is a vertical obround, counter-clockwise", ellipse("[0,0]", "[1,3]", noFill), R"(
 %ADD10C,1.000000*%
@@ -235,9 +262,11 @@ G54D10*
 X-1000Y-2000D02*
 G75*
 G03X1000Y-2000I1000J0D01*
+G01*
 Y2000D01*
 G75*
 G03X-1000Y2000I-1000J0D01*
+G01*
 Y-2000D01*)"},
         {"an ellipse of equal radii is two half circles without sides", ellipse("[5,5]", "[2,2]", noFill), R"(
 %ADD10C,1.000000*%

@@ -80,6 +80,10 @@ const RoundTripRow roundTripRows[] = {
     {"arcs both ways", "%FSLAX24Y24*%\n%MOIN*%\n%ADD10C,0.010*%\nD10*\nG75*\nX0Y0D02*\nG03X10000Y0I5000J0D01*\n"
                        "G02X20000Y0I5000J0D01*\nM02*\n",
      true},
+    {"an arc and the straight draws after it",
+     "%FSLAX24Y24*%\n%MOIN*%\n%ADD10C,0.010*%\nD10*\nG75*\nX0Y0D02*\nG03X10000Y0I5000J0D01*\nG01*\n"
+     "X10000Y10000D01*\nX0Y10000D01*\nM02*\n",
+     true},
     {"a rectangle flash", "%FSLAX24Y24*%\n%MOIN*%\n%ADD11R,0.060X0.040*%\nD11*\nX30000Y0D03*\nM02*\n", true},
     {"a macro of a dark and a clear circle",
      "%FSLAX24Y24*%\n%MOIN*%\n%AMTHERM*1,1,0.1,0,0*1,0,0.05,0,0*%\n%ADD14THERM*%\nD14*\nX60000Y0D03*\nM02*\n",

@@ -133,17 +133,18 @@ GerbvPicture paintWithGerbv(const std::string& file, const Window& window, int32
     const double perInch = unitsPerInch(image);
     const double pixelsPerInch = window.pixelsPerUnit * perInch;
     makeStrokesHairlines(image, 1 / pixelsPerInch);
-    // One pixel more on every side, folded onto the edge afterwards: a
-    // hairline on the drawing's outermost edge lies half outside the window,
-    // and the module paints such edges into the outermost pixels.
+    // One pixel more on every side, folded onto the window's edge: a hairline
+    // on the drawing's outermost edge lies half outside the window, and the
+    // module paints such edges into the outermost pixels.
+    const int32_t frame = 1;
     gerbv_render_info_t info{};
     info.scaleFactorX = pixelsPerInch;
     info.scaleFactorY = pixelsPerInch;
-    info.lowerLeftX = (window.left - 1 / window.pixelsPerUnit) / perInch;
-    info.lowerLeftY = (window.top - (height + 1) / window.pixelsPerUnit) / perInch;
+    info.lowerLeftX = (window.left - frame / window.pixelsPerUnit) / perInch;
+    info.lowerLeftY = (window.top - (height + frame) / window.pixelsPerUnit) / perInch;
     info.renderType = GERBV_RENDER_TYPE_CAIRO_NORMAL;
-    info.displayWidth = width + 2;
-    info.displayHeight = height + 2;
+    info.displayWidth = width + 2 * frame;
+    info.displayHeight = height + 2 * frame;
     const Mask framed = render(project.project, info);
     picture.mask.width = width;
     picture.mask.height = height;
@@ -151,9 +152,10 @@ GerbvPicture paintWithGerbv(const std::string& file, const Window& window, int32
     for (int32_t y = 0; y < framed.height; ++y) {
         for (int32_t x = 0; x < framed.width; ++x) {
             if (!framed.lit[static_cast<size_t>(y) * framed.width + x]) continue;
-            const int32_t inX = std::clamp(x - 1, 0, width - 1);
-            const int32_t inY = std::clamp(y - 1, 0, height - 1);
-            picture.mask.lit[static_cast<size_t>(inY) * width + inX] = 1;
+            const int32_t inX = x - frame;
+            const int32_t inY = y - frame;
+            picture.mask.lit[static_cast<size_t>(std::clamp(inY, 0, height - 1)) * width +
+                             std::clamp(inX, 0, width - 1)] = 1;
         }
     }
     return picture;
@@ -170,7 +172,26 @@ GerbvPicture paintWithGerbvFitted(const std::string& file, int32_t longSide) {
     info.displayHeight = longSide;
     gerbv_render_zoom_to_fit_display(project.project, &info);
     if (!(std::isfinite(info.scaleFactorX) && info.scaleFactorX > 0)) return picture;
-    makeStrokesHairlines(project.project->file[0]->image, 1 / info.scaleFactorX);
+    gerbv_image_t* image = project.project->file[0]->image;
+    makeStrokesHairlines(image, 1 / info.scaleFactorX);
     picture.mask = render(project.project, info);
+    const double perInch = unitsPerInch(image);
+    int32_t left = picture.mask.width, right = -1, top = picture.mask.height, bottom = -1;
+    for (int32_t y = 0; y < picture.mask.height; ++y) {
+        for (int32_t x = 0; x < picture.mask.width; ++x) {
+            if (!picture.mask.lit[static_cast<size_t>(y) * picture.mask.width + x]) continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    if (right >= 0) {
+        picture.litBox[0] = (info.lowerLeftX + left / info.scaleFactorX) * perInch;
+        picture.litBox[1] = (info.lowerLeftY + (picture.mask.height - 1 - bottom) / info.scaleFactorY) * perInch;
+        picture.litBox[2] = (info.lowerLeftX + (right + 1) / info.scaleFactorX) * perInch;
+        picture.litBox[3] = (info.lowerLeftY + (picture.mask.height - top) / info.scaleFactorY) * perInch;
+        picture.litBoxPixel = perInch / info.scaleFactorX;
+    }
     return picture;
 }

@@ -107,24 +107,35 @@ std::string imageStem(const Options& options, const std::string& file) {
     return (fs::path(options.images) / name).string();
 }
 
+// What a render in another process hands back, before its pixels.
+struct SharedHeader {
+    int32_t loaded;
+    int32_t width;
+    int32_t height;
+    double litBox[4];
+    double litBoxPixel;
+};
+
 // Runs one of gerbv's renders in a process of its own, since gerbv aborts on
 // some malformed files; the mask comes back through shared memory.
 template <typename Render>
 GerbvPicture isolated(int32_t maxWidth, int32_t maxHeight, Render render) {
     GerbvPicture picture;
     const size_t pixels = static_cast<size_t>(maxWidth) * static_cast<size_t>(maxHeight);
-    const size_t bytes = 3 * sizeof(int32_t) + pixels;
+    const size_t bytes = sizeof(SharedHeader) + pixels;
     void* shared = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
     if (shared == MAP_FAILED) return render();
-    auto* header = static_cast<int32_t*>(shared);
-    auto* lit = reinterpret_cast<uint8_t*>(header + 3);
+    auto* header = static_cast<SharedHeader*>(shared);
+    auto* lit = static_cast<uint8_t*>(shared) + sizeof(SharedHeader);
     const pid_t pid = ::fork();
     if (pid == 0) {
         const GerbvPicture drawn = render();
         const bool fits = drawn.mask.width <= maxWidth && drawn.mask.height <= maxHeight;
-        header[0] = drawn.loaded && fits;
-        header[1] = fits ? drawn.mask.width : 0;
-        header[2] = fits ? drawn.mask.height : 0;
+        header->loaded = drawn.loaded && fits;
+        header->width = fits ? drawn.mask.width : 0;
+        header->height = fits ? drawn.mask.height : 0;
+        std::copy(drawn.litBox, drawn.litBox + 4, header->litBox);
+        header->litBoxPixel = drawn.litBoxPixel;
         if (fits) std::copy(drawn.mask.lit.begin(), drawn.mask.lit.end(), lit);
         ::_exit(0);
     }
@@ -132,13 +143,31 @@ GerbvPicture isolated(int32_t maxWidth, int32_t maxHeight, Render render) {
     if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         picture.crashed = true;
     } else {
-        picture.loaded = header[0] != 0;
-        picture.mask.width = header[1];
-        picture.mask.height = header[2];
-        picture.mask.lit.assign(lit, lit + static_cast<size_t>(header[1]) * static_cast<size_t>(header[2]));
+        picture.loaded = header->loaded != 0;
+        picture.mask.width = header->width;
+        picture.mask.height = header->height;
+        std::copy(header->litBox, header->litBox + 4, picture.litBox);
+        picture.litBoxPixel = header->litBoxPixel;
+        picture.mask.lit.assign(lit, lit + static_cast<size_t>(header->width) * static_cast<size_t>(header->height));
     }
     ::munmap(shared, bytes);
     return picture;
+}
+
+// How many of the module's pixels gerbv's picture reaches beyond the module's
+// window on its farthest side (copies of a step and repeat, an image offset),
+// beyond the tolerance and the coarser fitted picture's own pixel.
+int32_t reachBeyond(const Window& window, int32_t width, int32_t height, const GerbvPicture& fitted,
+                    int32_t tolerance) {
+    if (!(fitted.litBoxPixel > 0)) return 0;
+    const double pixel = 1 / window.pixelsPerUnit;
+    const double slack = (tolerance + 1) * pixel + fitted.litBoxPixel;
+    const double right = window.left + width * pixel;
+    const double bottom = window.top - height * pixel;
+    const double beyond = std::max({window.left - fitted.litBox[0], fitted.litBox[2] - right,
+                                    bottom - fitted.litBox[1], fitted.litBox[3] - window.top});
+    if (!(beyond > slack)) return 0;
+    return static_cast<int32_t>(std::min(beyond * window.pixelsPerUnit, 1e9));
 }
 
 Outcome compareFile(FltLoadFunction load, const Options& options, const std::string& file) {
@@ -166,16 +195,18 @@ Outcome compareFile(FltLoadFunction load, const Options& options, const std::str
     }
     outcome.difference = compareMasks(ours.mask, theirs.mask, options.tolerance);
     outcome.gerbvDraws = outcome.difference.litGerbv > 0;
-    if (!outcome.gerbvDraws && theirs.loaded) {
+    if (theirs.loaded) {
         const GerbvPicture fitted = isolated(options.longSide, options.longSide,
                                              [&] { return paintWithGerbvFitted(file, options.longSide); });
-        outcome.gerbvDraws = countLit(fitted.mask) > 0;
+        outcome.gerbvDraws = outcome.gerbvDraws || countLit(fitted.mask) > 0;
+        outcome.difference.beyondWindow =
+            reachBeyond(ours.window, ours.mask.width, ours.mask.height, fitted, options.tolerance);
     }
     const int64_t bad = outcome.difference.onlyOurs + outcome.difference.onlyGerbv;
     if (!outcome.gerbvDraws)
         outcome.verdict = "only-ours";
     else
-        outcome.verdict = bad <= options.allowed ? "agree" : "differ";
+        outcome.verdict = bad <= options.allowed && outcome.difference.beyondWindow == 0 ? "agree" : "differ";
     if (!options.images.empty()) {
         const std::string stem = imageStem(options, file);
         writeMaskPng(stem + ".ours.png", ours.mask);
@@ -188,8 +219,9 @@ Outcome compareFile(FltLoadFunction load, const Options& options, const std::str
 // One tab-separated line: index, file, verdict, module result, whether gerbv
 // draws, lit pixels of each, pixels only in ours and only in gerbv's, the
 // share of the lit pixels that differ, the box of the differences in pixels
-// and in drawing units, the picture's size, and how many of the differing
-// pixels lie on the picture's border.
+// and in drawing units, the picture's size, how many of the differing pixels
+// lie on the picture's border, and how far gerbv draws beyond the picture
+// (in pixels; 0 when within the tolerance).
 std::string formatOutcome(size_t index, const std::string& file, const Outcome& o) {
     const Difference& d = o.difference;
     const int64_t bad = d.onlyOurs + d.onlyGerbv;
@@ -203,11 +235,12 @@ std::string formatOutcome(size_t index, const std::string& file, const Outcome& 
     }
     std::array<char, 8192> line{};
     std::snprintf(line.data(), line.size(),
-                  "%zu\t%s\t%s\t%d\t%d\t%lld\t%lld\t%lld\t%lld\t%.3f\t%d,%d,%d,%d\t%.5g,%.5g,%.5g,%.5g\t%dx%d\t%lld\n", index,
+                  "%zu\t%s\t%s\t%d\t%d\t%lld\t%lld\t%lld\t%lld\t%.3f\t%d,%d,%d,%d\t%.5g,%.5g,%.5g,%.5g\t%dx%d\t%lld\t%lld\n", index,
                   file.c_str(), o.verdict.c_str(), o.result, o.gerbvDraws ? 1 : 0, static_cast<long long>(d.litOurs),
                   static_cast<long long>(d.litGerbv), static_cast<long long>(d.onlyOurs),
                   static_cast<long long>(d.onlyGerbv), share, d.boxLeft, d.boxTop, d.boxRight, d.boxBottom, x0, y0,
-                  x1, y1, o.width, o.height, static_cast<long long>(d.onBorder));
+                  x1, y1, o.width, o.height, static_cast<long long>(d.onBorder),
+                  static_cast<long long>(d.beyondWindow));
     return line.data();
 }
 
@@ -317,9 +350,12 @@ void printReport(const std::vector<std::string>& lines) {
         if (verdict == "nothing") {
             std::printf("NOTHING %s: the module's result is %s, gerbv draws a picture\n", f[1].c_str(), f[3].c_str());
         } else if (verdict == "differ") {
-            std::printf("DIFFER  %s: %lld px (%s%%) differ, %s only here, %s only in gerbv's; at %s px, %s in file units (%s)\n",
+            const std::string beyond =
+                f.size() > 14 && f[14] != "0" ? "; gerbv draws up to " + f[14] + " px beyond the picture" : "";
+            std::printf("DIFFER  %s: %lld px (%s%%) differ, %s only here, %s only in gerbv's%s; inside the picture "
+                        "at %s px, %s in file units (%s)\n",
                         f[1].c_str(), std::atoll(f[7].c_str()) + std::atoll(f[8].c_str()), f[9].c_str(),
-                        f[7].c_str(), f[8].c_str(), f[10].c_str(), f[11].c_str(), f[12].c_str());
+                        f[7].c_str(), f[8].c_str(), beyond.c_str(), f[10].c_str(), f[11].c_str(), f[12].c_str());
         } else {
             std::printf("%s %s\n", verdict == "timeout" ? "TIMEOUT" : "CRASHED", f[1].c_str());
         }

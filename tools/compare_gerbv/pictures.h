@@ -36,6 +36,11 @@ struct GerbvPicture {
     bool loaded = false;   // gerbv parsed the file into an image
     bool crashed = false;  // gerbv ended abnormally on the file
     Mask mask;
+    // Fitted renders only: the box of the lit pixels in drawing units (left,
+    // bottom, right, top) and one pixel's size in drawing units, 0 when
+    // nothing is lit.
+    double litBox[4] = {0, 0, 0, 0};
+    double litBoxPixel = 0;
 };
 
 
@@ -46,6 +51,7 @@ struct Difference {
     int64_t onlyOurs = 0;     // lit in ours with no lit pixel of gerbv's within the tolerance
     int64_t onlyGerbv = 0;    // lit in gerbv's with no lit pixel of ours within the tolerance
     int64_t onBorder = 0;     // those of either kind in the outermost rows and columns
+    int64_t beyondWindow = 0; // how far (pixels) gerbv draws beyond the window, 0 within the tolerance
     int32_t boxLeft = 0;      // the box around those pixels (columns and rows, inclusive)
     int32_t boxTop = 0;
     int32_t boxRight = -1;
@@ -69,7 +75,7 @@ FltLoadFunction openModule(const std::string& path, std::string& error);
 GerbvPicture paintWithGerbv(const std::string& file, const Window& window, int32_t width, int32_t height);
 
 // Renders `file` with libgerbv fitted into `longSide` pixels by its own extents
-// (used when the module draws nothing, to learn whether gerbv does).
+// (to learn whether gerbv draws anything, and where).
 GerbvPicture paintWithGerbvFitted(const std::string& file, int32_t longSide);
 
 // Compares two masks of the same size: a lit pixel of one counts as a

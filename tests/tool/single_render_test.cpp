@@ -1,0 +1,93 @@
+// One file without stack options renders as before the layer stacks came:
+// the PNG holds exactly the rows of the module's raster load, written by the
+// same encoder, whether it goes to a file or to standard output.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "filter/gerber_filter.h"
+#include "host/gerbertool/png_file.h"
+#include "tests/tool/tool_run.h"
+
+namespace {
+
+using namespace tool_test;
+
+struct Rows {
+    int32_t width;
+    int32_t height;
+    std::vector<uint8_t> pixels;
+};
+
+int32_t NV_CALL keepRow(void* context, BitmapRecord*, const uint8_t* row, int32_t, int32_t number, int32_t count,
+                        void*) {
+    auto* rows = static_cast<Rows*>(context);
+    if (number < 0 || number >= rows->height || count != 1) return -9;
+    std::memcpy(rows->pixels.data() + static_cast<size_t>(number) * rows->width * 3, row,
+                static_cast<size_t>(rows->width) * 3);
+    return 1;
+}
+
+// The module's raster load of `path` at the size, written as the PNG a host
+// would write; empty when the load fails.
+std::string moduleRender(const std::string& path, int32_t width, int32_t height, bool crisp) {
+    Rows rows{width, height, std::vector<uint8_t>(static_cast<size_t>(width) * height * 3)};
+    auto request = std::make_unique<LoadRequest>();
+    auto bitmap = std::make_unique<BitmapRecord>();
+    std::memset(request.get(), 0, sizeof(LoadRequest));
+    std::memset(bitmap.get(), 0, sizeof(BitmapRecord));
+    request->fileName = path.c_str();
+    request->mode = loadModeRaster;
+    request->width = width;
+    request->height = height;
+    request->hostBitmap = bitmap.get();
+    request->callback = keepRow;
+    request->callbackContext = &rows;
+    request->crispPaint = crisp ? 1 : 0;
+    if (fltLoad(request.get()) != 1) return {};
+    TempFile png("", ".png");
+    std::string error;
+    if (!writePng(png.path(), width, height, rows.pixels, error)) return {};
+    return readFile(png.path());
+}
+
+TEST(SingleFileRender, PngBytesAreTheModulesRasterRows) {
+    struct Case {
+        std::string file;
+        int32_t width, height;
+        bool crisp;
+    };
+    const std::string source = GF_SOURCE_DIR;
+    for (const Case& c : {Case{source + "/examples/board.gbr", 1000, 700, false},
+                          Case{source + "/examples/board.gbr", 333, 250, true},
+                          Case{source + "/tests/fixtures/copper_top.gbr", 640, 480, false}}) {
+        SCOPED_TRACE(c.file + " " + std::to_string(c.width) + "x" + std::to_string(c.height));
+        const std::string expected = moduleRender(c.file, c.width, c.height, c.crisp);
+        ASSERT_FALSE(expected.empty());
+        const std::string size = " --size " + std::to_string(c.width) + "x" + std::to_string(c.height) +
+                                 (c.crisp ? " --no-antialias" : "");
+        TempFile out("", ".png");
+        const ToolRun toFile = gerbertool("render " + c.file + " -o " + out.path() + size);
+        ASSERT_EQ(toFile.status, 0) << toFile.err;
+        EXPECT_TRUE(readFile(out.path()) == expected);
+        const ToolRun toStdout = gerbertool("render - -o -" + size + " < " + c.file);
+        ASSERT_EQ(toStdout.status, 0) << toStdout.err;
+        EXPECT_TRUE(toStdout.out == expected);
+        EXPECT_EQ(toStdout.err, "");
+    }
+}
+
+// Without --size the image has 1000 pixels on the drawing's longer side.
+TEST(SingleFileRender, DefaultSizeKeepsTheDrawingsAspect) {
+    TempFile out("", ".png");
+    const std::string board = std::string(GF_SOURCE_DIR) + "/examples/board.gbr";
+    ASSERT_EQ(gerbertool("render " + board + " -o " + out.path()).status, 0);
+    const Image image = readPng(out.path());
+    EXPECT_EQ(image.width, 1000);
+    EXPECT_EQ(readFile(out.path()), moduleRender(board, image.width, image.height, false));
+}
+
+}  // namespace
