@@ -41,20 +41,24 @@ double evaluate(const CubicInU& c, double u) {
 int32_t walkNodes(GerberWriteState* state, const VectorPoint* points, const uint8_t* types, int32_t count,
                   int32_t closeFigures) {
     const VectorPoint* current = nullptr;
+    // The last plain move before the node being walked (a move with the close
+    // bit does not start a figure here), or the first node: where a closing
+    // node draws back to. Kept as the walk passes every node, control points
+    // and skipped nodes included, so that a close costs no search.
+    int32_t figureStart = 0;
+    int32_t passed = 0;
     int32_t r = resultOk;
     int32_t i = 0;
     while (i < count && r == resultOk) {
+        for (; passed < i; ++passed) {
+            if (types[passed] == PATH_MOVE_TO) figureStart = passed;
+        }
         const uint8_t type = types[i];
         const bool closing = closeFigures == 1 && (type == PATH_LINE_TO_CLOSE || type == PATH_BEZIER_TO_CLOSE);
         if (closing) {
             if (current) {
                 r = emitLine(state, current, &points[i]);
-                if (r == resultOk) {
-                    // A move with the close bit does not start a figure here.
-                    int32_t j = i;
-                    while (j > 0 && types[j] != PATH_MOVE_TO) --j;
-                    r = emitLine(state, &points[i], &points[j]);
-                }
+                if (r == resultOk) r = emitLine(state, &points[i], &points[figureStart]);
             }
             current = &points[i];
             i += 1;

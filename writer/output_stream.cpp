@@ -1,10 +1,11 @@
-// Statement formatting and output. Numbers follow printf's "%f" and "%.0f"
-// except at an exact tie, which goes away from zero (glibc rounds it to even).
+// Statement formatting and output. Numbers are the C locale's "%f" and
+// "%.0f" whatever the host's locale, except at an exact tie, which goes away
+// from zero (glibc rounds it to even).
 #include "writer/output_stream.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdarg>
-#include <cstdio>
 
 #include "filter/result_codes.h"
 #include "kernels/nvimage.h"
@@ -49,24 +50,49 @@ int32_t incrementMagnitude(char* text, int32_t length, int32_t room) {
     return length + 1;
 }
 
+// The exact decimal text of value with decimals decimals, correctly rounded
+// (ties to even) and with a point whatever the locale. Its length, or -1.
+int32_t fixedText(char* text, int32_t room, double value, int32_t decimals) {
+    const std::to_chars_result r = std::to_chars(text, text + room - 1, value, std::chars_format::fixed, decimals);
+    if (r.ec != std::errc()) return -1;
+    *r.ptr = '\0';
+    return static_cast<int32_t>(r.ptr - text);
+}
+
+// Marks the save failed on a number no reader could read; nothing more is written.
+int32_t refuseNumber(GerberWriteState* state) {
+    // After an earlier failure nothing is written, and that failure stays the save's.
+    if (state->writeFailed) return state->unwritableNumber ? resultNotGerber : resultWriteFailed;
+    state->writeFailed = 1;
+    state->unwritableNumber = 1;
+    return resultNotGerber;
+}
+
 }  // namespace
 
+int32_t requireFinite(GerberWriteState* state, std::initializer_list<double> values) {
+    for (const double value : values) {
+        if (!std::isfinite(value)) return refuseNumber(state);
+    }
+    return resultOk;
+}
+
 int32_t formatFixed(char* out, int32_t room, double value, int32_t decimals) {
-    if (decimals < 0 || decimals > maxDecimals || room <= 0) return -1;
+    if (decimals < 0 || decimals > maxDecimals || room <= 0 || !std::isfinite(value)) return -1;
     char text[numberBufferSize];
     int32_t length;
     if (isExactTie(value, decimals)) {
         // One decimal more prints the tie exactly, ending in 5; drop that digit
         // (and a point left without decimals) and round the magnitude up.
-        length = std::snprintf(text, sizeof text, "%.*f", decimals + 1, value);
-        if (length <= 1 || length >= numberBufferSize) return -1;
+        length = fixedText(text, numberBufferSize, value, decimals + 1);
+        if (length <= 1) return -1;
         length -= decimals == 0 ? 2 : 1;
         text[length] = '\0';
         length = incrementMagnitude(text, length, numberBufferSize);
         if (length < 0) return -1;
     } else {
-        length = std::snprintf(text, sizeof text, "%.*f", decimals, value);
-        if (length < 0 || length >= numberBufferSize) return -1;
+        length = fixedText(text, numberBufferSize, value, decimals);
+        if (length < 0) return -1;
     }
     if (length >= room) return -1;
     for (int32_t i = 0; i <= length; ++i) out[i] = text[i];
@@ -80,6 +106,7 @@ int32_t writeStatement(GerberWriteState* state, const char* format, ...) {
     char buffer[statementBufferSize];
     int32_t length = 0;
     bool fits = true;
+    bool finite = true;
     va_list values;
     va_start(values, format);
     for (const char* f = format; *f && fits; ++f) {
@@ -98,20 +125,22 @@ int32_t writeStatement(GerberWriteState* state, const char* format, ...) {
             }
         } else if (f[1] == 'd') {
             f += 1;
-            const int n = std::snprintf(buffer + length, static_cast<size_t>(room), "%d", va_arg(values, int));
-            written = n >= 0 && n < room ? n : -1;
-        } else if (f[1] == 'f') {
-            f += 1;
-            written = formatFixed(buffer + length, room, va_arg(values, double), 6);
-        } else if (f[1] == '.' && f[2] == '0' && f[3] == 'f') {
-            f += 3;
-            written = formatFixed(buffer + length, room, va_arg(values, double), 0);
+            const std::to_chars_result r = std::to_chars(buffer + length, buffer + length + room - 1, va_arg(values, int));
+            written = r.ec == std::errc() ? static_cast<int32_t>(r.ptr - (buffer + length)) : -1;
+        } else if (f[1] == 'f' || (f[1] == '.' && f[2] == '0' && f[3] == 'f')) {
+            const int32_t decimals = f[1] == 'f' ? 6 : 0;
+            f += f[1] == 'f' ? 1 : 3;
+            const double value = va_arg(values, double);
+            finite = finite && std::isfinite(value);
+            written = formatFixed(buffer + length, room, value, decimals);
         }
         // Any other directive is not one of the statement formats: refused.
         fits = written >= 0;
         if (fits) length += written;
     }
     va_end(values);
+    // An infinite or undefined number would be text no reader can read.
+    if (!finite) return refuseNumber(state);
     if (!fits || state->writeFailed) {
         state->writeFailed = 1;
         return resultWriteFailed;

@@ -21,17 +21,22 @@ int32_t NV_CALL writeObjectCallback(void* /*unused*/, ObjectHandle* object, void
 // than 1 in the second walk leaves the trailer to decide, but a failed write
 // there fails the save: the file lacks statements, and a host told 1 would
 // take it for the whole drawing.
+// The code of a failed save once a statement could not be written.
+int32_t failedSave(const GerberWriteState* state) {
+    return state->unwritableNumber ? resultNotGerber : resultWriteFailed;
+}
+
 int32_t writeContents(GerberWriteState* state) {
     int32_t r = writeHeader(state);
     if (r != resultOk) return r;
     state->pass = passApertures;
     r = walkObjects(state);
-    if (state->writeFailed) return resultWriteFailed;
+    if (state->writeFailed) return failedSave(state);
     if (r != resultOk) return r;
     state->pass = passStatements;
     state->selectedAperture = 0;
     walkObjects(state);
-    if (state->writeFailed) return resultWriteFailed;
+    if (state->writeFailed) return failedSave(state);
     return writeStatement(state, "\r\n%%M02*%%\r\n");
 }
 

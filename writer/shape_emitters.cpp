@@ -59,6 +59,26 @@ int32_t drawRectangle(GerberWriteState* state, const OutputPoint& a, const Outpu
     return r;
 }
 
+// A rectangle the drawing turns about its centre: its four corners, turned
+// counter-clockwise by `rotation` degrees, and back to the first.
+int32_t drawTurnedRectangle(GerberWriteState* state, const OutputPoint& a, const OutputPoint& b, double rotation) {
+    const double turn = rotation * (3.14159265358979323846 / 180.0);
+    const double c = std::cos(turn);
+    const double s = std::sin(turn);
+    const double cx = (a.x + b.x) / 2;
+    const double cy = (a.y + b.y) / 2;
+    const double hx = std::fabs(b.x - a.x) / 2;
+    const double hy = std::fabs(b.y - a.y) / 2;
+    const double corners[5][2] = {{-hx, -hy}, {hx, -hy}, {hx, hy}, {-hx, hy}, {-hx, -hy}};
+    int32_t r = resultOk;
+    for (int32_t i = 0; i < 5 && r == resultOk; ++i) {
+        const double x = cx + corners[i][0] * c - corners[i][1] * s;
+        const double y = cy + corners[i][0] * s + corners[i][1] * c;
+        r = writeCoordinate(state, x, y, i == 0 ? 2 : 1);
+    }
+    return r;
+}
+
 int32_t drawPolygon(GerberWriteState* state, const VectorPoint* points, int32_t count) {
     if (count <= 0) return resultOk;
     const OutputPoint first = toOutput(&points[0]);
@@ -102,9 +122,11 @@ int32_t drawObround(GerberWriteState* state, const OutputPoint& p, const OutputP
 }  // namespace
 
 int32_t writeCoordinate(GerberWriteState* state, double x, double y, int32_t dCode) {
+    // The statement goes out in pieces: both numbers are checked first.
+    int32_t r = requireFinite(state, {x, y});
+    if (r != resultOk) return r;
     // Unrounded comparison: a change below the printed precision is written again.
     if (x == state->lastX && y == state->lastY) return resultOk;
-    int32_t r = resultOk;
     // G02 and G03 are modal: the first straight draw after an arc says G01.
     if (dCode == 1 && state->circularMode == 1) {
         r = writeStatement(state, "\r\nG01*");
@@ -149,16 +171,18 @@ int32_t emitPolyline(GerberWriteState* state, const VectorPoint* points, int32_t
     return r;
 }
 
-int32_t emitRectangle(GerberWriteState* state, const VectorPoint* corner1, const VectorPoint* corner2) {
+int32_t emitRectangle(GerberWriteState* state, const VectorPoint* corner1, const VectorPoint* corner2,
+                      double rotation) {
     const FillScheme scheme = fillScheme(state);
     const OutputPoint a = toOutput(corner1);
     const OutputPoint b = toOutput(corner2);
+    auto draw = [&] { return rotation == 0.0 ? drawRectangle(state, a, b) : drawTurnedRectangle(state, a, b, rotation); };
     int32_t r = beginRegion(state, scheme);
-    if (r == resultOk) r = drawRectangle(state, a, b);
+    if (r == resultOk) r = draw();
     if (r == resultOk) r = endRegion(state, scheme);
     if (r == resultOk && scheme.twice) {
         r = beginOutline(state, 1);
-        if (r == resultOk) r = drawRectangle(state, a, b);
+        if (r == resultOk) r = draw();
     }
     return r;
 }
@@ -187,7 +211,10 @@ int32_t emitArc(GerberWriteState* state, const VectorPoint* centre, double radiu
     const OutputPoint E = toOutput(&e);
     const OutputPoint C = toOutput(centre);
 
-    int32_t r = writeCoordinate(state, S.x, S.y, 2);
+    // The move and the arc statement go out in pieces: all checked first.
+    int32_t r = requireFinite(state, {S.x, S.y, E.x, E.y, C.x, C.y});
+    if (r != resultOk) return r;
+    r = writeCoordinate(state, S.x, S.y, 2);
     if (r != resultOk) return r;
     state->lastX = E.x;
     state->lastY = E.y;

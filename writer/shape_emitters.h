@@ -17,7 +17,10 @@ int32_t writeFlash(GerberWriteState* state, double x, double y);
 int32_t emitPoint(GerberWriteState* state, const VectorPoint* point);
 int32_t emitLine(GerberWriteState* state, const VectorPoint* from, const VectorPoint* to);
 int32_t emitPolyline(GerberWriteState* state, const VectorPoint* points, int32_t count);
-int32_t emitRectangle(GerberWriteState* state, const VectorPoint* corner1, const VectorPoint* corner2);
+// A rectangle by its two corners, turned about its centre by the rotation
+// (degrees, counter-clockwise) it carries in the drawing.
+int32_t emitRectangle(GerberWriteState* state, const VectorPoint* corner1, const VectorPoint* corner2,
+                      double rotation);
 int32_t emitPolygon(GerberWriteState* state, const VectorPoint* points, int32_t count);
 // An arc of `sweep` degrees from `start`, counter-clockwise when sweep is not
 // negative; kind OBJECT_PIE closes it through the centre, OBJECT_CHORD with a

@@ -20,6 +20,7 @@ constexpr int32_t brushStyleNone = 1;
 constexpr int32_t highestObjectType = OBJECT_CLOSED_POLYLINE;
 // Keys beyond this many would make aperture numbers or block sizes overflow.
 constexpr int32_t maxApertureKeys = 0x10000000;
+constexpr double hairlineAperture = 0.001;
 
 struct ObjectTypeRow {
     int32_t readAs;         // 0: a type the writer skips
@@ -103,11 +104,16 @@ int32_t reserveApertureKey(GerberWriteState* state) {
 
 // The circle rule: a circle filled with a colour of its own is a filled disc;
 // any other circle, one filled with the background included, is a ring drawn
-// in its pen's polarity.
+// in its pen's polarity. One filled with the background under a pen of the
+// background too is all background, a clear disc: it is a solid disc under
+// LPC, since a ring there would leave its hole dark when read back (a circle
+// aperture with a hole loads as exactly such a disc).
 void decideCirclePolarity(GerberWriteState* state, const PenRecord* pen, const BrushRecord* brush) {
     state->circleObject = 1;
     decidePolarity(state, pen, brush, 0);
+    const bool filledWithBackground = state->filled == 1 && state->fillIsBackground == 1;
     if (state->filled == 0 || state->fillIsBackground != 0) decidePolarity(state, pen, brush, 1);
+    if (filledWithBackground && state->penVisible == 0) state->filled = 1;
 }
 
 // The second pass's shape of one object.
@@ -115,7 +121,9 @@ int32_t emitObject(GerberWriteState* state, const ObjectHandle* object, int32_t 
     switch (type) {
         case OBJECT_POINT: return emitPoint(state, &record->point.point);
         case OBJECT_LINE: return emitLine(state, &record->line.start, &record->line.end);
-        case OBJECT_RECTANGLE: return emitRectangle(state, &record->rectangle.corner1, &record->rectangle.corner2);
+        case OBJECT_RECTANGLE:
+            return emitRectangle(state, &record->rectangle.corner1, &record->rectangle.corner2,
+                                 record->rectangle.header.rotation);
         case OBJECT_POLYLINE: return emitPolyline(state, record->polyline.points, record->polyline.count);
         case OBJECT_BEZIER:
             // Only the first four points are a curve; fewer make none.
@@ -245,9 +253,11 @@ int32_t prepareAperture(GerberWriteState* state, int32_t number, int32_t penWidt
 // Every aperture is a circle: a pen's round tip, a solid disc, or a ring
 // whose hole leaves the pen's width of outline. An outline at least as wide
 // as the circle covers it whole: that ring is a solid disc, since a hole of
-// no or negative size is no valid aperture.
+// no or negative size is no valid aperture. A hairline pen (width 0) gets the
+// thinnest aperture the written thousandths hold, which reads back as a
+// hairline: any width below one unit does.
 int32_t defineAperture(GerberWriteState* state, int32_t number, double width, double diameter) {
-    if (width == 0.0) width = 1.0;
+    if (width == 0.0) width = hairlineAperture;
     int32_t r;
     if (state->circleObject == 1) {
         state->circleObject = 0;

@@ -37,6 +37,9 @@ struct GerberWriteState {
     // Set by the first failed write; no statement is written after it, so a
     // file never has a hole in it, whatever the enumeration does next.
     int32_t writeFailed;
+    // Set with writeFailed when a number was infinite or not a number: the
+    // save fails with -9 instead of -5.
+    int32_t unwritableNumber;
     DrawingRecord drawing;
 };
 

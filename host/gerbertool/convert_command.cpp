@@ -1,6 +1,7 @@
 // gerbertool convert: a vector load of a Gerber file, saved again through the
 // module's fltSave.
 #include <filesystem>
+#include <set>
 #include <system_error>
 
 #include "host/gerbertool/commands.h"
@@ -40,6 +41,7 @@ int runConvert(const FilterModule& module, InputFiles& inputs, const std::vector
                             (output != "-" && std::filesystem::is_directory(output, ignored));
     if (intoFolder) std::filesystem::create_directories(output, ignored);
     int status = exitOk;
+    std::set<std::string> written;
     for (const std::string& name : files) {
         std::string error;
         const std::string input = inputs.resolve(name, error);
@@ -51,6 +53,11 @@ int runConvert(const FilterModule& module, InputFiles& inputs, const std::vector
         if (intoFolder) {
             const std::string base = name == "-" ? "stdin.gbr" : std::filesystem::path(name).filename().string();
             target = (std::filesystem::path(output) / base).string();
+            // Two inputs of one name would leave only the second.
+            if (!written.insert(target).second) {
+                status = worseStatus(status, reportError(name, "another file was already saved as " + target));
+                continue;
+            }
         }
         status = worseStatus(status, convertOne(module, name, input, target));
     }

@@ -22,7 +22,18 @@ struct Refusal : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-[[noreturn]] void refuse(const std::string& path, const std::string& what) { throw Refusal(path + ": " + what); }
+// Messages are printed as one line: control characters of the input that a
+// message quotes (an unknown key, say) become spaces. A NUL would also end
+// the exception's text early, leaving an empty message that reads as success.
+std::string oneLine(std::string message) {
+    for (char& c : message)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
+    return message;
+}
+
+[[noreturn]] void refuse(const std::string& path, const std::string& what) {
+    throw Refusal(oneLine(path + ": " + what));
+}
 
 // An object ready for vecAddObject; its point and node type arrays are linked
 // into the record when it is added.
@@ -432,14 +443,18 @@ std::string readDrawingJson(const std::string& text, DrawingRecord* drawing) {
     Json root;
     try {
         root = Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        return std::string("malformed JSON: ") + e.what();
+    } catch (const Json::exception& e) {
+        // A syntax error, and also a number outside the range of a double
+        // (1e400), which the parser reports as out of range.
+        return oneLine(std::string("malformed JSON: ") + e.what());
     }
     PendingDrawing pending;
     try {
         pending = readDrawing(root);
     } catch (const Refusal& e) {
         return e.what();
+    } catch (const Json::exception& e) {
+        return oneLine(std::string("malformed drawing: ") + e.what());
     }
     return buildDrawing(pending, drawing);
 }

@@ -40,7 +40,9 @@ struct Frame {
 };
 
 // Paints the stack as SVG or PDF into `output`: the background, then each
-// layer as a group of its own in its colour and alpha. Returns the exit status.
+// layer as a group of its own in its colour and alpha. Returns the exit
+// status. Beside renderVector in render_vector.cpp, as it needs cairo's
+// vector surfaces.
 int stackToVector(const std::vector<Layer>& layers, const Frame& frame, ImageSize size, const std::string& output,
                   const RenderOptions& options);
 

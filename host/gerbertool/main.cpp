@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 #include <iostream>
+#include <new>
 
 #include "host/gerbertool/colours.h"
 #include "host/gerbertool/commands.h"
@@ -100,8 +101,8 @@ int main(int argc, char** argv) {
         ->check(CLI::IsMember({"x", "y"}));
 
     auto* draw = app.add_subcommand("draw", "build a drawing from JSON and save it as RS-274X");
-    draw->add_option("DRAWING", file, "drawing JSON")->required();
-    draw->add_option("-o,--output", output, "OUT.gbr")->required();
+    draw->add_option("DRAWING", file, "drawing JSON (- reads standard input)")->required();
+    draw->add_option("-o,--output", output, "OUT.gbr (- writes standard output)")->required();
 
     auto* convert = app.add_subcommand("convert", "load Gerber files as drawings and save them again");
     convert->add_option("FILE", files, "Gerber files (- reads standard input)")->required();
@@ -164,10 +165,17 @@ int main(int argc, char** argv) {
     progress().enable(quiet);
 
     InputFiles inputs;
-    if (*info) return runInfo(module, inputs, files, size, fitMode);
-    if (*dump) return runDump(module, inputs, files);
-    if (*render) return runRender(module, inputs, renderOptions);
-    if (*draw) return runDraw(module, file, output);
-    if (*convert) return runConvert(module, inputs, files, output);
+    try {
+        if (*info) return runInfo(module, inputs, files, size, fitMode);
+        if (*dump) return runDump(module, inputs, files);
+        if (*render) return runRender(module, inputs, renderOptions);
+        if (*draw) return runDraw(module, file, output);
+        if (*convert) return runConvert(module, inputs, files, output);
+    } catch (const std::bad_alloc&) {
+        // An image too large for memory, say.
+        progress().clear();
+        std::cerr << "gerbertool: out of memory\n";
+        return exitFailed;
+    }
     return exitUsage;
 }

@@ -1,17 +1,23 @@
 // SVG and PDF output: a vector load of the file, painted by the vector
 // kernel's painter onto cairo's vector surfaces, so that a board keeps its
-// shapes when it is zoomed.
+// shapes when it is zoomed. Layer stacks likewise: each layer a group of its
+// own, painted by the painter's cairo backend in the layer's colour, its
+// clear objects erasing inside the group only, then laid on with the layer's
+// alpha.
 #include <cairo-pdf.h>
 #include <cairo-svg.h>
 #include <cairo.h>
 
 #include <memory>
+#include <vector>
 
 #include "filter/result_codes.h"
 #include "host/gerbertool/commands.h"
 #include "host/gerbertool/host_drawing.h"
+#include "host/gerbertool/layer_stack.h"
 #include "host/gerbertool/progress.h"
 #include "host/nvvector/nvvector_host.h"
+#include "host/nvvector/painter_cairo.h"
 
 namespace {
 
@@ -23,6 +29,9 @@ struct SurfaceDeleter {
 };
 struct ContextDeleter {
     void operator()(cairo_t* cr) const { cairo_destroy(cr); }
+};
+struct PatternDeleter {
+    void operator()(cairo_pattern_t* pattern) const { cairo_pattern_destroy(pattern); }
 };
 
 }  // namespace
@@ -55,3 +64,101 @@ int renderVector(const FilterModule& module, const std::string& input, const std
         return reportError(options.output, cairo_status_to_string(cairo_surface_status(surface.get())));
     return exitOk;
 }
+
+namespace stack {
+namespace {
+
+// Paints one layer of a stack through the painter's cairo backend: no
+// background, objects of the drawing's background colour (its clear
+// polarity) erasing what the layer painted beneath them, every other object
+// in the layer's colour. Meant for a group of the layer's own.
+class InkBackend final : public nvvector::PaintBackend {
+public:
+    InkBackend(std::unique_ptr<nvvector::PaintBackend> inner, cairo_t* cr, uint32_t ink, uint32_t erase)
+        : inner_(std::move(inner)), cr_(cr), ink_(ink), erase_(erase) {}
+
+    void fillTarget(uint32_t) override {}
+    void fill(nvvector::PathElements path, uint32_t colour, nvvector::FillRule rule) override {
+        useOperatorFor(colour);
+        inner_->fill(path, ink_, rule);
+    }
+    void stroke(nvvector::PathElements path, uint32_t colour, double width) override {
+        useOperatorFor(colour);
+        inner_->stroke(path, ink_, width);
+    }
+    bool outOfMemory() const override { return inner_->outOfMemory(); }
+
+private:
+    void useOperatorFor(uint32_t colour) {
+        cairo_set_operator(cr_, colour == erase_ ? CAIRO_OPERATOR_CLEAR : CAIRO_OPERATOR_OVER);
+    }
+
+    std::unique_ptr<nvvector::PaintBackend> inner_;
+    cairo_t* cr_;
+    uint32_t ink_;
+    uint32_t erase_;
+};
+
+// Paints the layer on `cr` in its ink, fitted into the area.
+int32_t paintInk(cairo_t* cr, DrawingRecord* drawing, const nvvector::PaintArea& area, bool antialias,
+                 uint32_t ink) {
+    const uint32_t erase = vecGetBackgroundColor(drawing);
+    const nvvector::DeviceRect clip = {area.left, area.top, area.left + area.width, area.top + area.height};
+    return nvvector::paintDrawingWith(drawing, area, antialias, [&](const nvvector::PaintView& view) {
+        std::unique_ptr<nvvector::PaintBackend> backend;
+        if (auto inner = nvvector::makeCairoBackend(cr, clip, view, antialias))
+            backend = std::make_unique<InkBackend>(std::move(inner), cr, ink, erase);
+        return backend;
+    });
+}
+
+uint32_t inkOf(const Rgba& colour) {
+    return colour.red | (static_cast<uint32_t>(colour.green) << 8) | (static_cast<uint32_t>(colour.blue) << 16);
+}
+
+}  // namespace
+
+int stackToVector(const std::vector<Layer>& layers, const Frame& frame, ImageSize size, const std::string& output,
+                  const RenderOptions& options) {
+    std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface(
+        options.format == "pdf" ? cairo_pdf_surface_create(output.c_str(), size.width, size.height)
+                                : cairo_svg_surface_create(output.c_str(), size.width, size.height));
+    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
+        return reportError(options.output, cairo_status_to_string(cairo_surface_status(surface.get())));
+    // cairo's SVG surface loses memory when a group it painted goes before
+    // the surface is finished, so the groups are kept until then.
+    std::vector<std::unique_ptr<cairo_pattern_t, PatternDeleter>> groups;
+    std::unique_ptr<cairo_t, ContextDeleter> cr(cairo_create(surface.get()));
+    if (options.mirror == Mirror::x) {
+        cairo_translate(cr.get(), size.width, 0);
+        cairo_scale(cr.get(), -1, 1);
+    } else if (options.mirror == Mirror::y) {
+        cairo_translate(cr.get(), 0, size.height);
+        cairo_scale(cr.get(), 1, -1);
+    }
+    const Rgba& background = options.background;
+    cairo_set_source_rgb(cr.get(), background.red / 255.0, background.green / 255.0, background.blue / 255.0);
+    cairo_paint(cr.get());
+    for (size_t index = 0; index < layers.size(); ++index) {
+        const Layer& layer = layers[index];
+        if (!layer.drawn) continue;
+        progress().stage("painting " + options.inputs[index], static_cast<int64_t>(layers.size()), "layers",
+                         static_cast<int64_t>(index));
+        cairo_push_group(cr.get());
+        const int32_t painted =
+            paintInk(cr.get(), layer.drawing->get(), frame.areaOf(layer.extents), options.antialias,
+                     inkOf(layer.colour));
+        groups.emplace_back(cairo_pop_group(cr.get()));
+        if (painted != resultOk) return reportResult(options.inputs[index], painted);
+        cairo_set_source(cr.get(), groups.back().get());
+        cairo_paint_with_alpha(cr.get(), layer.colour.alpha / 255.0);
+    }
+    cr.reset();
+    progress().stage("writing " + options.output, 0, "");
+    cairo_surface_finish(surface.get());
+    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
+        return reportError(options.output, cairo_status_to_string(cairo_surface_status(surface.get())));
+    return exitOk;
+}
+
+}  // namespace stack

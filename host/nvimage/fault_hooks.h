@@ -15,7 +15,11 @@ public:
     void failWriteAt(int32_t n) { writeCountdown_ = n; }
 
     bool shouldFailAllocation() { return countDown(allocationCountdown_); }
-    bool shouldFailWrite() { return countDown(writeCountdown_); }
+    bool shouldFailWrite() {
+        ++writes_;
+        return countDown(writeCountdown_);
+    }
+    int32_t writes() const { return writes_.load(); }
 
 private:
     static bool countDown(std::atomic<int32_t>& countdown) {
@@ -27,6 +31,7 @@ private:
 
     std::atomic<int32_t> allocationCountdown_{0};
     std::atomic<int32_t> writeCountdown_{0};
+    std::atomic<int32_t> writes_{0};
 };
 
 FaultHooks& faultHooks();

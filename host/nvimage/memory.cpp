@@ -41,5 +41,6 @@ NV_EXPORT void NV_CALL krnTestFailAllocation(int32_t n) { nvimage::faultHooks().
 NV_EXPORT void NV_CALL krnTestFailWrite(int32_t n) { nvimage::faultHooks().failWriteAt(n); }
 NV_EXPORT int32_t NV_CALL krnTestAllocationCount(void) { return allocations.load(); }
 NV_EXPORT int32_t NV_CALL krnTestLiveBlocks(void) { return liveBlocks.load(); }
+NV_EXPORT int32_t NV_CALL krnTestWriteCount(void) { return nvimage::faultHooks().writes(); }
 
 }  // extern "C"

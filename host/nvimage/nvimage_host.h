@@ -22,9 +22,11 @@ NVIMAGE_API int32_t NV_CALL krnSurfaceGetPixels(KrnSurface* surface, KrnSurfaceP
 // environment set them when the kernel loads.
 NVIMAGE_API void NV_CALL krnTestFailAllocation(int32_t n);
 NVIMAGE_API void NV_CALL krnTestFailWrite(int32_t n);
-// Allocations made since the kernel loaded, and blocks still live.
+// Allocations made since the kernel loaded, blocks still live, and file
+// writes attempted since the kernel loaded.
 NVIMAGE_API int32_t NV_CALL krnTestAllocationCount(void);
 NVIMAGE_API int32_t NV_CALL krnTestLiveBlocks(void);
+NVIMAGE_API int32_t NV_CALL krnTestWriteCount(void);
 
 // Progress of reads: after every krnFileRead that delivered bytes, `hook`
 // gets the context, the file handle and the number of bytes. One hook for the

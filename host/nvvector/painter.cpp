@@ -13,14 +13,18 @@
 // with objects they do not touch.
 //
 // On an image the target is cut into bands of rows, each painted by a thread
-// of its own from the objects that reach into it.
+// of its own from the objects that reach into it, while the painter gathers
+// the next batches.
 #include "host/nvvector/painter.h"
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
+#include <deque>
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <mutex>
 #include <system_error>
 #include <thread>
 #include <unordered_map>
@@ -242,10 +246,12 @@ private:
 // `paintBands` whenever enough are held back and at the end.
 class Painter {
 public:
-    using PaintBands = std::function<void(const std::vector<Batch>&)>;
+    // Takes the batches held back; may paint them later, in the order given.
+    using PaintBands = std::function<void(std::vector<Batch>&&)>;
 
-    Painter(const PaintView& view, const PaintArea& area, BandLayout bands, PaintBands paintBands)
+    Painter(const PaintView& view, const PaintArea& area, BandLayout bands, bool crisp, PaintBands paintBands)
         : view_(view),
+          crisp_(crisp),
           area_(area),
           bands_(bands),
           paintBands_(std::move(paintBands)),
@@ -259,8 +265,8 @@ public:
 
     // Paints every batch held back, in order.
     void flush() {
-        if (!batches_.empty()) paintBands_(batches_);
-        batches_.clear();
+        if (!batches_.empty()) paintBands_(std::move(batches_));
+        batches_ = {};
         latestOfStyle_.clear();
         pending_ = 0;
         grid_.clear();
@@ -274,7 +280,39 @@ private:
         return std::max(std::abs(static_cast<double>(pen.widthA)), pixel_) / 2;
     }
 
+    // Without antialiasing a pixel is painted when its centre lies inside,
+    // so a pen of one pixel whose centre line runs along the area's edge
+    // falls between the last pixel and the outside: on the left and top edges
+    // nothing would be painted. Points of such a pen within half a pixel of
+    // an edge move to the middle of the edge's pixels.
+    bool thinCrisp(int32_t penWidth) const { return crisp_ && std::abs(static_cast<double>(penWidth)) <= pixel_; }
+    double onEdge(double at, double low, double high) const {
+        if (std::abs(at - low) < 0.5) return low + 0.5;
+        if (std::abs(at - high) < 0.5) return high - 0.5;
+        return at;
+    }
+    VectorPoint crispEdges(const VectorPoint& p) const {
+        const double x = onEdge(view_.originX + p.x * view_.scale, area_.left, area_.left + area_.width);
+        const double y = onEdge(view_.originY - p.y * view_.scale, area_.top, area_.top + area_.height);
+        return {(x - view_.originX) / view_.scale, (view_.originY - y) / view_.scale};
+    }
+    void crispEdges(PathData& path) const {
+        for (PathElement& e : path.elements()) {
+            const VectorPoint moved = crispEdges(VectorPoint{e.x, e.y});
+            e.x = moved.x;
+            e.y = moved.y;
+        }
+    }
+    // A line or dot of the pen, its ends moved off the edges when thin.
+    void addLine(const VectorPoint& from, const VectorPoint& to, const PenRecord& pen) {
+        if (thinCrisp(pen.widthA))
+            addStadium(object_, crispEdges(from), crispEdges(to), reachOf(pen));
+        else
+            addStadium(object_, from, to, reachOf(pen));
+    }
+
     PaintView view_;
+    bool crisp_;
     PaintArea area_;
     BandLayout bands_;
     PaintBands paintBands_;
@@ -289,6 +327,7 @@ private:
 
 void Painter::submit(const Style& style) {
     if (object_.empty()) return;
+    if (style.stroked && thinCrisp(style.penWidth)) crispEdges(object_);
     // The object's box in device units, with half its pen around it.
     const double reach = style.stroked ? std::max(std::abs(static_cast<double>(style.penWidth)), pixel_) / 2 : 0;
     const double left = view_.originX + (object_.minX() - reach) * view_.scale - touchMargin;
@@ -337,14 +376,14 @@ void Painter::paintObject(const ObjectView& object) {
         case OBJECT_POINT: {
             const auto r = loadRecord<PointRecord>(bytes);
             if (!finite(r.point)) return;
-            addStadium(path, r.point, r.point, reachOf(r.pen));
+            addLine(r.point, r.point, r.pen);
             submit(solidStyle(r.pen.colour));
             return;
         }
         case OBJECT_LINE: {
             const auto r = loadRecord<LineRecord>(bytes);
             if (!finite(r.start) || !finite(r.end)) return;
-            addStadium(path, r.start, r.end, reachOf(r.pen));
+            addLine(r.start, r.end, r.pen);
             submit(solidStyle(r.pen.colour));
             return;
         }
@@ -450,11 +489,115 @@ void Painter::paintObject(const ObjectView& object) {
     }
 }
 
+// Paints generations of batches band by band, each band on a thread of its
+// own, while the caller gathers the next generation. At most two generations
+// are held at once, so that memory stays bounded.
+class BandWorkers {
+public:
+    BandWorkers(std::vector<std::unique_ptr<PaintBackend>>& backends, double scale) : backends_(backends) {
+        for (size_t band = 0; band < backends.size(); ++band) {
+            if (!backends[band]) continue;
+            painters_.emplace_back(*backends[band], scale);
+            bandOf_.push_back(band);
+        }
+        for (size_t i = 0; i < painters_.size(); ++i) {
+            try {
+                threads_.emplace_back([this, i] { run(i); });
+            } catch (const std::system_error&) {
+                break;  // the bands without a thread are painted by the caller
+            }
+        }
+    }
+    BandWorkers(const BandWorkers&) = delete;
+    BandWorkers& operator=(const BandWorkers&) = delete;
+    ~BandWorkers() { finish(); }
+
+    void paint(std::vector<Batch>&& batches) {
+        auto generation = std::make_shared<Generation>(std::move(batches), threads_.size());
+        if (threads_.empty()) {
+            for (size_t i = 0; i < painters_.size(); ++i) paintGeneration(i, *generation);
+            return;
+        }
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            changed_.wait(lock, [&] { return live_ < maximumGenerations; });
+            ++live_;
+            queue_.push_back(generation);
+        }
+        changed_.notify_all();
+        for (size_t i = threads_.size(); i < painters_.size(); ++i) paintGeneration(i, *generation);
+    }
+
+    // Waits for every band; true when a backend ran out of memory.
+    bool finish() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            done_ = true;
+        }
+        changed_.notify_all();
+        for (std::thread& thread : threads_) thread.join();
+        threads_.clear();
+        for (const auto& backend : backends_)
+            if (backend && backend->outOfMemory()) return true;
+        return false;
+    }
+
+private:
+    static constexpr size_t maximumGenerations = 2;
+
+    struct Generation {
+        Generation(std::vector<Batch>&& b, size_t painters) : batches(std::move(b)), remaining(painters) {}
+        std::vector<Batch> batches;
+        size_t remaining;   // threads yet to paint it
+    };
+
+    void paintGeneration(size_t painter, const Generation& generation) {
+        for (const Batch& batch : generation.batches) painters_[painter].paint(batch, bandOf_[painter]);
+    }
+
+    void run(size_t painter) {
+        size_t next = 0;   // the generation this thread paints next, counted from the first
+        for (;;) {
+            std::shared_ptr<Generation> generation;
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                changed_.wait(lock, [&] { return done_ || next < taken_ + queue_.size(); });
+                if (next >= taken_ + queue_.size()) return;
+                generation = queue_[next - taken_];
+            }
+            paintGeneration(painter, *generation);
+            ++next;
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (--generation->remaining == 0) {
+                // The oldest generation is done by every thread.
+                while (!queue_.empty() && queue_.front()->remaining == 0) {
+                    queue_.pop_front();
+                    ++taken_;
+                    --live_;
+                }
+                changed_.notify_all();
+            }
+        }
+    }
+
+    std::vector<std::unique_ptr<PaintBackend>>& backends_;
+    std::vector<BatchPainter> painters_;
+    std::vector<size_t> bandOf_;
+    std::vector<std::thread> threads_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<std::shared_ptr<Generation>> queue_;
+    size_t taken_ = 0;  // generations popped off the queue
+    size_t live_ = 0;   // generations not yet painted by every thread
+    bool done_ = false;
+};
+
 // Runs the painter over every object. Returns 1, or -1 when memory ran out.
 int32_t paintObjects(const DrawingStore& store, const PaintView& view, const PaintArea& area, BandLayout bands,
+                     bool crisp,
                      Painter::PaintBands paintBands) {
     return guarded([&] {
-        Painter painter(view, area, bands, std::move(paintBands));
+        Painter painter(view, area, bands, crisp, std::move(paintBands));
         forEachObject(store, [&](const ObjectView& object) { painter.paintObject(object); });
         painter.flush();
         return resultOk;
@@ -479,7 +622,7 @@ PaintView fitView(double minX, double minY, double maxX, double maxY, const Pain
     return {scale, left - minX * scale, top + maxY * scale};
 }
 
-int32_t paintDrawingWith(DrawingRecord* drawing, const PaintArea& area, const MakeBackend& makeBackend) {
+int32_t paintDrawingWith(DrawingRecord* drawing, const PaintArea& area, bool antialias, const MakeBackend& makeBackend) {
     const DrawingStore* store = storeOf(drawing);
     if (!store) return resultUnusable;
     const Extents extents = drawingExtents(*store);
@@ -491,7 +634,8 @@ int32_t paintDrawingWith(DrawingRecord* drawing, const PaintArea& area, const Ma
     int32_t result = resultOk;
     if (area.width > 0 && area.height > 0 && !extents.empty) {
         BatchPainter painter(*backend, view.scale);
-        result = paintObjects(*store, view, area, BandLayout{1, INFINITY}, [&](const std::vector<Batch>& batches) {
+        result = paintObjects(*store, view, area, BandLayout{1, INFINITY}, !antialias,
+                              [&](std::vector<Batch>&& batches) {
             for (const Batch& batch : batches) painter.paint(batch, 0);
         });
     }
@@ -520,37 +664,25 @@ int32_t paintDrawingOnPixels(unsigned char* data, int32_t width, int32_t height,
     const int32_t rows = (height + count - 1) / count;
     const BandLayout bands = {count, static_cast<double>(rows)};
 
-    // Each band is painted by a backend of its own over its own rows.
-    std::vector<int32_t> failed(static_cast<size_t>(count), 0);
-    auto paintBand = [&](const std::vector<Batch>& batches, int32_t band) {
+    // Each band is painted by a backend of its own over its own rows, on a
+    // thread of its own, while the objects after the batches it paints are
+    // still being gathered.
+    std::vector<std::unique_ptr<PaintBackend>> backends(static_cast<size_t>(count));
+    for (int32_t band = 0; band < count; ++band) {
         const int32_t top = band * rows;
         const int32_t bandRows = std::min(rows, height - top);
-        if (bandRows <= 0) return;
+        if (bandRows <= 0) continue;
         const ImageBand target = {data + static_cast<size_t>(top) * static_cast<size_t>(stride), width, bandRows,
                                   stride, top};
-        const std::unique_ptr<PaintBackend> backend = makeImageBackend(target, clip, view, antialias);
-        if (!backend) {
-            failed[static_cast<size_t>(band)] = 1;
-            return;
-        }
-        BatchPainter painter(*backend, view.scale);
-        for (const Batch& batch : batches) painter.paint(batch, static_cast<size_t>(band));
-        if (backend->outOfMemory()) failed[static_cast<size_t>(band)] = 1;
-    };
-    const int32_t result = paintObjects(*store, view, area, bands, [&](const std::vector<Batch>& batches) {
-        std::vector<std::thread> workers;
-        for (int32_t band = 1; band < count; ++band) {
-            try {
-                workers.emplace_back(paintBand, std::cref(batches), band);
-            } catch (const std::system_error&) {
-                paintBand(batches, band);
-            }
-        }
-        paintBand(batches, 0);
-        for (std::thread& worker : workers) worker.join();
-    });
+        backends[static_cast<size_t>(band)] = makeImageBackend(target, clip, view, antialias);
+        if (!backends[static_cast<size_t>(band)]) return resultOutOfMemory;
+    }
+    BandWorkers workers(backends, view.scale);
+    const int32_t result = paintObjects(*store, view, area, bands, !antialias,
+                                        [&](std::vector<Batch>&& batches) { workers.paint(std::move(batches)); });
+    const bool failed = workers.finish();
     if (result != resultOk) return result;
-    return std::find(failed.begin(), failed.end(), 1) != failed.end() ? resultOutOfMemory : resultOk;
+    return failed ? resultOutOfMemory : resultOk;
 }
 
 }  // namespace nvvector

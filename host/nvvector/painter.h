@@ -30,9 +30,11 @@ using MakeBackend = std::function<std::unique_ptr<PaintBackend>(const PaintView&
 
 // Fills the target with the drawing's background, then paints every layer in
 // creation order and every object in insertion order, fitted into the area,
-// through the backend `makeBackend` gives. Returns 1, -1 when memory runs
+// through the backend `makeBackend` gives (antialiased or not, as `antialias`
+// says; without it, thin pens along the area's edges paint the edge pixels).
+// Returns 1, -1 when memory runs
 // out, or -9 for a drawing without a store.
-int32_t paintDrawingWith(DrawingRecord* drawing, const PaintArea& area, const MakeBackend& makeBackend);
+int32_t paintDrawingWith(DrawingRecord* drawing, const PaintArea& area, bool antialias, const MakeBackend& makeBackend);
 
 // The same onto 32-bit pixels 0x00RRGGBB (see painter_backend.h) through
 // this build's image backend, the whole image filled with the background and

@@ -159,12 +159,12 @@ std::unique_ptr<PaintBackend> makeCairoBackend(cairo_t* cr, const DeviceRect& cl
 
 int32_t paintDrawing(cairo_t* cr, DrawingRecord* drawing, const PaintArea& area, bool antialias) {
     const DeviceRect clip = {area.left, area.top, area.left + area.width, area.top + area.height};
-    return paintDrawingWith(drawing, area,
+    return paintDrawingWith(drawing, area, antialias,
                             [&](const PaintView& view) { return makeCairoBackend(cr, clip, view, antialias); });
 }
 
-std::unique_ptr<PaintBackend> makeImageBackend(const ImageBand& band, const DeviceRect& clip, const PaintView& view,
-                                               bool antialias) {
+std::unique_ptr<PaintBackend> makeCairoImageBackend(const ImageBand& band, const DeviceRect& clip,
+                                                    const PaintView& view, bool antialias) {
     std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface(
         cairo_image_surface_create_for_data(band.pixels, CAIRO_FORMAT_RGB24, band.width, band.rows, band.stride));
     std::unique_ptr<cairo_t, ContextDeleter> cr(cairo_create(surface.get()));

@@ -1,5 +1,5 @@
 // The painter's cairo backend: paints onto any cairo context (SVG and PDF
-// surfaces among them) and, in this build, onto images.
+// surfaces among them) and onto image bands.
 #pragma once
 
 #include <cairo.h>
@@ -15,6 +15,10 @@ namespace nvvector {
 // backend goes.
 std::unique_ptr<PaintBackend> makeCairoBackend(cairo_t* cr, const DeviceRect& clip, const PaintView& view,
                                                bool antialias);
+
+// A backend painting one image band with cairo; null when it cannot be made.
+std::unique_ptr<PaintBackend> makeCairoImageBackend(const ImageBand& band, const DeviceRect& clip,
+                                                    const PaintView& view, bool antialias);
 
 // Paints the drawing on `cr` as paintDrawingWith does, fitted into and
 // clipped to the area (the context's user units).

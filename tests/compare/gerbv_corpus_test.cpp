@@ -42,7 +42,6 @@ enum class Cause {
     imageJustify,       // %IJA1B1*% image justification is skipped
     rotateStatement,    // %RO45*% rotation is not applied
     mixedUnits,         // %MOMM*%%ADD11C,12.7*%%MOIN*%: an aperture or offset under another unit is not converted
-    painterEdges,       // hairlines on the image's left and top edges are left out (being fixed)
 };
 
 const char* describe(Cause cause) {
@@ -66,7 +65,6 @@ const char* describe(Cause cause) {
     case Cause::imageJustify: return "image justification (IJ) is skipped";
     case Cause::rotateStatement: return "RO rotation is not applied";
     case Cause::mixedUnits: return "apertures and offsets defined under another unit are not converted";
-    case Cause::painterEdges: return "hairlines on the left and top edges are left out";
     }
     return "?";
 }
@@ -135,54 +133,6 @@ const std::vector<Expected> disagreements = {
     {"tracespace/packages/fixtures/gerbers/macro-primitives/rotated-lower-left-rect-primitive.gbr", Cause::offCentreRotation},
     {"tracespace/packages/fixtures/gerbers/macro-primitives/rotated-outline-primitive.gbr", Cause::offCentreRotation},
     {"tracespace/packages/fixtures/gerbers/macro-primitives/rotated-vector-primitive.gbr", Cause::offCentreRotation},
-    {"gerbv/example/dan/top.gbx", Cause::painterEdges},
-    {"gerbv/example/eaglecad1/top-cop.gbx", Cause::painterEdges},
-    {"gerbv/example/hellboard/hellboard.fab.gbr", Cause::painterEdges},
-    {"gerbv/example/numpres/numpres.pcb.output_group2.grb", Cause::painterEdges},
-    {"gerbv/example/orcad/rs232_cm.asb", Cause::painterEdges},
-    {"gerbv/example/orcad/rs232_cm.sst", Cause::painterEdges},
-    {"gerbv/example/protel-pnp/SE_SG_IF_V2.GBO", Cause::painterEdges},
-    {"gerbv/test/inputs/test-layer-mirror-image-1.gbx", Cause::painterEdges},
-    {"pygerber/src/pygerber/examples/carte_test-Edge_Cuts.gbr", Cause::painterEdges},
-    {"pygerber/src/pygerber/examples/carte_test-F_Cu.gbr", Cause::painterEdges},
-    {"pygerber/test/assets/gerberx3/A64_OLinuXino_rev_G/A64-OlinuXino_Rev_G-B_SilkS.gbr", Cause::painterEdges},
-    {"pygerber/test/assets/gerberx3/A64_OLinuXino_rev_G/A64-OlinuXino_Rev_G-Edge_Cuts.gbr", Cause::painterEdges},
-    {"pygerber/test/assets/gerberx3/A64_OLinuXino_rev_G/A64-OlinuXino_Rev_G-F_SilkS.gbr", Cause::painterEdges},
-    {"pygerber/test/assets/gerberx3/ATMEGA328/ATMEGA328_Motor_Board-Edge.Cuts.gm1", Cause::painterEdges},
-    {"pygerber/test/assets/gerberx3/AltiumGerberX2/PCB1_Legend_Top.gbr", Cause::painterEdges},
-    {"pygerber/test/assets/gerberx3/AltiumGerberX2/PCB1_Profile.gbr", Cause::painterEdges},
-    {"pygerber/test/assets/gerberx3/FcPoly_Test/top.grb", Cause::painterEdges},
-    {"pygerber/test/assets/gerberx3/KicadGerberX2/simple_2layer-Edge_Cuts.gbr", Cause::painterEdges},
-    {"pygerber/test/assets/gerberx3/issues/203/outline.grb", Cause::painterEdges},
-    {"pygerber/test/assets/gerberx3/kicad/arduino/User_Drawings.gbr", Cause::painterEdges},
-    {"pygerber/test/assets/gerberx3/kicad/hello/Edge_Cuts/Edge_Cuts.gbr", Cause::painterEdges},
-    {"pygerber/test/assets/gerberx3/pcb_tools_issues/127/manifold-slave-v1.GML", Cause::painterEdges},
-    {"pygerber/test/assets/gerberx3/pcb_tools_issues/127/manifold-slave-v1.GTO", Cause::painterEdges},
-    {"pygerber/test/assets/gerberx3/ucamco/2.11.1/source.grb", Cause::painterEdges},
-    {"tracespace/packages/fixtures/boards/8bit-mixtape/mixtape.gbl", Cause::painterEdges},
-    {"tracespace/packages/fixtures/boards/8bit-mixtape/mixtape.gbo", Cause::painterEdges},
-    {"tracespace/packages/fixtures/boards/8bit-mixtape/mixtape.gbp", Cause::painterEdges},
-    {"tracespace/packages/fixtures/boards/8bit-mixtape/mixtape.gbs", Cause::painterEdges},
-    {"tracespace/packages/fixtures/boards/8bit-mixtape/mixtape.gml", Cause::painterEdges},
-    {"tracespace/packages/fixtures/boards/8bit-mixtape/mixtape.gtl", Cause::painterEdges},
-    {"tracespace/packages/fixtures/boards/8bit-mixtape/mixtape.gto", Cause::painterEdges},
-    {"tracespace/packages/fixtures/boards/8bit-mixtape/mixtape.gtp", Cause::painterEdges},
-    {"tracespace/packages/fixtures/boards/8bit-mixtape/mixtape.gts", Cause::painterEdges},
-    {"tracespace/packages/fixtures/boards/arduino-uno/arduino-uno.gko", Cause::painterEdges},
-    {"tracespace/packages/fixtures/boards/clockblock/clockblock-Edge_Cuts.gbr", Cause::painterEdges},
-    {"tracespace/packages/fixtures/boards/core/core.GBO", Cause::painterEdges},
-    {"tracespace/packages/fixtures/boards/core/core.GTO", Cause::painterEdges},
-    {"tracespace/packages/fixtures/boards/core/core.MIL", Cause::painterEdges},
-    {"tracespace/packages/fixtures/boards/freeduino/freeduino.plc", Cause::painterEdges},
-    {"tracespace/packages/fixtures/boards/mchck/mchck-B_Cu.pho", Cause::painterEdges},
-    {"tracespace/packages/fixtures/boards/mchck/mchck-B_Mask.pho", Cause::painterEdges},
-    {"tracespace/packages/fixtures/boards/mchck/mchck-B_SilkS.pho", Cause::painterEdges},
-    {"tracespace/packages/fixtures/boards/mchck/mchck-Edge_Cuts.pho", Cause::painterEdges},
-    {"tracespace/packages/fixtures/boards/mchck/mchck-F_Cu.pho", Cause::painterEdges},
-    {"tracespace/packages/fixtures/boards/mchck/mchck-F_Mask.pho", Cause::painterEdges},
-    {"tracespace/packages/fixtures/boards/mchck/mchck-F_SilkS.pho", Cause::painterEdges},
-    {"tracespace/packages/fixtures/boards/usbvil/pic18f14k50.gko", Cause::painterEdges},
-    {"tracespace/packages/fixtures/boards/usbvil/pic18f14k50.gtl", Cause::painterEdges},
     {"gerbv/example/jj/l1-3.grb", Cause::rectangleStroke},
     {"gerbv/example/jj/l1-orig.grb", Cause::rectangleStroke},
     {"gerbv/test/inputs/test-aperture-rectangle-1.gbx", Cause::rectangleStroke},
@@ -206,8 +156,6 @@ const std::vector<Expected> disagreements = {
     {"pygerber/test/assets/gerberx3/step_and_repeat/01_cr_y_6.grb", Cause::stepAndRepeat},
     {"pygerber/test/assets/gerberx3/step_and_repeat/02_cr_xy_3_6.grb", Cause::stepAndRepeat},
     {"pygerber/test/assets/gerberx3/step_and_repeat/02_cr_xy_6_6.grb", Cause::stepAndRepeat},
-    {"pygerber/test/assets/gerberx3/step_and_repeat/ab/01_cr_xy_2_2.grb", Cause::stepAndRepeat},
-    {"pygerber/test/assets/gerberx3/step_and_repeat/ab/02_cr_xy_2_2_rot_30.grb", Cause::stepAndRepeat},
     {"pygerber/test/assets/gerberx3/step_and_repeat/line/01_cr_xy_2_2.grb", Cause::stepAndRepeat},
     {"pygerber/test/assets/gerberx3/step_and_repeat/line/02_cr_xy_2_2_rot_30.grb", Cause::stepAndRepeat},
     {"pygerber/test/assets/gerberx3/step_and_repeat/rot_30/00_cr_x_3.grb", Cause::stepAndRepeat},

@@ -6,9 +6,12 @@
 #include <cairo.h>
 #endif
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <set>
+#include <string>
 
 #include "painter/painting.h"
 
@@ -235,6 +238,43 @@ TEST(Painter, HairlineIsOnePixelWide) {
     }
 }
 
+// A square outline of hairlines along the drawing's extents, which the view
+// lays on the image's edges: without antialiasing every edge pixel is
+// painted, the left and top ones too, and the pixels inside stay clear.
+TEST(Painter, CrispHairlinesOnTheImageEdgesPaintTheEdgePixels) {
+    struct Outline {
+        const char* name;
+        std::function<void(TestDrawing&)> draw;
+    };
+    const Outline outlines[] = {
+        {"four lines",
+         [](TestDrawing& d) {
+             d.line(0, 0, 10, 0);
+             d.line(10, 0, 10, 10);
+             d.line(10, 10, 0, 10);
+             d.line(0, 10, 0, 0);
+         }},
+        {"closed polyline",
+         [](TestDrawing& d) { d.pointList(OBJECT_CLOSED_POLYLINE, {at(0, 0), at(10, 0), at(10, 10), at(0, 10)}, 0); }},
+        {"hollow rectangle", [](TestDrawing& d) { d.rectangle(0, 0, 10, 10, dark, false); }},
+    };
+    for (const Outline& outline : outlines) {
+        for (const int32_t size : {40, 97}) {
+            SCOPED_TRACE(std::string(outline.name) + " at " + std::to_string(size));
+            TestDrawing drawing;
+            outline.draw(drawing);
+            const Image image = paintImage(drawing.get(), size, size, true);
+            for (int32_t i = 0; i < size; ++i) {
+                EXPECT_EQ(image.at(i, 0), dark) << "top, x " << i;
+                EXPECT_EQ(image.at(i, size - 1), dark) << "bottom, x " << i;
+                EXPECT_EQ(image.at(0, i), dark) << "left, y " << i;
+                EXPECT_EQ(image.at(size - 1, i), dark) << "right, y " << i;
+            }
+            for (int32_t i = 1; i < size - 1; ++i) EXPECT_EQ(image.at(i, size / 2), clear) << "inside, x " << i;
+        }
+    }
+}
+
 TEST(Painter, WiderPenIsThatManyDrawingUnitsWide) {
     TestDrawing drawing;
     drawing.line(0, 0, 20, 0, 4);
@@ -296,8 +336,12 @@ struct ContextDeleter {
 };
 
 // A surface is painted in bands of rows side by side; a cairo context all at
-// once. Both must give the same pixels.
+// once. Both must give the same pixels; where antialiased images are painted
+// by another rasteriser than cairo, edge pixels may blend a little
+// differently, but no pixel away from an edge may differ.
 TEST(Painter, CairoContextGetsTheSamePixelsAsASurface) {
+    // The most two rasterisers' coverage of one edge pixel may differ by.
+    constexpr int edgeBlendGap = 48;
     constexpr int32_t width = 64;
     constexpr int32_t height = 480;
     TestDrawing drawing(0x00204060);
@@ -316,11 +360,33 @@ TEST(Painter, CairoContextGetsTheSamePixelsAsASurface) {
         cairo_surface_flush(surface.get());
         const unsigned char* data = cairo_image_surface_get_data(surface.get());
         const int stride = cairo_image_surface_get_stride(surface.get());
+        const auto reference = [&](int32_t x, int32_t y) {
+            const unsigned char* bgrx = data + y * stride + 4 * x;
+            return uint32_t{bgrx[2]} | uint32_t{bgrx[1]} << 8 | uint32_t{bgrx[0]} << 16;
+        };
+        // An edge pixel has a neighbour of another colour in the reference.
+        const auto onEdge = [&](int32_t x, int32_t y) {
+            for (int32_t dy = -1; dy <= 1; ++dy)
+                for (int32_t dx = -1; dx <= 1; ++dx) {
+                    const int32_t nx = x + dx, ny = y + dy;
+                    if (nx >= 0 && ny >= 0 && nx < width && ny < height && reference(nx, ny) != reference(x, y))
+                        return true;
+                }
+            return false;
+        };
+        const auto channelGap = [](uint32_t a, uint32_t b) {
+            int gap = 0;
+            for (int shift = 0; shift < 24; shift += 8)
+                gap = std::max(gap, std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)));
+            return gap;
+        };
         for (int32_t y = 0; y < height; ++y)
             for (int32_t x = 0; x < width; ++x) {
-                const unsigned char* bgrx = data + y * stride + 4 * x;
-                const uint32_t colour = uint32_t{bgrx[2]} | uint32_t{bgrx[1]} << 8 | uint32_t{bgrx[0]} << 16;
-                ASSERT_EQ(colour, painted.at(x, y)) << "at " << x << "," << y;
+                const uint32_t colour = reference(x, y);
+                if (crisp || !onEdge(x, y))
+                    ASSERT_EQ(colour, painted.at(x, y)) << "at " << x << "," << y;
+                else
+                    ASSERT_LE(channelGap(colour, painted.at(x, y)), edgeBlendGap) << "at " << x << "," << y;
             }
     }
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -91,21 +92,39 @@ TEST(StreamedDump, BytesAreThoseOfTheWholeDocument) {
     }
 }
 
+// Loads `file` and checks that both ways of printing it agree.
+void expectSameDumps(const std::string& file) {
+    SCOPED_TRACE(file);
+    HostDrawing drawing;
+    auto request = std::make_unique<LoadRequest>();
+    std::memset(request.get(), 0, sizeof(LoadRequest));
+    request->fileName = file.c_str();
+    request->mode = loadModeVector;
+    request->drawing = drawing.get();
+    const int32_t result = fltLoad(request.get());
+    EXPECT_TRUE(streamedDump(drawing.get(), result) == documentDump(drawing.get(), result));
+}
+
 TEST(StreamedDump, LoadedFilesPrintAsTheWholeDocument) {
     const std::string source = GF_SOURCE_DIR;
     for (const std::string& file : {source + "/examples/board.gbr", source + "/tests/fixtures/copper_top.gbr",
                                     source + "/tests/fixtures/every_statement.gbr",
-                                    source + "/tests/fixtures/metric_trailing.gbr"}) {
-        SCOPED_TRACE(file);
-        HostDrawing drawing;
-        auto request = std::make_unique<LoadRequest>();
-        std::memset(request.get(), 0, sizeof(LoadRequest));
-        request->fileName = file.c_str();
-        request->mode = loadModeVector;
-        request->drawing = drawing.get();
-        const int32_t result = fltLoad(request.get());
-        EXPECT_EQ(streamedDump(drawing.get(), result), documentDump(drawing.get(), result));
+                                    source + "/tests/fixtures/metric_trailing.gbr"})
+        expectSameDumps(file);
+}
+
+// Every file of the shared corpus, whatever it loads as.
+TEST(StreamedDump, CorpusFilesPrintAsTheWholeDocument) {
+    const std::filesystem::path corpus = GF_CORPUS_DIR;
+    std::error_code error;
+    if (!std::filesystem::is_directory(corpus, error)) GTEST_SKIP() << "no corpus at " << corpus;
+    size_t files = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(corpus, error)) {
+        if (!entry.is_regular_file() || entry.path().filename() == "MANIFEST.tsv") continue;
+        expectSameDumps(entry.path().string());
+        ++files;
     }
+    EXPECT_GT(files, 0u);
 }
 
 TEST(StreamedDump, AFailedWriteIsReported) {

@@ -162,6 +162,10 @@ TEST(Gerbertool, ConvertsSeveralFilesIntoAFolder) {
         EXPECT_NE(saved.find("%FSLAX43Y43*%"), std::string::npos) << name;
         EXPECT_EQ(saved, gerbertool("convert " + name + " -o -").out);
     }
+    // A second input of the same name is refused rather than saved over the first.
+    const ToolRun twice = gerbertool("convert " + first.path() + " " + first.path() + " -o " + folder);
+    EXPECT_EQ(twice.status, 1);
+    EXPECT_NE(twice.err.find("another file was already saved as"), std::string::npos) << twice.err;
     std::filesystem::remove_all(pattern);
     EXPECT_EQ(gerbertool("convert " + first.path() + " " + second.path() + " -o -").status, 64);
 }
@@ -188,6 +192,11 @@ TEST(Gerbertool, StandardInputAndOutputRoundTrip) {
     ASSERT_EQ(gerbertool("render " + file.path() + " -o " + svg.path()).status, 0);
     EXPECT_EQ(gerbertool("render - --format svg -o - < " + file.path()).out, readFile(svg.path()));
 #endif
+    // draw: drawing JSON from stdin, Gerber to stdout, as convert writes it.
+    TempFile json(dumpFile.out);
+    const ToolRun drawn = gerbertool("draw - -o - < " + json.path());
+    EXPECT_EQ(drawn.status, 0) << drawn.err;
+    EXPECT_EQ(drawn.out, piped.out);
     // Standard input can be read once only.
     EXPECT_EQ(gerbertool("render - - -o - < " + file.path()).status, 64);
 }

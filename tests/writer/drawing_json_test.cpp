@@ -58,6 +58,13 @@ const RefusalRow refusalRows[] = {
      "layers[0].objects[0].rotation: expected a number"},
     {layer(R"({"type":"point","at":[0,0],)" + pen + R"(},{"type":"point","at":[1],)" + pen + "}"),
      "layers[0].objects[1].at: expected [x, y]"},
+    // Numbers beyond the range of a double are refused as malformed, not thrown.
+    {R"({"background":0,"layers":[],"result":1e400})", "malformed JSON: "},
+    {oneObject(R"("type":"line","from":[0,-1e400],"to":[1,1],)" + pen), "malformed JSON: "},
+    // A message quoting the input stays on one line.
+    {"{\"layers\":[],\"a\\nb\":1}", "a b: unknown element"},
+    // A NUL in a quoted key once cut the message short, to an empty one: success.
+    {"{\"layers\":[],\"\\u0000\":1}", " : unknown element"},
 };
 
 TEST(DrawingJson, RefusesMalformedAndUnknownElementsNamingThemAndAddsNothing) {
@@ -151,6 +158,30 @@ TEST(DrawCommand, ARefusedDrawingIsReportedAndNothingIsWritten) {
     EXPECT_EQ(run.err, "gerbertool: " + input.path() + ": layers[0].objects[0].width: unknown element\n");
     struct stat info;
     EXPECT_NE(::stat(output.c_str(), &info), 0);
+}
+
+// Whatever is wrong with the JSON, draw ends with status 1 and one line
+// naming the problem; nothing escapes as an abort.
+TEST(DrawCommand, EveryMalformedDrawingGivesStatusOneAndOneLine) {
+    for (const std::string& json :
+         {std::string(R"({"layers":[],"result":1e400})"), std::string(R"({"layers":[],"result":-1e400})"),
+          oneObject(R"("type":"circle","centre":[0,0],"radius":1e999,)" + pen), std::string("{\"layers\":[\"\xff\"]}"),
+          std::string("{\"layers\":[],\"\\u0000\\r\\n\":0}"), std::string("{\"layers\": [")}) {
+        SCOPED_TRACE(json);
+        TempFile input(json, ".json");
+        OutputFile errors;
+        const std::string output = OutputFile().path();
+        const int status = test_support::runCommand(test_support::builtProgram("gerbertool") + " draw " +
+                                                    input.path() + " -o " + output + " 2>" + errors.path());
+        ASSERT_NE(status, -1) << "the program did not end normally";
+        EXPECT_EQ(status, 1);
+        const std::string err = errors.text();
+        const std::string start = "gerbertool: " + input.path() + ": ";
+        EXPECT_EQ(err.substr(0, start.size()), start);
+        EXPECT_EQ(err.find('\n'), err.size() - 1) << err;
+        struct stat info;
+        EXPECT_NE(::stat(output.c_str(), &info), 0);
+    }
 }
 
 TEST(DrawCommand, AFileThatCannotBeCreatedIsReported) {

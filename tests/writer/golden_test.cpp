@@ -179,6 +179,9 @@ X2000Y1000D01*)"},
          "%ADD10C,1.000000*%\nG54D10*" + rectangleOutline},
         {"a rectangle filled with its own colour is its region only, whatever its pen",
          rectangle(pen(1, 100), filledWith(dark)), "%ADD10C,1.000000*%\nG54D10*\nG36*" + rectangleOutline + "\nG37*"},
+        {"a rotated rectangle is written by its corners turned about its centre",
+         R"({"type":"rectangle","from":[1,1],"to":[3,2],"rotation":90,)" + pen(1) + "," + filledWith(dark) + "}",
+         "%ADD10C,1.000000*%\nG54D10*\nG36*\nX2500Y500D02*\nY2500D01*\nX1500D01*\nY500D01*\nX2500Y500D01*\nG37*"},
         {"a rectangle filled with the background and a visible pen: clear region, then dark outline",
          rectangle(pen(1), filledWith(0)), R"(
 %ADD10C,1.000000*%
@@ -303,9 +306,9 @@ X1000D01*
 X2000D01*
 G54D11*
 X3000D01*)"},
-        {"pen widths 0 and 1 are two apertures of size 1",
+        {"a hairline pen is the thinnest aperture, which reads back as a hairline; width 1 is size 1",
          line("[0,0]", "[1,0]", 0) + "," + line("[1,0]", "[2,0]", 1), R"(
-%ADD10C,1.000000*%
+%ADD10C,0.001000*%
 %ADD11C,1.000000*%
 G54D10*
 X1000D01*

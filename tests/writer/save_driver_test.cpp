@@ -161,6 +161,38 @@ TEST(SaveGerber, AStatementTooLongForTheBufferFailsTheSaveWithNothingOfIt) {
     EXPECT_EQ(saved.text.substr(saved.text.size() - ending.size()), ending);
 }
 
+// A number that becomes infinite on the way out (thousandths of 1e306) would
+// be text no reader reads: the save fails with -9, nothing of the statement
+// holding it and nothing after it is written.
+TEST(SaveGerber, ANumberBeyondTheDoubleRangeFailsTheSaveWithMinus9) {
+    const std::string pen = R"("pen":{"style":0,"width":[1,1],"colour":200})";
+    const std::string line = R"({"type":"line","from":[0,0],"to":[1,0],)" + pen + "}";
+    struct Row {
+        const char* what;
+        std::string object;
+        std::string ending;  // of the file as written
+    };
+    const Row rows[] = {
+        {"a line's end", R"({"type":"line","from":[0,0],"to":[1e306,0],)" + pen + "}", "\r\nX0D02*"},
+        {"a line's start", R"({"type":"line","from":[0,-1e306],"to":[0,0],)" + pen + "}", "\r\nX1000D01*"},
+        {"an arc's radius", R"({"type":"arc","centre":[0,0],"radius":1e306,"start":0,"sweep":90,)" + pen + "}",
+         "\r\nX1000D01*"},
+        {"a circle's size", R"({"type":"circle","centre":[0,0],"radius":1e308,)" + pen +
+                                R"(,"brush":{"style":0,"colour":200}})",
+         "%ADD10C,1.000000*%"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Drawing drawing;
+        build(drawing, layer(line + "," + row.object + "," + line));
+        const Saved saved = save(drawing.get());
+        EXPECT_EQ(saved.result, -9);
+        EXPECT_EQ(saved.text.find("inf"), std::string::npos);
+        ASSERT_GE(saved.text.size(), row.ending.size());
+        EXPECT_EQ(saved.text.substr(saved.text.size() - row.ending.size()), row.ending) << saved.text;
+    }
+}
+
 std::string linesOfWidths(int32_t count) {
     std::string objects;
     for (int32_t width = 1; width <= count; ++width) {

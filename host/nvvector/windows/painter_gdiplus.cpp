@@ -36,6 +36,82 @@ Gdiplus::ARGB argb(uint32_t colour) {
     return 0xFF000000u | ((colour & 0xFF) << 16) | (colour & 0xFF00) | ((colour >> 16) & 0xFF);
 }
 
+// How far flattened curves may stray from the true ones, in device units.
+constexpr Gdiplus::REAL flatness = 0.25f;
+
+// A path of one closed figure through `points`.
+Gdiplus::GpPath* polygonPath(const std::vector<Gdiplus::PointF>& points) {
+    std::vector<BYTE> types(points.size(), Gdiplus::PathPointTypeLine);
+    types.front() = Gdiplus::PathPointTypeStart;
+    types.back() |= Gdiplus::PathPointTypeCloseSubpath;
+    Gdiplus::GpPath* path = nullptr;
+    flat::GdipCreatePath2(points.data(), types.data(), static_cast<INT>(points.size()), Gdiplus::FillModeAlternate,
+                          &path);
+    return path;
+}
+
+// Whether GDI+, with every coordinate moved by `shift` device units, paints
+// exactly the pixels whose centres lie inside rectangles whose edges fall on
+// quarter pixels, a centre on a left or top edge counting as inside.
+bool followsCentreRule(double shift) {
+    constexpr int32_t size = 32;
+    std::vector<uint32_t> pixels(size * size);
+    for (const double low : {4.0, 4.25, 4.5, 4.75})
+        for (const double high : {10.0, 10.25, 10.5, 10.75}) {
+            std::fill(pixels.begin(), pixels.end(), 0u);
+            Gdiplus::GpBitmap* bitmap = nullptr;
+            Gdiplus::GpGraphics* graphics = nullptr;
+            Gdiplus::GpSolidFill* brush = nullptr;
+            flat::GdipCreateBitmapFromScan0(size, size, size * 4, PixelFormat32bppRGB,
+                                            reinterpret_cast<BYTE*>(pixels.data()), &bitmap);
+            if (bitmap) flat::GdipGetImageGraphicsContext(bitmap, &graphics);
+            flat::GdipCreateSolidFill(0xFFFFFFFFu, &brush);
+            bool ok = graphics && brush;
+            if (ok) {
+                flat::GdipSetSmoothingMode(graphics, Gdiplus::SmoothingModeNone);
+                flat::GdipSetPixelOffsetMode(graphics, Gdiplus::PixelOffsetModeHalf);
+                const auto at = [shift](double v) { return static_cast<Gdiplus::REAL>(v + shift); };
+                // The same edges across and down.
+                Gdiplus::GpPath* path = polygonPath({{at(low), at(low)}, {at(high), at(low)},
+                                                     {at(high), at(high)}, {at(low), at(high)}});
+                ok = path != nullptr;
+                if (path) {
+                    flat::GdipFillPath(graphics, brush, path);
+                    flat::GdipDeletePath(path);
+                }
+                flat::GdipFlush(graphics, Gdiplus::FlushIntentionSync);
+            }
+            if (brush) flat::GdipDeleteBrush(brush);
+            if (graphics) flat::GdipDeleteGraphics(graphics);
+            if (bitmap) flat::GdipDisposeImage(bitmap);
+            if (!ok) return false;
+            for (int32_t y = 0; y < size; ++y)
+                for (int32_t x = 0; x < size; ++x) {
+                    const bool inside = low <= x + 0.5 && x + 0.5 < high && low <= y + 0.5 && y + 0.5 < high;
+                    if (((pixels[static_cast<size_t>(y) * size + x] & 0xFFFFFF) != 0) != inside) return false;
+                }
+        }
+    return true;
+}
+
+// GDI+ implementations place crisp edges differently (Wine's rounds them to
+// whole pixels half a pixel away from where Windows puts them): the shift
+// of every coordinate that makes this one follow the pixel-centre rule,
+// measured once; 0 when none of the shifts tried does.
+double crispShift() {
+    static std::once_flag once;
+    static double shift = 0;
+    std::call_once(once, [] {
+        constexpr double tieBreak = 1.0 / 64;
+        for (const double candidate : {0.0, -0.5 - tieBreak, 0.5 - tieBreak, -tieBreak, tieBreak, -0.5 + tieBreak})
+            if (followsCentreRule(candidate)) {
+                shift = candidate;
+                return;
+            }
+    });
+    return shift;
+}
+
 // Antialiasing: GDI+ paints without it (Wine's GDI+ cannot antialias onto
 // an image at all) onto a scratch image this many times finer in each
 // direction, and each pixel of the band becomes the mean of its samples, so
@@ -58,7 +134,8 @@ public:
         : band_(band), clip_(clip), samples_(samplesFor(band, antialias)) {
         // Device units of the band (the rows above it move everything up),
         // in samples.
-        view_ = {view.scale * samples_, view.originX * samples_, (view.originY - band.top) * samples_};
+        view_ = {view.scale * samples_, view.originX * samples_ + crispShift(),
+                 (view.originY - band.top) * samples_ + crispShift()};
     }
 
     ~GdiplusBackend() override {
@@ -195,9 +272,14 @@ private:
     void strokePath(PathElements path, uint32_t colour, double width) {
         Gdiplus::GpPath* gdiPath = makePath(path, Gdiplus::FillModeWinding);
         if (!gdiPath) return;
-        check(flat::GdipSetPenColor(pen_, argb(colour)));
+        // The pen's outline filled by the same rule as every other fill, so
+        // that strokes and fills meet the pixels alike (Wine draws thin pens
+        // its own way otherwise).
         check(flat::GdipSetPenWidth(pen_, static_cast<Gdiplus::REAL>(width * view_.scale)));
-        check(flat::GdipDrawPath(graphics_, pen_, gdiPath));
+        check(flat::GdipWidenPath(gdiPath, pen_, nullptr, flatness));
+        check(flat::GdipSetPathFillMode(gdiPath, Gdiplus::FillModeWinding));
+        check(flat::GdipSetSolidFillColor(brush_, argb(colour)));
+        check(flat::GdipFillPath(graphics_, brush_, gdiPath));
         flat::GdipDeletePath(gdiPath);
     }
 

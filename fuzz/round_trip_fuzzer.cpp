@@ -1,0 +1,69 @@
+// Load, save and load again: whenever the first load draws something, the
+// save succeeds, the saved file loads with 1, and both drawings paint the
+// same picture (compared away from edges, which the saved file's rounding of
+// coordinates may shift by a pixel or two). The first drawing is compared as
+// the writer's documented limits make it: hairlines written one unit wide,
+// zero-length lines dropped.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "fuzz/fuzz_support.h"
+#include "host/nvimage/nvimage_host.h"
+
+namespace {
+
+constexpr int32_t pictureSize = 128;
+// The writer takes drawing coordinates as inches and keeps three decimals.
+constexpr double savedRounding = 0.0005;
+constexpr int32_t largestRadius = 6;
+
+fuzz::Extents frameAround(const fuzz::Extents& a, const fuzz::Extents& b) {
+    fuzz::Extents frame{std::min(a.minX, b.minX), std::min(a.minY, b.minY), std::max(a.maxX, b.maxX),
+                        std::max(a.maxY, b.maxY)};
+    const double margin = 0.05 * std::max({frame.maxX - frame.minX, frame.maxY - frame.minY, 1e-3});
+    return {frame.minX - margin, frame.minY - margin, frame.maxX + margin, frame.maxY + margin};
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static fuzz::MemoryFile input("round_trip_in");
+    static fuzz::MemoryFile saved("round_trip_saved");
+    input.write(data, size);
+    const int32_t liveBefore = krnTestLiveBlocks();
+    {
+        fuzz::Drawing first;
+        if (fuzz::loadVector(input.path(), first.get()) != 1) return 0;
+        fuzz::walkObjects(first.get());
+        const int32_t save = fuzz::saveVector(saved.path(), first.get());
+        if (save != 1) fuzz::fail("the save of a drawing that loaded with 1 gave %d", save);
+        fuzz::Drawing second;
+        const int32_t reload = fuzz::loadVector(saved.path(), second.get());
+        fuzz::walkObjects(second.get());
+        const int32_t written = fuzz::asTheWriterSavesIt(first.get());
+        if (reload != 1 && written > 0) fuzz::fail("the saved file loads with %d", reload);
+        fuzz::Extents a{}, b{};
+        if (reload == 1 && fuzz::extentsOf(first.get(), a) && fuzz::extentsOf(second.get(), b)) {
+            const fuzz::Extents frame = frameAround(a, b);
+            const double span = std::max(frame.maxX - frame.minX, frame.maxY - frame.minY);
+            const double pixelsPerUnit = pictureSize / span;
+            const auto radius = static_cast<int32_t>(2 + std::ceil(2 * savedRounding * pixelsPerUnit));
+            if (std::isfinite(span) && span < 1e7 && radius <= largestRadius) {
+                const fuzz::Picture before = fuzz::paintFramed(first.get(), frame, pictureSize);
+                const fuzz::Picture after = fuzz::paintFramed(second.get(), frame, pictureSize);
+                const int32_t differences = fuzz::interiorDifferences(before, after, radius);
+                if (const char* folder = std::getenv("FUZZ_PICTURES")) {
+                    fuzz::writePicture(before, std::string(folder) + "/before.ppm");
+                    fuzz::writePicture(after, std::string(folder) + "/after.ppm");
+                }
+                if (differences > 8 + pictureSize * pictureSize / 200)
+                    fuzz::fail("the saved file paints %d pixels differently", differences);
+            }
+        }
+    }
+    if (krnTestLiveBlocks() != liveBefore)
+        fuzz::fail("the round trip left %d kernel blocks", krnTestLiveBlocks() - liveBefore);
+    return 0;
+}
