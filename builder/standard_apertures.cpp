@@ -75,6 +75,11 @@ int32_t strokeAperture(DrawingRecord* drawing, ApertureNode** aperture, Graphics
         return strokeSegment(drawing, graphics, pointSize(graphics, m[0]), pointSize(graphics, m[1]));
     case 'R':
         if (held < 1) return resultOk;
+        // On an arc the rectangle is a pen of its X size, as for the round
+        // apertures: its straight outline along the chord would be a second,
+        // wrong shape.
+        if (graphics->arcPending == 1)
+            return strokeSegment(drawing, graphics, pointSize(graphics, m[0]), pointSize(graphics, m[0]));
         return strokeRectangle(drawing, aperture, graphics);
     default:
         // Lower-case r strokes nothing, as do letters that are no standard shape.

@@ -291,20 +291,27 @@ int32_t NV_CALL widen(void*, ObjectHandle* handle, void* user) {
     RecordBuffer buffer;
     std::memset(&buffer, 0, sizeof buffer);
     const int32_t type = handle->type;
-    // Only the outline-only shapes are written with their pen as the aperture.
-    if (type != OBJECT_LINE && type != OBJECT_ARC && type != OBJECT_POLYLINE && type != OBJECT_BEZIER &&
-        type != OBJECT_POLYBEZIER && type != OBJECT_PATH && type != OBJECT_CLOSED_POLYLINE) {
-        ++view->written;
-        return 1;
-    }
     if (vecGetObject(drawing, handle, type, buffer.bytes) != 1) fail("vecGetObject refused an object");
-    PenRecord pen;
-    std::memcpy(&pen, penOf(type, buffer), sizeof pen);
+    // Lines of no length and arcs, pies and chords of no sweep draw nothing
+    // that a save keeps.
     bool zeroLength = false;
     if (type == OBJECT_LINE) {
         const auto line = as<LineRecord>(buffer);
         zeroLength = line.start.x == line.end.x && line.start.y == line.end.y;
+    } else if (type == OBJECT_ARC) {
+        zeroLength = as<ArcRecord>(buffer).sweep == 0.0;
+    } else if (type == OBJECT_PIE || type == OBJECT_CHORD) {
+        zeroLength = as<ChordRecord>(buffer).sweep == 0.0;
     }
+    // Only the outline-only shapes are written with their pen as the aperture.
+    if (type != OBJECT_LINE && type != OBJECT_ARC && type != OBJECT_POLYLINE && type != OBJECT_BEZIER &&
+        type != OBJECT_POLYBEZIER && type != OBJECT_PATH && type != OBJECT_CLOSED_POLYLINE) {
+        if (!zeroLength) ++view->written;
+        vecFreeObject(type, buffer.bytes);
+        return 1;
+    }
+    PenRecord pen;
+    std::memcpy(&pen, penOf(type, buffer), sizeof pen);
     if (!zeroLength) ++view->written;
     // A hairline is written as the thinnest aperture and reads back a hairline.
     const int32_t width = zeroLength ? 0 : pen.widthA;

@@ -1,9 +1,8 @@
 // Load, save and load again: whenever the first load draws something, the
 // save succeeds, the saved file loads with 1, and both drawings paint the
 // same picture (compared away from edges, which the saved file's rounding of
-// coordinates may shift by a pixel or two). The first drawing is compared as
-// the writer's documented limits make it: hairlines written one unit wide,
-// zero-length lines dropped.
+// coordinates may shift by a pixel or two). Both drawings are compared as the
+// writer's limits allow: lines of no length and arcs of no sweep dropped.
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -43,6 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const int32_t reload = fuzz::loadVector(saved.path(), second.get());
         fuzz::walkObjects(second.get());
         const int32_t written = fuzz::asTheWriterSavesIt(first.get());
+        fuzz::asTheWriterSavesIt(second.get());
         if (reload != 1 && written > 0) fuzz::fail("the saved file loads with %d", reload);
         fuzz::Extents a{}, b{};
         if (reload == 1 && fuzz::extentsOf(first.get(), a) && fuzz::extentsOf(second.get(), b)) {

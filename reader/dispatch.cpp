@@ -158,7 +158,10 @@ int32_t dispatchStatements(GerberReadState* state) {
     while (input->remaining >= 0) {
         const char c = readChar(input);
         if (!hasCharClass(c, classStatement)) {
-            // A NUL before any other text says the file is not Gerber text.
+            // The zero that readChar gives past the last character ends the
+            // file, as in a file without a final line end; only a NUL byte of
+            // the file itself, before any other text, says it is not Gerber text.
+            if (input->remaining < 0) break;
             if (c == '\0' && sawUnrecognised == 0) return resultNotGerber;
             sawUnrecognised = 1;
             continue;

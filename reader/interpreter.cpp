@@ -77,8 +77,8 @@ double coordinateResolution(const GraphicsState* g) {
 
 // A D01 in circular mode whose statement carries I or J: the arc from the
 // previous to the current point about the centre. In a region it becomes part
-// of the contour; elsewhere the aperture's stroke only notes its widths (a
-// rectangle still adds its straight outline) and the arc is drawn with them.
+// of the contour; elsewhere the aperture's stroke only notes its widths and
+// the arc is drawn with them.
 int32_t performArc(GerberReadState* state, RegionBuffer* region) {
     GraphicsState* g = &state->graphics;
     if (g->regionMode == 1) {

@@ -21,7 +21,30 @@ constexpr int32_t maxParameterDigits = 5;
 // A number longer than this in a macro text makes its item an error.
 constexpr int32_t numberChars = 29;
 
+// A computed value equal to one of the reserved results is moved off it by this much.
 constexpr double markerShift = 0.0001;
+
+// Parentheses nest at most this deep in a macro expression; deeper is an
+// error, so the evaluation's own table of levels bounds its memory.
+constexpr int32_t maxNestingDepth = 64;
+
+// One level of an expression under evaluation: the expression itself or the
+// inside of one pair of parentheses.
+struct ExpressionLevel {
+    double sum;         // the terms completed so far, their signs applied
+    double term;        // the product of the current term's factors so far
+    char termSign;      // "-" when the current term is subtracted
+    char mulOp;         // "x" or "/" waiting for its right factor
+    char factorSign;    // the sign written before the next factor
+};
+
+// The value an expression gives its item: one beyond the range of doubles is
+// 0, like a division by zero, and one equal to a reserved result is moved off it.
+double finishedValue(double value) {
+    if (!std::isfinite(value)) return 0.0;
+    if (value == macroTextEnd || value == macroItemError || value == primitiveEnd) return value + markerShift;
+    return value;
+}
 
 bool isMacroNamed(const void* node, const void* name) {
     const char* own = static_cast<const MacroNode*>(node)->name;
@@ -60,9 +83,6 @@ void clearDefinition(MacroNode* macro) {
 }
 
 bool endsItem(char c) { return c == ',' || c == '%' || c == '*'; }
-
-// Multiplication is written "x" or "X" (EAGLE writes the latter).
-bool isOperator(char c) { return c == '-' || c == '+' || c == 'x' || c == 'X' || c == '/'; }
 
 // A primitive begins at the start of the text and after each "*".
 bool beginsPrimitive(const char* text, int32_t at) { return at == 0 || text[at - 1] == '*'; }
@@ -136,45 +156,117 @@ bool assignVariable(MacroVariables* variables, int32_t number, double value) {
     return true;
 }
 
-// One expression from *at: terms joined by operators, up to a ",", "*", "%"
-// or the end of the text (where *at is left). Its value, or macroItemError.
+// Values written in the text: a "$n" reference or a decimal number at *at,
+// with *at moved past it. 1 with its value; 0 when the text there is neither;
+// -1 when it cannot be evaluated (no such $n, more than five digits after
+// "$", a number longer than numberChars).
+int32_t readOperand(const ApertureNode* aperture, const MacroVariables* variables, const char* text, int32_t* at,
+                    int32_t length, double* value) {
+    const int32_t number = readVariableNumber(text, at, length);
+    if (number < 0) return -1;
+    if (number > 0) return variableValue(aperture, variables, number, value) ? 1 : -1;
+    char digitsText[numberChars + 1] = {};
+    int32_t taken = 0;
+    int32_t p = *at;
+    for (; p < length && (isDigitChar(text[p]) || text[p] == '.'); ++p) {
+        if (taken == numberChars) return -1;
+        digitsText[taken++] = text[p];
+    }
+    if (taken == 0) return 0;
+    *value = 0.0;
+    std::from_chars(digitsText, digitsText + taken, *value);
+    *at = p;
+    return 1;
+}
+
+bool beginsOperand(char c) { return isDigitChar(c) || c == '.' || c == '$'; }
+
+// Multiplication and division bind the factors of a term; a division by
+// zero gives 0, as in other Gerber readers, so that no item is ever infinite.
+double multiplyFactor(double term, char op, double factor) {
+    if (op == noOperator) return factor;
+    if (op == '/') return factor == 0.0 ? 0.0 : term / factor;
+    return term * factor;
+}
+
+// Takes the next factor into the level's current term, its sign applied.
+void addFactor(ExpressionLevel* level, double factor) {
+    if (level->factorSign == '-') factor = -factor;
+    level->factorSign = noOperator;
+    level->term = multiplyFactor(level->term, level->mulOp, factor);
+    level->mulOp = noOperator;
+}
+
+// Adds the level's current term to its sum and starts the next one with the
+// sign; the new sum.
+double closeTerm(ExpressionLevel* level, char sign) {
+    level->sum = level->termSign == '-' ? level->sum - level->term : level->sum + level->term;
+    level->termSign = sign;
+    level->term = 0.0;
+    return level->sum;
+}
+
+// One expression from *at, up to a ",", "*", "%" or the end of the text
+// (where *at is left): its value, or macroItemError. Terms are joined by "+"
+// and "-", the factors of a term by "x", "X" and "/"; a factor is a number, a
+// "$n" or an expression in parentheses (nested at most maxNestingDepth deep),
+// and may carry one "+" or "-" before it ("X" multiplies too: EAGLE writes
+// it). A number or "$n" directly after a
+// factor is added to what comes before, as older readers do ("2$1" is 2 + $1).
 double evaluateExpression(const ApertureNode* aperture, const MacroVariables* variables, const char* text,
                           int32_t* at, int32_t length) {
-    double sum = 0.0;
-    double lastTerm = 1.0;
+    // levels[0] is the expression itself, levels[depth] the innermost open parenthesis.
+    ExpressionLevel levels[maxNestingDepth + 1];
+    int32_t depth = 0;
+    levels[0] = ExpressionLevel{};
+    bool wantFactor = true;
     int32_t p = *at;
     for (;;) {
-        char op = noOperator;
-        bool termRead = false;
-        if (p < length && isOperator(text[p])) op = text[p++];
-        const int32_t number = readVariableNumber(text, &p, length);
-        if (number < 0) return macroItemError;
-        if (number > 0) {
+        const char c = p < length ? text[p] : '*';
+        ExpressionLevel* level = &levels[depth];
+        if (wantFactor) {
+            if (c == '+' || c == '-') {
+                // One sign per factor: "1+-2" is -1, "1+--2" an error.
+                if (level->factorSign != noOperator) return macroItemError;
+                level->factorSign = c;
+                ++p;
+                continue;
+            }
+            if (c == '(') {
+                if (depth == maxNestingDepth) return macroItemError;
+                levels[++depth] = ExpressionLevel{};
+                ++p;
+                continue;
+            }
             double value = 0.0;
-            if (!variableValue(aperture, variables, number, &value)) return macroItemError;
-            sum = applyOperator(&lastTerm, sum, op, value);
-            op = noOperator;
-            termRead = true;
+            if (readOperand(aperture, variables, text, &p, length, &value) <= 0) return macroItemError;
+            addFactor(level, value);
+            wantFactor = false;
+            continue;
         }
-        char digitsText[numberChars + 1] = {};
-        int32_t taken = 0;
-        for (; p < length && (isDigitChar(text[p]) || text[p] == '.'); ++p) {
-            if (taken == numberChars) return macroItemError;
-            digitsText[taken++] = text[p];
-        }
-        if (taken > 0) {
-            double value = 0.0;
-            std::from_chars(digitsText, digitsText + taken, value);
-            sum = applyOperator(&lastTerm, sum, op, value);
-            termRead = true;
-        }
-        if (!termRead) return macroItemError;
-        // The item also ends with the text, so that a last primitive without
-        // its "*" still gives its values.
-        if (p >= length || endsItem(text[p])) {
+        if (c == 'x' || c == 'X' || c == '/') {
+            level->mulOp = c == '/' ? '/' : 'x';
+            wantFactor = true;
+            ++p;
+        } else if (c == '+' || c == '-') {
+            closeTerm(level, c);
+            wantFactor = true;
+            ++p;
+        } else if (c == ')') {
+            if (depth == 0) return macroItemError;
+            const double inner = closeTerm(level, '+');
+            --depth;
+            addFactor(&levels[depth], inner);
+            ++p;
+        } else if (beginsOperand(c)) {
+            closeTerm(level, '+');
+            wantFactor = true;
+        } else if (p >= length || endsItem(c)) {
+            if (depth != 0) return macroItemError;
             *at = p;
-            // An expression beyond the range of doubles is 0, like a division by zero.
-            return std::isfinite(sum) ? sum : 0.0;
+            return finishedValue(closeTerm(level, '+'));
+        } else {
+            return macroItemError;
         }
     }
 }
@@ -360,36 +452,4 @@ double evaluateMacroItem(ApertureNode* aperture, MacroNode* macro, MacroVariable
     const double value = evaluateExpression(aperture, variables, text, &at, length);
     if (value != macroItemError) macro->readPosition = at;
     return value;
-}
-
-double applyOperator(double* lastTerm, double sum, char op, double operand) {
-    double result;
-    switch (op) {
-    case 'x':
-    case 'X':
-        result = sum - *lastTerm + *lastTerm * operand;
-        *lastTerm *= operand;
-        break;
-    case '/':
-        // A division by zero gives 0, as in other Gerber readers: no item is
-        // ever infinite or not a number.
-        if (operand == 0.0) {
-            result = sum - *lastTerm;
-            *lastTerm = 0.0;
-        } else {
-            result = sum - *lastTerm + *lastTerm / operand;
-            *lastTerm /= operand;
-        }
-        break;
-    case '-':
-        result = sum - operand;
-        *lastTerm = -operand;
-        break;
-    default:
-        result = sum + operand;
-        *lastTerm = operand;
-        break;
-    }
-    if (result == macroTextEnd || result == macroItemError || result == primitiveEnd) result += markerShift;
-    return result;
 }

@@ -52,7 +52,3 @@ int32_t instantiateMacro(ApertureNode* aperture, MacroNode* macro);
 // assignments carried out on the way: a value, or macroTextEnd, macroItemError
 // or primitiveEnd.
 double evaluateMacroItem(ApertureNode* aperture, MacroNode* macro, MacroVariables* variables);
-// Applies op ("x" or "X", "/", "-", "+" or none) to the running sum, with
-// multiplication and division binding to the last term; the new sum, moved
-// off the reserved values.
-double applyOperator(double* lastTerm, double sum, char op, double operand);

@@ -133,11 +133,16 @@ int32_t emitObject(GerberWriteState* state, const ObjectHandle* object, int32_t 
         case OBJECT_ELLIPSE: return emitEllipse(state, &record->ellipse);
         case OBJECT_CIRCLE: return emitPoint(state, &record->circle.centre);
         case OBJECT_ARC:
+            // An arc of no sweep draws nothing; written, its equal end points
+            // would read back as a full circle.
+            if (record->arc.sweep == 0.0) return resultOk;
             return emitArc(state, &record->arc.centre, record->arc.radius, record->arc.start, record->arc.sweep,
                            OBJECT_ARC);
         case OBJECT_ROUNDED_RECTANGLE: return emitObjectPath(state, object);
         case OBJECT_PIE:
-        case OBJECT_CHORD: return emitPieChord(state, &record->chord);
+        case OBJECT_CHORD:
+            if (record->chord.sweep == 0.0) return resultOk;
+            return emitPieChord(state, &record->chord);
         case OBJECT_PATH: return emitPathRecord(state, &record->path);
         case OBJECT_STAR: {
             // The kernel's path of a star is closed only with this flag set.

@@ -1,7 +1,11 @@
 // Bitmaps of 24-bit pixels stored bottom row first, and the 32-bit top-down
 // surfaces that painting uses, converted back into the bitmap on deletion.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include "host/nvimage/nvimage_host.h"
 
@@ -19,6 +23,27 @@ constexpr int64_t maxPixelBytes = int64_t{1} << 30;
 
 uint8_t* bitmapRow(BitmapRecord* bitmap, int32_t row) {
     return bitmap->pixels + static_cast<size_t>(row) * static_cast<size_t>(bitmap->bytesPerLine);
+}
+
+// Calls work(first, end) over runs of rows, on several threads for large
+// images.
+template <typename Work>
+void forRows(int32_t rows, Work&& work) {
+    constexpr int32_t rowsPerThread = 256;
+    const int32_t count = std::clamp(rows / rowsPerThread, 1,
+                                     static_cast<int32_t>(std::max(1u, std::min(std::thread::hardware_concurrency(), 16u))));
+    const int32_t each = (rows + count - 1) / count;
+    std::vector<std::thread> threads;
+    for (int32_t first = each; first < rows; first += each) {
+        const int32_t end = std::min(rows, first + each);
+        try {
+            threads.emplace_back([&work, first, end] { work(first, end); });
+        } catch (const std::system_error&) {
+            work(first, end);
+        }
+    }
+    work(0, std::min(rows, each));
+    for (std::thread& thread : threads) thread.join();
 }
 
 }  // namespace
@@ -46,8 +71,13 @@ NV_EXPORT int32_t NV_CALL krnBitmapAllocate(BitmapRecord* bitmap, int32_t /*clea
     int64_t bytes = int64_t{bitmap->bytesPerLine} * bitmap->height;
     if (bytes > maxPixelBytes) return -1;
     std::free(bitmap->pixels);
-    bitmap->pixels = static_cast<uint8_t*>(std::calloc(static_cast<size_t>(bytes), 1));
-    return bitmap->pixels ? 1 : -1;
+    bitmap->pixels = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(bytes)));
+    if (!bitmap->pixels) return -1;
+    forRows(bitmap->height, [&](int32_t first, int32_t end) {
+        std::memset(bitmap->pixels + static_cast<size_t>(first) * bitmap->bytesPerLine, 0,
+                    static_cast<size_t>(end - first) * bitmap->bytesPerLine);
+    });
+    return 1;
 }
 
 NV_EXPORT void NV_CALL krnBitmapFree(BitmapRecord* bitmap) {
@@ -73,16 +103,18 @@ NV_EXPORT KrnSurface* NV_CALL krnBitmapCreateSurface(BitmapRecord* bitmap) {
     surface->height = bitmap->height;
     surface->stride = static_cast<int32_t>(stride);
     // The surface starts with the bitmap's pixels, the top row first.
-    for (int32_t y = 0; y < surface->height; ++y) {
-        const uint8_t* source = bitmapRow(bitmap, bitmap->height - 1 - y);
-        uint8_t* target = surface->data + static_cast<size_t>(y) * static_cast<size_t>(stride);
-        for (int32_t x = 0; x < surface->width; ++x) {
-            target[4 * x + 0] = source[3 * x + 0];
-            target[4 * x + 1] = source[3 * x + 1];
-            target[4 * x + 2] = source[3 * x + 2];
-            target[4 * x + 3] = 0xFF;
+    forRows(surface->height, [&](int32_t first, int32_t end) {
+        for (int32_t y = first; y < end; ++y) {
+            const uint8_t* source = bitmapRow(bitmap, bitmap->height - 1 - y);
+            uint8_t* target = surface->data + static_cast<size_t>(y) * static_cast<size_t>(stride);
+            for (int32_t x = 0; x < surface->width; ++x) {
+                target[4 * x + 0] = source[3 * x + 0];
+                target[4 * x + 1] = source[3 * x + 1];
+                target[4 * x + 2] = source[3 * x + 2];
+                target[4 * x + 3] = 0xFF;
+            }
         }
-    }
+    });
     return surface;
 }
 
@@ -90,15 +122,18 @@ NV_EXPORT void NV_CALL krnBitmapDeleteSurface(KrnSurface* surface) {
     if (!surface) return;
     BitmapRecord* bitmap = surface->bitmap;
     if (bitmap->pixels) {
-        for (int32_t y = 0; y < surface->height; ++y) {
-            const uint8_t* source = surface->data + static_cast<size_t>(y) * static_cast<size_t>(surface->stride);
-            uint8_t* target = bitmapRow(bitmap, bitmap->height - 1 - y);
-            for (int32_t x = 0; x < surface->width; ++x) {
-                target[3 * x + 0] = source[4 * x + 0];
-                target[3 * x + 1] = source[4 * x + 1];
-                target[3 * x + 2] = source[4 * x + 2];
+        forRows(surface->height, [&](int32_t first, int32_t end) {
+            for (int32_t y = first; y < end; ++y) {
+                const uint8_t* source =
+                    surface->data + static_cast<size_t>(y) * static_cast<size_t>(surface->stride);
+                uint8_t* target = bitmapRow(bitmap, bitmap->height - 1 - y);
+                for (int32_t x = 0; x < surface->width; ++x) {
+                    target[3 * x + 0] = source[4 * x + 0];
+                    target[3 * x + 1] = source[4 * x + 1];
+                    target[3 * x + 2] = source[4 * x + 2];
+                }
             }
-        }
+        });
     }
     std::free(surface->data);
     std::free(surface);

@@ -8,6 +8,8 @@
 // for a whole one. Reads take the file in large blocks and hand them out in
 // the sizes asked for.
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -44,34 +46,43 @@ struct OpenFile {
     }
 };
 
+// The open files by handle: small handles (the usual case) in a table read
+// without a lock, others in a map under one.
 class OpenFiles {
 public:
     OpenFile* add(int32_t handle) {
-        std::lock_guard<std::mutex> lock(mutex_);
         auto file = std::make_unique<OpenFile>();
         file->handle = handle;
         file->buffer.resize(bufferSize);
         OpenFile* raw = file.get();
-        files_[handle] = std::move(file);
+        std::lock_guard<std::mutex> lock(mutex_);
+        owned_[handle] = std::move(file);
+        if (small(handle)) table_[static_cast<size_t>(handle)].store(raw, std::memory_order_release);
         return raw;
     }
     OpenFile* find(int32_t handle) {
+        if (small(handle)) return table_[static_cast<size_t>(handle)].load(std::memory_order_acquire);
         std::lock_guard<std::mutex> lock(mutex_);
-        const auto found = files_.find(handle);
-        return found == files_.end() ? nullptr : found->second.get();
+        const auto found = owned_.find(handle);
+        return found == owned_.end() ? nullptr : found->second.get();
     }
     std::unique_ptr<OpenFile> remove(int32_t handle) {
         std::lock_guard<std::mutex> lock(mutex_);
-        const auto found = files_.find(handle);
-        if (found == files_.end()) return nullptr;
+        const auto found = owned_.find(handle);
+        if (found == owned_.end()) return nullptr;
         std::unique_ptr<OpenFile> file = std::move(found->second);
-        files_.erase(found);
+        owned_.erase(found);
+        if (small(handle)) table_[static_cast<size_t>(handle)].store(nullptr, std::memory_order_release);
         return file;
     }
 
 private:
+    static constexpr int32_t tableSize = 1024;
+    static bool small(int32_t handle) { return handle >= 0 && handle < tableSize; }
+
     std::mutex mutex_;
-    std::unordered_map<int32_t, std::unique_ptr<OpenFile>> files_;
+    std::unordered_map<int32_t, std::unique_ptr<OpenFile>> owned_;
+    std::array<std::atomic<OpenFile*>, tableSize> table_{};
 };
 
 OpenFiles& openFiles() {

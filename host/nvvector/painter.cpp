@@ -58,7 +58,8 @@ constexpr size_t pendingLimit = (size_t{32} << 20) / sizeof(PathElement);
 constexpr size_t batchWeightLimit = 16384;
 // Rows below which an image is not worth another thread.
 constexpr int32_t minimumBandRows = 64;
-constexpr unsigned maximumBands = 16;
+constexpr unsigned maximumThreads = 16;
+constexpr int32_t bandsPerThread = 4;
 
 bool finite(std::initializer_list<double> values) {
     return std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); });
@@ -489,24 +490,32 @@ void Painter::paintObject(const ObjectView& object) {
     }
 }
 
-// Paints generations of batches band by band, each band on a thread of its
-// own, while the caller gathers the next generation. At most two generations
-// are held at once, so that memory stays bounded.
+// Paints generations of batches band by band on threads of their own, while
+// the caller gathers the next generation. At most three generations are held
+// at once, so that memory stays bounded.
 class BandWorkers {
 public:
-    BandWorkers(std::vector<std::unique_ptr<PaintBackend>>& backends, double scale) : backends_(backends) {
+    // Thread t paints bands t, t + threads, t + 2 threads and so on, so that
+    // batches which only reach a few neighbouring bands still keep every
+    // thread busy.
+    // Each band is first filled with the background, on its own thread.
+    BandWorkers(std::vector<std::unique_ptr<PaintBackend>>& backends, double scale, size_t threads,
+                uint32_t background)
+        : backends_(backends), background_(background) {
         for (size_t band = 0; band < backends.size(); ++band) {
             if (!backends[band]) continue;
             painters_.emplace_back(*backends[band], scale);
             bandOf_.push_back(band);
         }
-        for (size_t i = 0; i < painters_.size(); ++i) {
+        stride_ = std::max<size_t>(1, std::min(threads, painters_.size()));
+        for (size_t t = 0; t < stride_; ++t) {
             try {
-                threads_.emplace_back([this, i] { run(i); });
+                threads_.emplace_back([this, t] { run(t); });
             } catch (const std::system_error&) {
                 break;  // the bands without a thread are painted by the caller
             }
         }
+        for (size_t t = threads_.size(); t < stride_; ++t) fillBands(t);
     }
     BandWorkers(const BandWorkers&) = delete;
     BandWorkers& operator=(const BandWorkers&) = delete;
@@ -515,7 +524,7 @@ public:
     void paint(std::vector<Batch>&& batches) {
         auto generation = std::make_shared<Generation>(std::move(batches), threads_.size());
         if (threads_.empty()) {
-            for (size_t i = 0; i < painters_.size(); ++i) paintGeneration(i, *generation);
+            for (size_t t = 0; t < stride_; ++t) paintGeneration(t, *generation);
             return;
         }
         {
@@ -525,7 +534,7 @@ public:
             queue_.push_back(generation);
         }
         changed_.notify_all();
-        for (size_t i = threads_.size(); i < painters_.size(); ++i) paintGeneration(i, *generation);
+        for (size_t t = threads_.size(); t < stride_; ++t) paintGeneration(t, *generation);
     }
 
     // Waits for every band; true when a backend ran out of memory.
@@ -543,7 +552,7 @@ public:
     }
 
 private:
-    static constexpr size_t maximumGenerations = 2;
+    static constexpr size_t maximumGenerations = 3;
 
     struct Generation {
         Generation(std::vector<Batch>&& b, size_t painters) : batches(std::move(b)), remaining(painters) {}
@@ -551,11 +560,19 @@ private:
         size_t remaining;   // threads yet to paint it
     };
 
-    void paintGeneration(size_t painter, const Generation& generation) {
-        for (const Batch& batch : generation.batches) painters_[painter].paint(batch, bandOf_[painter]);
+    void fillBands(size_t t) {
+        for (size_t painter = t; painter < painters_.size(); painter += stride_)
+            backends_[bandOf_[painter]]->fillTarget(background_);
+    }
+
+    // Paints the generation on the bands of thread t.
+    void paintGeneration(size_t t, const Generation& generation) {
+        for (size_t painter = t; painter < painters_.size(); painter += stride_)
+            for (const Batch& batch : generation.batches) painters_[painter].paint(batch, bandOf_[painter]);
     }
 
     void run(size_t painter) {
+        fillBands(painter);
         size_t next = 0;   // the generation this thread paints next, counted from the first
         for (;;) {
             std::shared_ptr<Generation> generation;
@@ -581,8 +598,10 @@ private:
     }
 
     std::vector<std::unique_ptr<PaintBackend>>& backends_;
+    uint32_t background_;
     std::vector<BatchPainter> painters_;
     std::vector<size_t> bandOf_;
+    size_t stride_ = 1;     // threads meant to paint, one band in this many each
     std::vector<std::thread> threads_;
     std::mutex mutex_;
     std::condition_variable changed_;
@@ -648,19 +667,18 @@ int32_t paintDrawingOnPixels(unsigned char* data, int32_t width, int32_t height,
     const DrawingStore* store = storeOf(drawing);
     if (!store) return resultUnusable;
     const DeviceRect clip = {area.left, area.top, area.left + area.width, area.top + area.height};
-    {
+    const Extents extents = drawingExtents(*store);
+    if (!(area.width > 0 && area.height > 0) || extents.empty) {
         const std::unique_ptr<PaintBackend> whole =
             makeImageBackend({data, width, height, stride, 0}, clip, PaintView{1, 0, 0}, antialias);
         if (!whole) return resultOutOfMemory;
         whole->fillTarget(store->background);
-        if (whole->outOfMemory()) return resultOutOfMemory;
+        return whole->outOfMemory() ? resultOutOfMemory : resultOk;
     }
-    const Extents extents = drawingExtents(*store);
-    if (!(area.width > 0 && area.height > 0) || extents.empty) return resultOk;
     const PaintView view = fitView(extents.minX, extents.minY, extents.maxX, extents.maxY, area);
 
-    const unsigned threads = std::max(1u, std::min(std::thread::hardware_concurrency(), maximumBands));
-    const int32_t count = std::clamp(height / minimumBandRows, 1, static_cast<int32_t>(threads));
+    const unsigned threads = std::max(1u, std::min(std::thread::hardware_concurrency(), maximumThreads));
+    const int32_t count = std::clamp(height / minimumBandRows, 1, static_cast<int32_t>(threads) * bandsPerThread);
     const int32_t rows = (height + count - 1) / count;
     const BandLayout bands = {count, static_cast<double>(rows)};
 
@@ -677,7 +695,7 @@ int32_t paintDrawingOnPixels(unsigned char* data, int32_t width, int32_t height,
         backends[static_cast<size_t>(band)] = makeImageBackend(target, clip, view, antialias);
         if (!backends[static_cast<size_t>(band)]) return resultOutOfMemory;
     }
-    BandWorkers workers(backends, view.scale);
+    BandWorkers workers(backends, view.scale, threads, store->background);
     const int32_t result = paintObjects(*store, view, area, bands, !antialias,
                                         [&](std::vector<Batch>&& batches) { workers.paint(std::move(batches)); });
     const bool failed = workers.finish();

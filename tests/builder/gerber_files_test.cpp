@@ -138,6 +138,21 @@ const FileRow fileRows[] = {
          "0 circle (0 5.5) r 1 pen 0/0 200 200",
          "0 rectangle (-0.25 4.75) (0.25 5.25) pen 0/0 200 200",
      }},
+    // The arc is stroked with the rectangle's X size as its pen, and nothing
+    // lies along its chord; the straight draw after it is the filled outline.
+    {"rectangle_arc.gbr",
+     {
+         "0 arc (0 0) r 1 from 0 by 90 pen 1/1 200",
+         "0 polygon (0.75 1.75) (-0.75 1.75) (-0.75 -0.75) (0.75 -0.75) pen 0/0 200 200",
+     }},
+    // Parentheses group with the usual precedence, and "X-0.5" multiplies by
+    // a negative factor (gerbv ignores the parentheses, so its pictures differ).
+    {"macro_expressions.gbr",
+     {
+         "0 circle (0.25 0) r 0.5 pen 0/0 200 200",
+         "0 rectangle (-0.5 1.5) (0.5 2.5) pen 0/0 200 200",
+         "0 circle (-1 3) r 0.25 pen 0/0 200 200",
+     }},
     {"arcs_regions_polarity.gbr",
      {
          "0 arc (0 0) r 10 from 0 by 90 pen 1/1 200",

@@ -159,13 +159,20 @@ TEST_F(StandardApertureTest, SlantedRectangleStrokeIsTheSegmentPlusTheSizeLong) 
     }
 }
 
-TEST_F(StandardApertureTest, RectangleStrokeInAnArcStatementStillAddsItsOutline) {
-    TestAperture aperture('R', {0.2});
+// On an arc a rectangle is a pen of its X size, like the round apertures; its
+// straight outline along the chord used to be added as well.
+TEST_F(StandardApertureTest, RectangleStrokeInAnArcStatementOnlyRemembersItsXSize) {
+    TestAperture aperture('R', {2.0, 3.0});
     graphics.arcPending = 1;
     ASSERT_EQ(stroke(aperture, 0, 0, 1, 0), 1);
-    EXPECT_EQ(objects().size(), 1u);
+    EXPECT_TRUE(objects().empty());
     EXPECT_EQ(graphics.drawnSomething, 0);
-    EXPECT_EQ(graphics.strokeWidth, 1);  // not remembered for the arc
+    EXPECT_EQ(graphics.strokeWidth, 144);
+    EXPECT_EQ(graphics.strokeHeight, 144);
+    graphics.arcPending = 0;
+    ASSERT_EQ(stroke(aperture, 0, 0, 1, 0), 1);
+    ASSERT_EQ(objects().size(), 1u);
+    EXPECT_EQ(objects()[0].type, OBJECT_POLYGON) << "a straight draw keeps its outline";
 }
 
 TEST_F(StandardApertureTest, RectangleStrokeWithoutEmittingIsOnlyNoted) {

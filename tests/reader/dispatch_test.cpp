@@ -50,6 +50,33 @@ TEST_F(DispatchTest, HowTheParseEnds) {
     }
 }
 
+// Files whose last statement leaves its "*" for the loop to read, with no
+// line end after it: the zero past the end used to be taken for a NUL byte of
+// the file and refuse it with -9. They read as with a final line end.
+TEST_F(DispatchTest, AFileWithoutAFinalLineEndReadsLikeOneWithIt) {
+    const EndRow rows[] = {
+        {"one flash", "X0Y0D03*", 1, 1},
+        {"two flashes", "X0Y0D03*X100Y0D03*", 1, 2},
+        {"a comment only", "G04 no line end*", 0, 0},
+        {"a comment and a flash", "G04 a*X0Y0D03*", 1, 1},
+        {"a flash with an aperture", "%ADD10C,0.1*%D10*X0Y0D03*", 1, 1},
+        {"a draw and M02", "%FSLAX24Y24*%%ADD10C,0.1*%X0Y0D02*D10*X10000Y0D01*M02*", 1, 1},
+        {"a whole block", "G04 " + std::string(1019, 'a') + "*", 0, 0},
+        {"two whole blocks", "G04 " + std::string(2035, 'a') + "*X0Y0D03*", 1, 1},
+    };
+    for (const EndRow& row : rows) {
+        for (const char* end : {"", "\n", "\r\n"}) {
+            SCOPED_TRACE(std::string(row.what) + (*end ? " with a line end" : ""));
+            Parse parse(row.file + end);
+            EXPECT_EQ(parse.result, row.result);
+            EXPECT_EQ(static_cast<int32_t>(parse.objects().size()), row.objects);
+        }
+    }
+    // A NUL byte of the file itself still refuses it, at its very end too.
+    Parse nulAtTheEnd(std::string("X0Y0D03*", 8) + std::string(1, '\0'));
+    EXPECT_EQ(nulAtTheEnd.result, -9);
+}
+
 struct StatementRow {
     const char* what;
     const char* file;

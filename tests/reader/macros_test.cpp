@@ -79,8 +79,10 @@ TEST_F(MacrosTest, Evaluation) {
         {"1,$123456*", "1", {}, 0},
         {"1,1,1,0,0*21,1,2,1,$2,0,0*1,1,2,0,0*", "1", {1, 1, 1, 0, 0, M}, 1},
         {"1+,2*", "", {}, 0},
-        {"1+-2*", "", {}, 0},
-        {"(1)*", "", {}, 0},
+        // A sign after an operator belongs to the next factor, as gerbv reads
+        // it; parentheses group (see ExpressionsWithParenthesesAndSigns).
+        {"1+-2*", "", {-1, M}, 1},
+        {"(1)*", "", {1, M}, 1},
         {"1,0.1" + std::string(26, '0') + "*", "", {1, 0.1, M}, 1},
         {"1,0.1" + std::string(27, '0') + "*", "", {}, 0},   // a number past 29 characters
     };
@@ -94,6 +96,88 @@ TEST_F(MacrosTest, Evaluation) {
         expectInstance(node, row.instance);
         EXPECT_EQ(parse.macro("A")->lastAperture, node);
     }
+}
+
+struct ExpressionRow {
+    std::string expression;
+    std::string modifiers;
+    double value;    // unused when the expression is an error
+    bool evaluates;
+};
+
+// Parentheses group with the usual precedence (signs, then "x" "X" "/", then
+// "+" "-", left to right), as in the Gerber format's arithmetic expressions;
+// a factor may carry one sign. pygerber's parens fixtures, a Mentor
+// fiducial's "$2X-0.0591" and the forms around them.
+TEST_F(MacrosTest, ExpressionsWithParenthesesAndSigns) {
+    const std::string deepest = std::string(64, '(') + "2" + std::string(64, ')');
+    const ExpressionRow rows[] = {
+        {"($1+100)x1.75", "2", 178.5, true},
+        {"(100+$1)x1.75", "2", 178.5, true},
+        {"(100+$1)x(1.75+2.0)", "2", 382.5, true},
+        {"((100+$1)+1.75)x2.0", "2", 207.5, true},
+        {"100+($1+(1.75x2.0))", "2", 105.5, true},
+        {"(1+2)/2", "", 1.5, true},
+        {"6/(1+2)x4", "", 8, true},
+        {"1-(2-3)", "", 2, true},
+        {"10-(2+3)-1", "", 4, true},
+        {"2X(3+1)", "", 8, true},
+        {"-(1+2)", "", -3, true},
+        {"+(1+2)x2", "", 6, true},
+        {"(-2)x(-3)", "", 6, true},
+        {"$1-($2-$1)", "0.5X2", -1, true},
+        {"((((1))))", "", 1, true},
+        {deepest, "", 2, true},
+        {"(1)+(2)+(3)x(4)", "", 15, true},
+        {"$2X-0.0591", "1X2", -0.1182, true},
+        {"2x-3", "", -6, true},
+        {"4/-2", "", -2, true},
+        {"1--2", "", 3, true},
+        {"1-+2", "", -1, true},
+        {"-2x-2", "", 4, true},
+        {"+2", "", 2, true},
+        {"-$1x-$2", "0.5X2", 1, true},
+        // As before: a number or "$n" right after a factor is added to it.
+        {"(2)3", "", 5, true},
+        {"(1+1)$1", "0.5", 2.5, true},
+        // A division by zero gives 0 for its term, inside parentheses too.
+        {"(1/0)+2", "", 2, true},
+        {"3/(2-2)+1", "", 1, true},
+        {"(100001)", "", 100001.0001, true},
+        // Errors: unbalanced or empty parentheses, a group right after a
+        // factor, two signs, an operator without its factor, too deep.
+        {"(1", "", 0, false},
+        {"1)", "", 0, false},
+        {"(1))", "", 0, false},
+        {"()", "", 0, false},
+        {"(1+)", "", 0, false},
+        {"(x2)", "", 0, false},
+        {"2(3)", "", 0, false},
+        {"(1)(2)", "", 0, false},
+        {"--2", "", 0, false},
+        {"+-2", "", 0, false},
+        {"1+--2", "", 0, false},
+        {"2x", "", 0, false},
+        {"x2", "", 0, false},
+        {"(1,2)", "", 0, false},
+        {"(" + deepest + ")", "", 0, false},
+        {std::string(100000, '('), "", 0, false},
+    };
+    for (const ExpressionRow& row : rows) {
+        SCOPED_TRACE(row.expression.substr(0, 80) + " with " + row.modifiers);
+        Parse parse(macroFile({"1,1," + row.expression + ",0,0*1,1,1,0,0*", row.modifiers, {}, 0}), 0);
+        ApertureNode* node = parse.aperture(10);
+        ASSERT_NE(node, nullptr);
+        if (row.evaluates) {
+            expectInstance(node, {1, 1, row.value, 0, 0, M, 1, 1, 1, 0, 0, M});
+        } else {
+            // The broken primitive is dropped, and the evaluation stops there.
+            expectInstance(node, {});
+        }
+    }
+    // Assignments take parenthesised expressions too.
+    Parse parse(macroFile({"$2=($1+100)x1.75*$3=-($2-$1)/2*1,1,$2,$3,0*", "2", {}, 0}), 0);
+    expectInstance(parse.aperture(10), {1, 1, 178.5, -88.25, 0, M});
 }
 
 // Primitives of code 0 are comments, whatever their text: KiCad writes them

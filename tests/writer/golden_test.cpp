@@ -101,17 +101,18 @@ G54D10*
 X1000D02*
 G75*
 G03X-0Y1000I-1000J0D01*)"},
-        {"a negative sweep is clockwise, a sweep of 0 counter-clockwise",
+        {"a negative sweep is clockwise; an arc, pie or chord of no sweep writes nothing",
          R"({"type":"arc","centre":[0,0],"radius":1,"start":90,"sweep":-90,)" + pen(2) + "}," +
-             R"({"type":"arc","centre":[0,0],"radius":1,"start":0,"sweep":0,)" + pen(2) + "}",
+             R"({"type":"arc","centre":[0,0],"radius":1,"start":0,"sweep":0,)" + pen(2) + "}," +
+             R"({"type":"pie","centre":[0,0],"radius":1,"start":30,"sweep":0,)" + pen(2) + "," + filledWith(dark) +
+             "}," + R"({"type":"chord","centre":[0,0],"radius":1,"start":30,"sweep":0,)" + pen(2) + "," +
+             filledWith(dark) + "}",
          R"(
 %ADD10C,2.000000*%
 G54D10*
 X-0Y1000D02*
 G75*
-G02X1000Y0I0J-1000D01*
-G75*
-G03X1000Y0I-1000J0D01*)"},
+G02X1000Y0I0J-1000D01*)"},
         {"the first straight draw after an arc says G01, once",
          R"({"type":"arc","centre":[0,0],"radius":1,"start":0,"sweep":90,)" + pen(2) + "}," +
              line("[0,1]", "[1,1]", 2) + "," + line("[1,1]", "[1,0]", 2) +
