@@ -99,13 +99,13 @@ int32_t addArcToContour(RegionBuffer* region, GraphicsState* graphics, double ce
     const double startY = graphics->previousY - centreY;
     const double endX = graphics->currentX - centreX;
     const double endY = graphics->currentY - centreY;
-    const double startAngle = std::atan2(startY, startX);
-    const double startRadius = std::hypot(startX, startY);
-    const double endRadius = std::hypot(endX, endY);
+    const double startAngle = portable::atan2(startY, startX);
+    const double startRadius = portable::hypot(startX, startY);
+    const double endRadius = portable::hypot(endX, endY);
     // The same turn as the arc object's: an end on the start is a full circle,
     // and single-quadrant mode folds a sweep beyond a half turn back.
     double direction = graphics->clockwise == 1 ? -1.0 : 1.0;
-    double sweep = direction * (std::atan2(endY, endX) - startAngle);
+    double sweep = direction * (portable::atan2(endY, endX) - startAngle);
     while (sweep <= 0.0) sweep += twoPi;
     while (sweep > twoPi) sweep -= twoPi;
     if (graphics->singleQuadrant == 1 && sweep > pi) {
@@ -121,7 +121,8 @@ int32_t addArcToContour(RegionBuffer* region, GraphicsState* graphics, double ce
         const double t = static_cast<double>(k) / pieces;
         const double angle = startAngle + direction * sweep * t;
         const double r = startRadius + (endRadius - startRadius) * t;
-        const int32_t added = appendContourPoint(region, centreX + r * std::cos(angle), centreY + r * std::sin(angle));
+        const portable::SinCos turn = portable::sinCos(angle);
+        const int32_t added = appendContourPoint(region, centreX + r * turn.cos, centreY + r * turn.sin);
         if (added != resultOk) return added;
     }
     return appendContourPoint(region, graphics->currentX, graphics->currentY);

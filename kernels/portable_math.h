@@ -1,4 +1,4 @@
-// Sine, cosine, arc tangent and powers of ten that give the same bits on
+// Sine, cosine, arc tangents, hypotenuses and powers of ten that give the same bits on
 // every platform the module and the kernels are built for. The C runtimes'
 // own functions differ in their last bit (glibc rounds them correctly, the
 // Windows runtimes do not), which would make a board read on Windows differ
@@ -161,6 +161,43 @@ inline double atan(double x) {
     const Pair numerator = add(multiply(t.cos, x), negate(t.sin));
     const double denominator = t.cos.hi + x * t.sin.hi;
     return y0 + (numerator.hi + numerator.lo) / denominator;
+}
+
+// The angle of (x, y) from the positive x axis in [-pi, pi]: the C
+// runtime's value corrected by one Newton step in double-double arithmetic
+// on x sin t - y cos t = 0.
+inline double atan2(double y, double x) {
+    using namespace detail;
+    const double t0 = std::atan2(y, x);
+    if (!std::isfinite(x) || !std::isfinite(y) || x == 0.0 || y == 0.0) return t0;
+    // Both scaled by the same power of two, which leaves the angle alone and
+    // keeps the products below clear of overflow and underflow.
+    const int shift = -std::ilogb(std::fmax(std::fabs(x), std::fabs(y)));
+    const double sx = std::ldexp(x, shift);
+    const double sy = std::ldexp(y, shift);
+    const PairSinCos t = pairSinCos(t0);
+    const Pair numerator = add(multiply(t.cos, sy), negate(multiply(t.sin, sx)));
+    const double denominator = sx * t.cos.hi + sy * t.sin.hi;
+    return t0 + (numerator.hi + numerator.lo) / denominator;
+}
+
+// sqrt(x^2 + y^2) without overflow or underflow in between: the squares
+// summed in double-double arithmetic, the root corrected by one Newton step.
+inline double hypot(double x, double y) {
+    using namespace detail;
+    x = std::fabs(x);
+    y = std::fabs(y);
+    if (!std::isfinite(x) || !std::isfinite(y)) return std::hypot(x, y);
+    const double larger = std::fmax(x, y);
+    if (larger == 0.0 || std::fmin(x, y) == 0.0) return larger;
+    const int shift = -std::ilogb(larger);
+    const double sx = std::ldexp(x, shift);
+    const double sy = std::ldexp(y, shift);
+    const Pair sum = add(twoProduct(sx, sx), twoProduct(sy, sy));
+    const double root = std::sqrt(sum.hi);
+    const Pair square = twoProduct(root, root);
+    const double residual = ((sum.hi - square.hi) - square.lo) + sum.lo;
+    return std::ldexp(root + residual / (2.0 * root), -shift);
 }
 
 // 10^-n for n = 0 .. 22, the correctly rounded literals; other n go to the

@@ -160,7 +160,7 @@ Extents geometryExtents(const ObjectView& object) {
             const SinCos turn = sinCosDegrees(r.header.rotation);
             const double ax = r.radiusX * turn.cos, ay = r.radiusX * turn.sin;
             const double bx = r.radiusY * turn.sin, by = r.radiusY * turn.cos;
-            addBox(extents, r.centre.x, r.centre.y, std::hypot(ax, bx), std::hypot(ay, by));
+            addBox(extents, r.centre.x, r.centre.y, portable::hypot(ax, bx), portable::hypot(ay, by));
             break;
         }
         case OBJECT_CIRCLE: {

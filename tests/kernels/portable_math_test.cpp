@@ -90,6 +90,36 @@ TEST(PortableMath, EdgesKeepTheRuntimeMeaning) {
     EXPECT_EQ(portable::atan(0.0), 0.0);
 }
 
+TEST(PortableMath, TwoArgumentArcTangentAndHypotenuseAreCorrectlyRounded) {
+    const double angles[][3] = {
+        {0x1.3333333333333p-2, -0x1.6666666666666p-1, 0x1.5e4c36ca0118ap+1},
+        {-0x1.4000000000000p+0, -0x1.0624dd2f1a9fcp-10, -0x1.925423095d63bp+0},
+        {0x1.8000000000000p+1, 0x1.0000000000000p+2, 0x1.4978fa3269ee1p-1},
+        {-0x1.0c6f7a0b5ed8dp-22, 0x1.0000000000000p+0, -0x1.0c6f7a0b5ed2bp-22},
+        {0x1.4e718d7d7625ap+664, -0x1.9155103027606p+662, 0x1.dcbc9edcbd8dap+0},
+        {0x1.c000000000000p+2, -0x1.c000000000000p+2, 0x1.2d97c7f3321d2p+1},
+    };
+    for (const auto& row : angles) {
+        SCOPED_TRACE(testing::Message() << row[0] << ", " << row[1]);
+        EXPECT_EQ(portable::atan2(row[0], row[1]), row[2]);
+    }
+    const double sides[][3] = {
+        {0x1.8000000000000p+1, 0x1.0000000000000p+2, 0x1.4000000000000p+2},
+        {0x1.87e92154ef7acp-665, 0x1.d64af4cc52935p-667, 0x1.992aafe65610cp-665},
+        {0x1.999999999999ap-4, 0x1.999999999999ap-3, 0x1.c9f25c5bfeddap-3},
+        {0x1.1eb2d66005835p+997, 0x1.7e43c8800759cp+997, 0x1.ddd4baa009303p+997},
+        {0x1.6666666666666p-1, 0x1.12e0be826d695p-30, 0x1.6666666666666p-1},
+    };
+    for (const auto& row : sides) {
+        SCOPED_TRACE(testing::Message() << row[0] << ", " << row[1]);
+        EXPECT_EQ(portable::hypot(row[0], row[1]), row[2]);
+        EXPECT_EQ(portable::hypot(-row[1], row[0]), row[2]);
+    }
+    EXPECT_EQ(portable::atan2(0.0, -1.0), 0x1.921fb54442d18p+1);
+    EXPECT_EQ(portable::atan2(-0.0, 1.0), -0.0);
+    EXPECT_EQ(portable::hypot(0.0, -2.5), 2.5);
+}
+
 TEST(PortableMath, PowersOfTenAreTheDecimalLiterals) {
     EXPECT_EQ(portable::tenToMinus(0), 1.0);
     EXPECT_EQ(portable::tenToMinus(3), 0.001);
