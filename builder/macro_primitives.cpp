@@ -307,8 +307,9 @@ int32_t drawMacroAperture(DrawingRecord* drawing, ApertureNode** aperture, Graph
             }
             krnFree(block);
         }
-        // Step over the primitive-end marker; a surplus value is stepped over
-        // instead, and the marker after it then ends the walk.
+        // Step over any surplus values, as other Gerber readers do, and the
+        // primitive-end marker after them.
+        while (walk.index < walk.count && walk.values[walk.index] != primitiveEnd) walk.index += 1;
         walk.index += 1;
         if (walk.index >= walk.count || result < resultOk) return result;
     }
