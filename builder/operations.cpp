@@ -12,7 +12,7 @@ namespace {
 
 enum : int32_t { operationDraw = 1, operationMove = 2, operationFlash = 3 };
 
-constexpr int32_t contourGrowthPoints = 20;
+constexpr int32_t contourGrowthPoints = 20;  // the first room of a contour; it doubles
 constexpr int32_t contourGrowthBytes = contourGrowthPoints * pointBytes;  // 560
 constexpr int32_t noWidth = 1;
 constexpr double defaultFlashDiameter = 0.01;  // a flash without aperture, in Gerber units
@@ -96,10 +96,12 @@ int32_t appendContourPoint(RegionBuffer* region, double x, double y) {
     region->points[region->count] = contourPoint(x, y);
     region->count += 1;
     if (region->count < region->capacityBytes / static_cast<int32_t>(pointBytes)) return resultOk;
-    // A capacity that would pass INT32_MAX is refused like a failed growth.
+    // The capacity doubles, so that a long contour costs linear time in
+    // copying; one that would pass INT32_MAX is refused like a failed growth.
     void* grown = nullptr;
-    if (region->capacityBytes <= INT32_MAX - contourGrowthBytes) {
-        region->capacityBytes += contourGrowthBytes;
+    const int32_t oldBytes = region->capacityBytes;
+    if (oldBytes <= INT32_MAX / 2) {
+        region->capacityBytes = oldBytes * 2;
         grown = krnRealloc(region->points, static_cast<uint32_t>(region->capacityBytes));
     }
     if (grown == nullptr) {
@@ -109,7 +111,8 @@ int32_t appendContourPoint(RegionBuffer* region, double x, double y) {
         return resultOutOfMemory;
     }
     region->points = static_cast<VectorPoint*>(grown);
-    std::memset(region->points + region->count, 0, contourGrowthBytes);
+    std::memset(reinterpret_cast<unsigned char*>(region->points) + oldBytes, 0,
+                static_cast<size_t>(region->capacityBytes - oldBytes));
     return resultOk;
 }
 

@@ -203,7 +203,11 @@ int32_t emitArc(GerberWriteState* state, const VectorPoint* centre, double radiu
     const double a0 = start * radiansPerDegree;
     const double a1 = (start + sweep) * radiansPerDegree;
     VectorPoint s{centre->x + radius * std::cos(a0), centre->y + radius * std::sin(a0), 0.0, 0};
-    VectorPoint e{centre->x + radius * std::cos(a1), centre->y + radius * std::sin(a1), 0.0, 0};
+    // A full turn ends exactly where it starts, so that the written end point
+    // rounds as the start does and reads back as a full circle.
+    const VectorPoint e = std::fabs(sweep) >= 360.0
+                              ? s
+                              : VectorPoint{centre->x + radius * std::cos(a1), centre->y + radius * std::sin(a1), 0.0, 0};
     const OutputPoint S = toOutput(&s);
     const OutputPoint E = toOutput(&e);
     const OutputPoint C = toOutput(centre);

@@ -12,19 +12,16 @@
 // even-odd rule, or whose brush and pen colours differ, only share a batch
 // with objects they do not touch.
 //
-// On an image the target is cut into bands of rows, each painted by a thread
-// of its own from the objects that reach into it, while the painter gathers
-// the next batches.
+// On an image the target is cut into bands of rows painted side by side on
+// threads, each band gathering its own batches from the objects that reach
+// into it, so that no thread waits for another.
 #include "host/nvvector/painter.h"
 
 #include <algorithm>
 #include <cmath>
-#include <condition_variable>
-#include <deque>
 #include <functional>
 #include <initializer_list>
 #include <memory>
-#include <mutex>
 #include <system_error>
 #include <thread>
 #include <unordered_map>
@@ -59,7 +56,7 @@ constexpr size_t batchWeightLimit = 16384;
 // Rows below which an image is not worth another thread.
 constexpr int32_t minimumBandRows = 64;
 constexpr unsigned maximumThreads = 16;
-constexpr int32_t bandsPerThread = 4;
+constexpr int32_t bandsPerThread = 2;
 
 bool finite(std::initializer_list<double> values) {
     return std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); });
@@ -250,15 +247,19 @@ public:
     // Takes the batches held back; may paint them later, in the order given.
     using PaintBands = std::function<void(std::vector<Batch>&&)>;
 
-    Painter(const PaintView& view, const PaintArea& area, BandLayout bands, bool crisp, PaintBands paintBands)
+    // The grid covers `gridArea`, the part of the area the objects given may
+    // reach; `pendingLimit` path elements are held back at most.
+    Painter(const PaintView& view, const PaintArea& area, const PaintArea& gridArea, BandLayout bands, bool crisp,
+            size_t pendingLimit, PaintBands paintBands)
         : view_(view),
           crisp_(crisp),
           area_(area),
           bands_(bands),
+          pendingLimit_(pendingLimit),
           paintBands_(std::move(paintBands)),
           pixel_(1 / view.scale),
           object_(fineRadiusDevice / view.scale),
-          grid_(area) {}
+          grid_(gridArea) {}
 
     // Takes one stored object; unknown types and objects with unusable
     // numbers are skipped.
@@ -316,6 +317,7 @@ private:
     bool crisp_;
     PaintArea area_;
     BandLayout bands_;
+    size_t pendingLimit_;
     PaintBands paintBands_;
     double pixel_;          // one device unit in drawing units
     PathData object_;       // the outline of the object being painted
@@ -366,7 +368,7 @@ void Painter::submit(const Style& style) {
     }
     box.batch = index;
     grid_.add(box);
-    if (pending_ > pendingLimit) flush();
+    if (pending_ > pendingLimit_) flush();
 }
 
 void Painter::paintObject(const ObjectView& object) {
@@ -490,133 +492,25 @@ void Painter::paintObject(const ObjectView& object) {
     }
 }
 
-// Paints generations of batches band by band on threads of their own, while
-// the caller gathers the next generation. At most three generations are held
-// at once, so that memory stays bounded.
-class BandWorkers {
-public:
-    // Thread t paints bands t, t + threads, t + 2 threads and so on, so that
-    // batches which only reach a few neighbouring bands still keep every
-    // thread busy.
-    // Each band is first filled with the background, on its own thread.
-    BandWorkers(std::vector<std::unique_ptr<PaintBackend>>& backends, double scale, size_t threads,
-                uint32_t background)
-        : backends_(backends), background_(background) {
-        for (size_t band = 0; band < backends.size(); ++band) {
-            if (!backends[band]) continue;
-            painters_.emplace_back(*backends[band], scale);
-            bandOf_.push_back(band);
-        }
-        stride_ = std::max<size_t>(1, std::min(threads, painters_.size()));
-        for (size_t t = 0; t < stride_; ++t) {
-            try {
-                threads_.emplace_back([this, t] { run(t); });
-            } catch (const std::system_error&) {
-                break;  // the bands without a thread are painted by the caller
-            }
-        }
-        for (size_t t = threads_.size(); t < stride_; ++t) fillBands(t);
-    }
-    BandWorkers(const BandWorkers&) = delete;
-    BandWorkers& operator=(const BandWorkers&) = delete;
-    ~BandWorkers() { finish(); }
-
-    void paint(std::vector<Batch>&& batches) {
-        auto generation = std::make_shared<Generation>(std::move(batches), threads_.size());
-        if (threads_.empty()) {
-            for (size_t t = 0; t < stride_; ++t) paintGeneration(t, *generation);
-            return;
-        }
-        {
-            std::unique_lock<std::mutex> lock(mutex_);
-            changed_.wait(lock, [&] { return live_ < maximumGenerations; });
-            ++live_;
-            queue_.push_back(generation);
-        }
-        changed_.notify_all();
-        for (size_t t = threads_.size(); t < stride_; ++t) paintGeneration(t, *generation);
-    }
-
-    // Waits for every band; true when a backend ran out of memory.
-    bool finish() {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            done_ = true;
-        }
-        changed_.notify_all();
-        for (std::thread& thread : threads_) thread.join();
-        threads_.clear();
-        for (const auto& backend : backends_)
-            if (backend && backend->outOfMemory()) return true;
-        return false;
-    }
-
-private:
-    static constexpr size_t maximumGenerations = 3;
-
-    struct Generation {
-        Generation(std::vector<Batch>&& b, size_t painters) : batches(std::move(b)), remaining(painters) {}
-        std::vector<Batch> batches;
-        size_t remaining;   // threads yet to paint it
-    };
-
-    void fillBands(size_t t) {
-        for (size_t painter = t; painter < painters_.size(); painter += stride_)
-            backends_[bandOf_[painter]]->fillTarget(background_);
-    }
-
-    // Paints the generation on the bands of thread t.
-    void paintGeneration(size_t t, const Generation& generation) {
-        for (size_t painter = t; painter < painters_.size(); painter += stride_)
-            for (const Batch& batch : generation.batches) painters_[painter].paint(batch, bandOf_[painter]);
-    }
-
-    void run(size_t painter) {
-        fillBands(painter);
-        size_t next = 0;   // the generation this thread paints next, counted from the first
-        for (;;) {
-            std::shared_ptr<Generation> generation;
-            {
-                std::unique_lock<std::mutex> lock(mutex_);
-                changed_.wait(lock, [&] { return done_ || next < taken_ + queue_.size(); });
-                if (next >= taken_ + queue_.size()) return;
-                generation = queue_[next - taken_];
-            }
-            paintGeneration(painter, *generation);
-            ++next;
-            std::lock_guard<std::mutex> lock(mutex_);
-            if (--generation->remaining == 0) {
-                // The oldest generation is done by every thread.
-                while (!queue_.empty() && queue_.front()->remaining == 0) {
-                    queue_.pop_front();
-                    ++taken_;
-                    --live_;
-                }
-                changed_.notify_all();
-            }
-        }
-    }
-
-    std::vector<std::unique_ptr<PaintBackend>>& backends_;
-    uint32_t background_;
-    std::vector<BatchPainter> painters_;
-    std::vector<size_t> bandOf_;
-    size_t stride_ = 1;     // threads meant to paint, one band in this many each
-    std::vector<std::thread> threads_;
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::deque<std::shared_ptr<Generation>> queue_;
-    size_t taken_ = 0;  // generations popped off the queue
-    size_t live_ = 0;   // generations not yet painted by every thread
-    bool done_ = false;
-};
+// Whether the object may paint anything in the device rows [top, bottom):
+// its extents with its pen, and room for the thinnest pen, the margin that
+// keeps neighbours apart and Bezier arcs straying outside the true arc.
+bool reachesRows(const ObjectView& object, const PaintView& view, double top, double bottom) {
+    const Extents extents = objectExtents(object);
+    if (extents.empty) return true;
+    const double high = view.originY - extents.maxY * view.scale;
+    const double low = view.originY - extents.minY * view.scale;
+    if (!std::isfinite(high) || !std::isfinite(low)) return true;
+    const double margin = 0.5 + touchMargin + 1 + (low - high) * 1e-3;
+    return high - margin < bottom && low + margin >= top;
+}
 
 // Runs the painter over every object. Returns 1, or -1 when memory ran out.
 int32_t paintObjects(const DrawingStore& store, const PaintView& view, const PaintArea& area, BandLayout bands,
                      bool crisp,
                      Painter::PaintBands paintBands) {
     return guarded([&] {
-        Painter painter(view, area, bands, crisp, std::move(paintBands));
+        Painter painter(view, area, area, bands, crisp, pendingLimit, std::move(paintBands));
         forEachObject(store, [&](const ObjectView& object) { painter.paintObject(object); });
         painter.flush();
         return resultOk;
@@ -680,11 +574,7 @@ int32_t paintDrawingOnPixels(unsigned char* data, int32_t width, int32_t height,
     const unsigned threads = std::max(1u, std::min(std::thread::hardware_concurrency(), maximumThreads));
     const int32_t count = std::clamp(height / minimumBandRows, 1, static_cast<int32_t>(threads) * bandsPerThread);
     const int32_t rows = (height + count - 1) / count;
-    const BandLayout bands = {count, static_cast<double>(rows)};
 
-    // Each band is painted by a backend of its own over its own rows, on a
-    // thread of its own, while the objects after the batches it paints are
-    // still being gathered.
     std::vector<std::unique_ptr<PaintBackend>> backends(static_cast<size_t>(count));
     for (int32_t band = 0; band < count; ++band) {
         const int32_t top = band * rows;
@@ -695,12 +585,53 @@ int32_t paintDrawingOnPixels(unsigned char* data, int32_t width, int32_t height,
         backends[static_cast<size_t>(band)] = makeImageBackend(target, clip, view, antialias);
         if (!backends[static_cast<size_t>(band)]) return resultOutOfMemory;
     }
-    BandWorkers workers(backends, view.scale, threads, store->background);
-    const int32_t result = paintObjects(*store, view, area, bands, !antialias,
-                                        [&](std::vector<Batch>&& batches) { workers.paint(std::move(batches)); });
-    const bool failed = workers.finish();
-    if (result != resultOk) return result;
-    return failed ? resultOutOfMemory : resultOk;
+
+    // Each band is painted on its own: its background, then every object that
+    // reaches its rows, gathered into batches of its own. Thread t paints
+    // bands t, t + threads and so on.
+    std::vector<int32_t> results(static_cast<size_t>(count), resultOk);
+    const auto paintBand = [&](int32_t band) {
+        PaintBackend* backend = backends[static_cast<size_t>(band)].get();
+        if (!backend) return;
+        backend->fillTarget(store->background);
+        const double top = static_cast<double>(band) * rows;
+        const double bottom = std::min(static_cast<double>(height), top + rows);
+        const double gridTop = std::max(area.top, top);
+        const PaintArea gridArea = {area.left, gridTop, area.width,
+                                    std::max(0.0, std::min(area.top + area.height, bottom) - gridTop)};
+        BatchPainter painter(*backend, view.scale);
+        int32_t result = guarded([&] {
+            Painter gatherer(view, area, gridArea, BandLayout{1, INFINITY}, !antialias, pendingLimit / threads,
+                             [&](std::vector<Batch>&& batches) {
+                                 for (const Batch& batch : batches) painter.paint(batch, 0);
+                             });
+            forEachObject(*store, [&](const ObjectView& object) {
+                if (reachesRows(object, view, top, bottom)) gatherer.paintObject(object);
+            });
+            gatherer.flush();
+            return resultOk;
+        });
+        if (result == resultOk && backend->outOfMemory()) result = resultOutOfMemory;
+        results[static_cast<size_t>(band)] = result;
+    };
+    const size_t threadCount = std::min<size_t>(threads, static_cast<size_t>(count));
+    const auto paintBandsOf = [&](size_t t) {
+        for (size_t band = t; band < static_cast<size_t>(count); band += threadCount)
+            paintBand(static_cast<int32_t>(band));
+    };
+    std::vector<std::thread> workers;
+    for (size_t t = 1; t < threadCount; ++t) {
+        try {
+            workers.emplace_back(paintBandsOf, t);
+        } catch (const std::system_error&) {
+            paintBandsOf(t);
+        }
+    }
+    paintBandsOf(0);
+    for (std::thread& worker : workers) worker.join();
+    for (const int32_t result : results)
+        if (result != resultOk) return result;
+    return resultOk;
 }
 
 }  // namespace nvvector

@@ -168,7 +168,7 @@ TEST_F(OperationTest, ContourClosedByAMoveOnAClearLayerIsClear) {
     EXPECT_EQ(objects().at(0).as<PolygonRecord>().brush.colour, 0u);
 }
 
-TEST_F(OperationTest, ContourGrowsBy560BytesWhenTheTwentiethPointIsStored) {
+TEST_F(OperationTest, ContourDoublesItsRoomWhenTheTwentiethPointIsStoredAndWhenItFillsAgain) {
     graphics.regionMode = 1;
     for (int i = 1; i <= 18; ++i) ASSERT_EQ(perform(1, i, i % 2), 1);
     EXPECT_EQ(region.count, 19);
@@ -183,7 +183,8 @@ TEST_F(OperationTest, ContourGrowsBy560BytesWhenTheTwentiethPointIsStored) {
     EXPECT_EQ(+region.points[20].x, 20);
     for (int i = 21; i <= 39; ++i) ASSERT_EQ(perform(1, i, i % 2), 1);
     EXPECT_EQ(region.count, 40);
-    EXPECT_EQ(region.capacityBytes, 1680);
+    EXPECT_EQ(region.capacityBytes, 2240);
+    EXPECT_EQ(+region.points[79].reserved, 0);
     ASSERT_EQ(perform(2, 0, 0), 1);
     const auto read = objects();
     ASSERT_EQ(read.size(), 1u);

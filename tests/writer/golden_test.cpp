@@ -113,6 +113,18 @@ G54D10*
 X-0Y1000D02*
 G75*
 G02X1000Y0I0J-1000D01*)"},
+        {"a full turn ends exactly where it starts, also when its start rounds up",
+         R"({"type":"arc","centre":[0,0],"radius":0.0125,"start":0,"sweep":360,)" + pen(2) + "}," +
+             R"({"type":"arc","centre":[1,1],"radius":0.0125,"start":90,"sweep":-360,)" + pen(2) + "}",
+         R"(
+%ADD10C,2.000000*%
+G54D10*
+X13D02*
+G75*
+G03X13Y0I-13J0D01*
+X1000Y1013D02*
+G75*
+G02X1000Y1013I0J-13D01*)"},
         {"the first straight draw after an arc says G01, once",
          R"({"type":"arc","centre":[0,0],"radius":1,"start":0,"sweep":90,)" + pen(2) + "}," +
              line("[0,1]", "[1,1]", 2) + "," + line("[1,1]", "[1,0]", 2) +

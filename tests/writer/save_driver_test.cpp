@@ -231,6 +231,33 @@ TEST(SaveGerber, AnAllocationFailureWhileGrowingTheTableGivesMinus1) {
     EXPECT_EQ(output.text().find("%ADD1000"), std::string::npos);
 }
 
+// Every allocation of a save fails in turn: each gives exactly -1, closes its
+// file and leaks nothing, until the save needs no more and succeeds.
+TEST(SaveGerber, EveryAllocationFailureGivesMinus1) {
+    Drawing drawing;
+    build(drawing, linesOfWidths(4000));
+    bool saved = false;
+    for (int32_t n = 1; n < 50 && !saved; ++n) {
+        SCOPED_TRACE(n);
+        const int before = openDescriptors();
+        const int32_t live = krnTestLiveBlocks();
+        const int32_t allocations = krnTestAllocationCount();
+        OutputFile output;
+        krnTestFailAllocation(n);
+        const int32_t result = saveGerber(drawing.get(), output.path().c_str());
+        krnTestFailAllocation(0);
+        if (krnTestAllocationCount() - allocations < n) {
+            EXPECT_EQ(result, 1);
+            saved = true;
+        } else {
+            EXPECT_EQ(result, -1);
+        }
+        EXPECT_EQ(openDescriptors(), before);
+        EXPECT_EQ(krnTestLiveBlocks(), live);
+    }
+    EXPECT_TRUE(saved);
+}
+
 TEST(WriteObject, TypesWithoutARowAreSkipped) {
     Drawing drawing;
     GerberWriteState state;

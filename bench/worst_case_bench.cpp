@@ -1,0 +1,188 @@
+// Hostile files and drawings that once cost quadratic time or gigabytes:
+// each case at growing sizes, so that the time per element stays flat
+// (Google Benchmark fits the complexity) and the peak memory of a load stays
+// bounded (measured in a child process of its own: peak_MB).
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "filter/gerber_filter.h"
+#include "host/nvvector/nvvector_host.h"
+#include "kernels/object_types.h"
+
+namespace {
+
+struct TextFile {
+    explicit TextFile(const std::string& text) {
+        char pattern[] = "/tmp/gerber_worst_XXXXXX";
+        const int fd = ::mkstemp(pattern);
+        path = pattern;
+        if (::write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size())) path.clear();
+        ::close(fd);
+    }
+    ~TextFile() { std::remove(path.c_str()); }
+    std::string path;
+};
+
+int32_t loadVector(const std::string& path) {
+    DrawingRecord drawing{};
+    vecInit(&drawing);
+    auto request = std::make_unique<LoadRequest>();
+    std::memset(request.get(), 0, sizeof(LoadRequest));
+    request->fileName = path.c_str();
+    request->mode = loadModeVector;
+    request->drawing = &drawing;
+    const int32_t result = fltLoad(request.get());
+    vecFree(&drawing);
+    return result;
+}
+
+// Peak resident memory, in megabytes, of a child process that runs work once.
+double peakMegabytes(const std::function<void()>& work) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        work();
+        ::_exit(0);
+    }
+    int status = 0;
+    struct rusage usage {};
+    ::wait4(child, &status, 0, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+const char* const head = "%FSLAX24Y24*%\n%MOIN*%\n";
+
+// Loads the file in every iteration; counts its elements and measures a
+// separate load's peak memory.
+void loadCase(benchmark::State& state, const std::string& text, int64_t elements) {
+    TextFile file(text);
+    for (auto _ : state) {
+        if (loadVector(file.path) < 0) state.SkipWithError("load failed");
+    }
+    state.SetComplexityN(elements);
+    state.counters["peak_MB"] = peakMegabytes([&] { loadVector(file.path); });
+    state.counters["per_element"] =
+        benchmark::Counter(static_cast<double>(elements), benchmark::Counter::kIsIterationInvariantRate |
+                                                              benchmark::Counter::kInvert);
+}
+
+// N macros of distinct names: each AM looked its name up among all before it.
+void DistinctMacroNames(benchmark::State& state) {
+    const int64_t n = state.range(0);
+    std::string text = head;
+    for (int64_t i = 0; i < n; ++i) text += "%AMM" + std::to_string(i) + "*1,1,0.01,0,0*%\n";
+    text += "%ADD10M0*%\nD10*\nX0Y0D03*\nM02*\n";
+    loadCase(state, text, n);
+}
+BENCHMARK(DistinctMacroNames)->RangeMultiplier(2)->Range(20000, 160000)->Unit(benchmark::kMillisecond)->Complexity();
+
+// Every D code an AD can define, then N selections among them: each selection
+// walked the aperture list.
+void ApertureSelections(benchmark::State& state) {
+    const int64_t n = state.range(0);
+    std::string text = head;
+    for (int32_t code = 10; code <= 9999; ++code) text += "%ADD" + std::to_string(code) + "C,0.01*%\n";
+    for (int64_t i = 0; i < n; ++i) text += "D" + std::to_string(10 + (i * 7919) % 9990) + "*\nX0Y0D03*\n";
+    loadCase(state, text, n);
+}
+BENCHMARK(ApertureSelections)->RangeMultiplier(2)->Range(20000, 160000)->Unit(benchmark::kMillisecond)->Complexity();
+
+// One macro body, one aperture name and one modifier list of N characters:
+// growth by a fixed step copied them quadratically.
+void LongMacroBody(benchmark::State& state) {
+    const int64_t n = state.range(0);
+    std::string body;
+    while (static_cast<int64_t>(body.size()) < n) body += "1,1,0.01,0,0*";
+    loadCase(state, std::string(head) + "%AMBIG*" + body + "%\n%ADD10BIG*%\nD10*\nX0Y0D03*\nM02*\n", n);
+}
+BENCHMARK(LongMacroBody)->RangeMultiplier(4)->Range(1 << 20, 1 << 24)->Unit(benchmark::kMillisecond)->Complexity();
+
+void LongApertureName(benchmark::State& state) {
+    const int64_t n = state.range(0);
+    loadCase(state, std::string(head) + "%ADD10" + std::string(n, 'N') + ",1*%\nD10*\nX0Y0D03*\nM02*\n", n);
+}
+BENCHMARK(LongApertureName)->RangeMultiplier(4)->Range(1 << 20, 1 << 24)->Unit(benchmark::kMillisecond)->Complexity();
+
+void LongModifierList(benchmark::State& state) {
+    const int64_t n = state.range(0);
+    std::string modifiers = "0.5";
+    while (static_cast<int64_t>(modifiers.size()) < n) modifiers += "X0.5";
+    loadCase(state, std::string(head) + "%ADD10C," + modifiers + "*%\nD10*\nX0Y0D03*\nM02*\n", n);
+}
+BENCHMARK(LongModifierList)->RangeMultiplier(4)->Range(1 << 20, 1 << 24)->Unit(benchmark::kMillisecond)->Complexity();
+
+// A few bytes asking for gigabytes: a polygon of 150 million vertices, an
+// outline declaring 150 million vertices with one point, a moire of two
+// thousand million rings 1e-8 thick. Each flashed N times.
+void HugeShapesFromTinyFiles(benchmark::State& state) {
+    const int64_t n = state.range(0);
+    std::string text = std::string(head) + "%ADD10P,1X150000000*%\n%AMOUT*4,1,150000000,0,0,0*%\n%ADD11OUT*%\n"
+                       "%AMMOIRE*6,0,0,1,0.00000001,0,2000000000,0.01,1.2,0*%\n%ADD12MOIRE*%\n";
+    for (int64_t i = 0; i < n; ++i) text += "D10*\nX0Y0D03*\nD11*\nX0Y0D03*\nD12*\nX0Y0D03*\n";
+    loadCase(state, text + "M02*\n", n);
+}
+BENCHMARK(HugeShapesFromTinyFiles)->RangeMultiplier(4)->Range(1, 64)->Unit(benchmark::kMillisecond)->Complexity();
+
+// One region of N points: a contour grown by a fixed step copied itself
+// quadratically.
+void LargeRegion(benchmark::State& state) {
+    const int64_t n = state.range(0);
+    std::string text = std::string(head) + "G36*\nX0Y0D02*\n";
+    for (int64_t i = 1; i < n; ++i) text += "X" + std::to_string(i % 10000) + "Y" + std::to_string(i / 10000) + "D01*\n";
+    loadCase(state, text + "G37*\nM02*\n", n);
+}
+BENCHMARK(LargeRegion)->RangeMultiplier(4)->Range(1 << 16, 1 << 22)->Unit(benchmark::kMillisecond)->Complexity();
+
+// A drawing path of N nodes, each after the first a line with the close bit:
+// each close searched back to the figure's move.
+void SaveClosingPath(benchmark::State& state) {
+    const int32_t n = static_cast<int32_t>(state.range(0));
+    DrawingRecord drawing{};
+    vecInit(&drawing);
+    LayerRecord layer{};
+    layer.size = sizeof layer;
+    std::memcpy(layer.name, "Layer1", 7);
+    layer.flag = 1;
+    LayerHandle layerHandle{};
+    vecAddLayer(&drawing, &layer, &layerHandle, 4);
+    vecSetActiveLayer(&drawing, &layerHandle);
+    std::vector<VectorPoint> points(n);
+    std::vector<uint8_t> types(n, PATH_LINE_TO_CLOSE);
+    for (int32_t i = 0; i < n; ++i) points[i] = VectorPoint{0.001 * (i % 1000), 0.001 * (i / 1000), 0.0, 0};
+    types[0] = PATH_MOVE_TO;
+    PathRecord path{};
+    path.header.size = sizeof path;
+    path.header.type = OBJECT_PATH;
+    path.points = points.data();
+    path.count = n;
+    path.types = types.data();
+    path.pen.size = sizeof path.pen;
+    path.pen.colour = 200;
+    ObjectHandle handle{};
+    if (vecAddObject(&drawing, 0, OBJECT_PATH, &path, &handle) != 1) state.SkipWithError("no path");
+    const std::string out = "/tmp/gerber_worst_save.gbr";
+    auto request = std::make_unique<SaveRequest>();
+    for (auto _ : state) {
+        std::memset(request.get(), 0, sizeof(SaveRequest));
+        request->fileName = out.c_str();
+        request->mode = saveModeVector;
+        request->drawing = &drawing;
+        if (fltSave(request.get()) != 1) state.SkipWithError("save failed");
+    }
+    std::remove(out.c_str());
+    vecFree(&drawing);
+    state.SetComplexityN(n);
+}
+BENCHMARK(SaveClosingPath)->RangeMultiplier(2)->Range(25000, 200000)->Unit(benchmark::kMillisecond)->Complexity();
+
+}  // namespace
+
+BENCHMARK_MAIN();
