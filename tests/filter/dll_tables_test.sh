@@ -9,7 +9,7 @@ build=$2
 failures=0
 
 exports() {  # the names of a DLL's export table, one a line, sorted
-    "$objdump" -p "$1" | awk '/\[Ordinal\/Name Pointer\] Table/ {on = 1; next} on && /^[ \t]*\[/ {print $NF; next} on {exit}' | sort
+    "$objdump" -p "$1" | awk '/\[Ordinal\/Name Pointer\] Table/ {on = 1; next} on && /^[ \t]*\[/ {print $NF; next} on {on = 0}' | sort
 }
 imports() {  # the DLLs a DLL imports from, lower case, sorted
     "$objdump" -p "$1" | awk '/DLL Name:/ {print tolower($3)}' | sort -u
@@ -54,12 +54,15 @@ image_base=$("$objdump" -p "$module" | awk '$1 == "ImageBase" {print $2}')
 declare -A rva
 while read -r index address; do rva[$index]=$address; done < <(
     "$objdump" -p "$module" | sed -n 's/^[[:space:]]*\[ *\([0-9]*\)\] +base\[ *[0-9]*\] \([0-9a-f]*\) Export RVA/\1 \2/p')
+nm=${objdump%objdump}nm  # the same toolchain's nm
+symbol_at() {  # the decorated symbol at a virtual address, "none" when there is none
+    "$nm" "$module" | awk -v a="$1" '!found && $1 == a && $3 ~ /@/ {print $3; found = 1} END {if (!found) print "none"}'
+}
 bound=""
 while read -r index name; do
-    address=$(printf '%x' $((0x$image_base + 0x${rva[$index]})))
-    bound="$bound $(nm_symbol=$("${objdump%objdump}nm" "$module" | awk -v a="$address" '$1 ~ a"$" && $3 ~ /@/ {print $3}' | head -1); echo "$name=${nm_symbol:-none}")"
+    bound="$bound $name=$(symbol_at "$(printf '%08x' $((0x$image_base + 0x${rva[$index]})))")"
 done < <("$objdump" -p "$module" | awk '/\[Ordinal\/Name Pointer\] Table/ {on = 1; next}
-    on && /^[ \t]*\[/ {gsub(/[\[\]]/, ""); print $1, $2; next} on {exit}')
+    on && /^[ \t]*\[/ {gsub(/[\[\]]/, ""); print $1, $2; next} on {on = 0}')
 expect "the entry points are the __stdcall functions" \
     "DllMain=_DllMain@12 fltInfo=_fltInfo@4 fltLoad=_fltLoad@4 fltSave=_fltSave@4" "$(echo $bound)"
 exit $((failures > 0))

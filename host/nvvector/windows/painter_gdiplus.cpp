@@ -118,7 +118,7 @@ double crispShift() {
 // that an edge pixel takes the colour by the share of it that is covered.
 constexpr int32_t samplesPerAxis = 4;
 // A band whose scratch image would need more takes fewer samples.
-constexpr int64_t maximumScratchBytes = int64_t{64} << 20;
+constexpr int64_t maximumScratchBytes = int64_t{16} << 20;
 
 int32_t samplesFor(const ImageBand& band, bool antialias) {
     if (!antialias) return 1;
