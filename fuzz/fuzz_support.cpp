@@ -1,7 +1,9 @@
 #include "fuzz/fuzz_support.h"
 
+#if !defined(_WIN32)
 #include <sys/mman.h>
 #include <unistd.h>
+#endif
 
 #include <cmath>
 #include <cstddef>
@@ -10,6 +12,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
+
+#if defined(_WIN32)
+#include <windows.h>
+#endif
 
 #include "host/nvimage/nvimage_host.h"
 #include "host/nvvector/nvvector_host.h"
@@ -28,6 +35,22 @@ void fail(const char* format, ...) {
     std::abort();
 }
 
+#if defined(_WIN32)
+// Windows has no memory files: a temporary file of this process's own.
+MemoryFile::MemoryFile(const char* name) : descriptor_(-1) {
+    const char* folder = std::getenv("TEMP");
+    path_ = std::string(folder && *folder ? folder : ".") + "\\" + name + "_" + std::to_string(GetCurrentProcessId());
+}
+
+MemoryFile::~MemoryFile() { std::remove(path_.c_str()); }
+
+void MemoryFile::write(const uint8_t* data, size_t size) {
+    std::FILE* file = std::fopen(path_.c_str(), "wb");
+    if (!file) fail("the input file cannot be created");
+    const bool written = std::fwrite(data, 1, size, file) == size;
+    if (std::fclose(file) != 0 || !written) fail("the input file cannot be written");
+}
+#else
 MemoryFile::MemoryFile(const char* name) : descriptor_(::memfd_create(name, 0)) {
     if (descriptor_ < 0) fail("memfd_create failed");
     path_ = "/proc/self/fd/" + std::to_string(descriptor_);
@@ -44,6 +67,7 @@ void MemoryFile::write(const uint8_t* data, size_t size) {
         done += static_cast<size_t>(n);
     }
 }
+#endif
 
 Drawing::Drawing() {
     std::memset(&record_, 0, sizeof record_);
