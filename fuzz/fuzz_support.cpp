@@ -292,16 +292,18 @@ int32_t NV_CALL widen(void*, ObjectHandle* handle, void* user) {
     std::memset(&buffer, 0, sizeof buffer);
     const int32_t type = handle->type;
     if (vecGetObject(drawing, handle, type, buffer.bytes) != 1) fail("vecGetObject refused an object");
-    // Lines of no length and arcs, pies and chords of no sweep draw nothing
-    // that a save keeps.
+    // Lines of no length and arcs, pies and chords of no sweep or no radius
+    // draw nothing that a save keeps.
     bool zeroLength = false;
     if (type == OBJECT_LINE) {
         const auto line = as<LineRecord>(buffer);
         zeroLength = line.start.x == line.end.x && line.start.y == line.end.y;
     } else if (type == OBJECT_ARC) {
-        zeroLength = as<ArcRecord>(buffer).sweep == 0.0;
+        const auto arc = as<ArcRecord>(buffer);
+        zeroLength = arc.sweep == 0.0 || arc.radius == 0.0;
     } else if (type == OBJECT_PIE || type == OBJECT_CHORD) {
-        zeroLength = as<ChordRecord>(buffer).sweep == 0.0;
+        const auto chord = as<ChordRecord>(buffer);
+        zeroLength = chord.sweep == 0.0 || chord.radius == 0.0;
     }
     // Only the outline-only shapes are written with their pen as the aperture.
     if (type != OBJECT_LINE && type != OBJECT_ARC && type != OBJECT_POLYLINE && type != OBJECT_BEZIER &&
