@@ -292,8 +292,8 @@ int32_t NV_CALL widen(void*, ObjectHandle* handle, void* user) {
     std::memset(&buffer, 0, sizeof buffer);
     const int32_t type = handle->type;
     if (vecGetObject(drawing, handle, type, buffer.bytes) != 1) fail("vecGetObject refused an object");
-    // Lines of no length and arcs, pies and chords of no sweep or no radius
-    // draw nothing that a save keeps.
+    // Lines of no length, arcs, pies and chords of no sweep or no radius, and
+    // rectangles and point lists all in one place draw nothing a save keeps.
     bool zeroLength = false;
     if (type == OBJECT_LINE) {
         const auto line = as<LineRecord>(buffer);
@@ -304,6 +304,19 @@ int32_t NV_CALL widen(void*, ObjectHandle* handle, void* user) {
     } else if (type == OBJECT_PIE || type == OBJECT_CHORD) {
         const auto chord = as<ChordRecord>(buffer);
         zeroLength = chord.sweep == 0.0 || chord.radius == 0.0;
+    } else if (type == OBJECT_RECTANGLE) {
+        const auto rectangle = as<RectangleRecord>(buffer);
+        zeroLength = rectangle.corner1.x == rectangle.corner2.x && rectangle.corner1.y == rectangle.corner2.y;
+    } else if (type == OBJECT_POLYGON || type == OBJECT_POLYLINE || type == OBJECT_CLOSED_POLYLINE) {
+        // Every point in one place: written, it is a move and nothing more.
+        const auto list = as<PolylineRecord>(buffer);
+        zeroLength = true;
+        for (int32_t i = 1; i < list.count && zeroLength; ++i) {
+            VectorPoint first, point;
+            std::memcpy(&first, list.points, sizeof first);
+            std::memcpy(&point, reinterpret_cast<const unsigned char*>(list.points) + i * sizeof point, sizeof point);
+            zeroLength = point.x == first.x && point.y == first.y;
+        }
     }
     // Only the outline-only shapes are written with their pen as the aperture.
     if (type != OBJECT_LINE && type != OBJECT_ARC && type != OBJECT_POLYLINE && type != OBJECT_BEZIER &&

@@ -63,10 +63,11 @@ int32_t loadRasterChecked(const char* path, int32_t width, int32_t height);
 int32_t walkObjects(DrawingRecord* drawing);
 
 // Makes a drawing look as the writer saves it, as far as the writer's known
-// limits go: a line of zero length or an arc, pie or chord of no sweep or no
-// radius, which a save drops or writes as nothing, becomes a hairline dot
-// (hairlines themselves read back as hairlines). Returns the number of
-// objects the writer writes.
+// limits go: a line of zero length, an arc, pie or chord of no sweep or no
+// radius, and a rectangle or point list all in one place, which a save drops
+// or writes as nothing, are not counted, and an outline-only one becomes a
+// hairline dot (hairlines themselves read back as hairlines). Returns the
+// number of objects the writer writes.
 int32_t asTheWriterSavesIt(DrawingRecord* drawing);
 
 // The box of every object, or false for a drawing without objects.

@@ -2,6 +2,7 @@
 #include "writer/shape_emitters.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "filter/result_codes.h"
 #include "writer/output_stream.h"
@@ -118,6 +119,15 @@ int32_t drawObround(GerberWriteState* state, const OutputPoint& p, const OutputP
     return r;
 }
 
+// True when two output coordinates are written as the same whole number.
+bool sameWhenWritten(double a, double b) {
+    constexpr int32_t room = 330;  // a double's 309 integer digits, sign and more
+    char first[room];
+    char second[room];
+    const int32_t n = formatFixed(first, room, a, 0);
+    return n >= 0 && n == formatFixed(second, room, b, 0) && std::memcmp(first, second, static_cast<size_t>(n)) == 0;
+}
+
 }  // namespace
 
 int32_t writeCoordinate(GerberWriteState* state, double x, double y, int32_t dCode) {
@@ -217,12 +227,18 @@ int32_t emitArc(GerberWriteState* state, const VectorPoint* centre, double radiu
     if (r != resultOk) return r;
     r = writeCoordinate(state, S.x, S.y, 2);
     if (r != resultOk) return r;
-    state->lastX = E.x;
-    state->lastY = E.y;
-    state->circularMode = 1;
-    r = writeStatement(state, "\r\nG75*");
-    if (r == resultOk) r = writeStatement(state, sweep < 0.0 ? "\r\nG02" : "\r\nG03");
-    if (r == resultOk) r = writeStatement(state, "X%.0fY%.0fI%.0fJ%.0fD01*", E.x, E.y, C.x - S.x, C.y - S.y);
+    if (std::fabs(sweep) < 360.0 && sameWhenWritten(S.x, E.x) && sameWhenWritten(S.y, E.y)) {
+        // Shorter than the written thousandths resolve: end points written
+        // alike would read back as a full turn, so it is a straight draw.
+        r = writeCoordinate(state, E.x, E.y, 1);
+    } else {
+        state->lastX = E.x;
+        state->lastY = E.y;
+        state->circularMode = 1;
+        r = writeStatement(state, "\r\nG75*");
+        if (r == resultOk) r = writeStatement(state, sweep < 0.0 ? "\r\nG02" : "\r\nG03");
+        if (r == resultOk) r = writeStatement(state, "X%.0fY%.0fI%.0fJ%.0fD01*", E.x, E.y, C.x - S.x, C.y - S.y);
+    }
     if (r != resultOk) return r;
     if (kind == OBJECT_CHORD) return writeCoordinate(state, S.x, S.y, 1);
     if (kind == OBJECT_PIE) {
