@@ -227,9 +227,11 @@ int32_t emitArc(GerberWriteState* state, const VectorPoint* centre, double radiu
     if (r != resultOk) return r;
     r = writeCoordinate(state, S.x, S.y, 2);
     if (r != resultOk) return r;
-    if (std::fabs(sweep) < 360.0 && sameWhenWritten(S.x, E.x) && sameWhenWritten(S.y, E.y)) {
+    if (std::fabs(sweep) < 180.0 && sameWhenWritten(S.x, E.x) && sameWhenWritten(S.y, E.y)) {
         // Shorter than the written thousandths resolve: end points written
-        // alike would read back as a full turn, so it is a straight draw.
+        // alike would read back as a full turn, so it is a straight draw. (A
+        // longer arc with ends written alike is nearly a full turn, and reads
+        // back as one.)
         r = writeCoordinate(state, E.x, E.y, 1);
     } else {
         state->lastX = E.x;
