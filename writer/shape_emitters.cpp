@@ -2,7 +2,6 @@
 #include "writer/shape_emitters.h"
 
 #include <cmath>
-#include <cstring>
 
 #include "filter/result_codes.h"
 #include "writer/output_stream.h"
@@ -119,14 +118,9 @@ int32_t drawObround(GerberWriteState* state, const OutputPoint& p, const OutputP
     return r;
 }
 
-// True when two output coordinates are written as the same whole number.
-bool sameWhenWritten(double a, double b) {
-    constexpr int32_t room = 330;  // a double's 309 integer digits, sign and more
-    char first[room];
-    char second[room];
-    const int32_t n = formatFixed(first, room, a, 0);
-    return n >= 0 && n == formatFixed(second, room, b, 0) && std::memcmp(first, second, static_cast<size_t>(n)) == 0;
-}
+// True when two output coordinates are written as the same whole number:
+// rounded half away from zero, as the written numbers are (0 and -0 alike).
+bool sameWhenWritten(double a, double b) { return std::round(a) == std::round(b); }
 
 }  // namespace
 
