@@ -418,11 +418,20 @@ bool uniformAround(const Picture& picture, int32_t x, int32_t y, int32_t radius)
     return true;
 }
 
+bool foundAround(const Picture& picture, int32_t x, int32_t y, int32_t radius, uint32_t colour) {
+    for (int32_t dy = -radius; dy <= radius; ++dy)
+        for (int32_t dx = -radius; dx <= radius; ++dx)
+            if (picture.at(x + dx, y + dy) == colour) return true;
+    return false;
+}
+
 int32_t oneWay(const Picture& a, const Picture& b, int32_t radius) {
     int32_t count = 0;
     for (int32_t y = radius; y < a.size - radius; ++y)
         for (int32_t x = radius; x < a.size - radius; ++x)
-            if (a.at(x, y) != b.at(x, y) && uniformAround(a, x, y, radius)) ++count;
+            if (a.at(x, y) != b.at(x, y) && uniformAround(a, x, y, radius) &&
+                !foundAround(b, x, y, radius, a.at(x, y)))
+                ++count;
     return count;
 }
 

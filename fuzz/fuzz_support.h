@@ -93,8 +93,11 @@ Picture paintFramed(DrawingRecord* drawing, const Extents& frame, int32_t size);
 void writePicture(const Picture& picture, const std::string& path);
 
 // Counts pixels where one picture is of one colour over the square of
-// `radius` around them and the other picture has another colour there; a
-// shift of the drawing by less than `radius` pixels counts nothing.
+// `radius` around them and the other picture has no pixel of that colour in
+// that square: a shift of the drawing by less than `radius` pixels, or a
+// painter's pixel more or less along an edge or across a narrow gap, counts
+// nothing, while a feature of more than twice `radius` pixels that one
+// picture lacks counts.
 int32_t interiorDifferences(const Picture& a, const Picture& b, int32_t radius);
 
 }  // namespace fuzz
