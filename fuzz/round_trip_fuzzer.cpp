@@ -46,10 +46,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (reload != 1 && written > 0) fuzz::fail("the saved file loads with %d", reload);
         fuzz::Extents a{}, b{};
         if (reload == 1 && fuzz::extentsOf(first.get(), a) && fuzz::extentsOf(second.get(), b)) {
-            // Nothing of the saved file reaches beyond the drawing (more than
-            // the written rounding, a hairline's thinnest aperture and a hair
-            // more): this also sees hairlines, which the pictures do not.
-            const double reach = 4 * savedRounding + 1e-9 * std::max({std::fabs(a.minX), std::fabs(a.maxX),
+            // Nothing of the saved file reaches beyond the drawing by more than
+            // the written rounding, a hairline's thinnest aperture and, far
+            // from the origin, what rebuilding an arc from rounded numbers
+            // moves: this also sees hairlines, which the pictures do not.
+            const double reach = 4 * savedRounding + 1e-7 * std::max({std::fabs(a.minX), std::fabs(a.maxX),
                                                                       std::fabs(a.minY), std::fabs(a.maxY)});
             if (b.minX < a.minX - reach || b.minY < a.minY - reach || b.maxX > a.maxX + reach ||
                 b.maxY > a.maxY + reach)
