@@ -299,8 +299,17 @@ int32_t NV_CALL widen(void*, ObjectHandle* handle, void* user) {
         const auto line = as<LineRecord>(buffer);
         zeroLength = line.start.x == line.end.x && line.start.y == line.end.y;
     } else if (type == OBJECT_ARC) {
+        // An arc shorter than the written thousandths tell apart is written
+        // as a draw of no length (and a stroke of no length paints nothing).
         const auto arc = as<ArcRecord>(buffer);
-        zeroLength = arc.sweep == 0.0 || arc.radius == 0.0;
+        const double a0 = arc.start * (3.14159265358979323846 / 180.0);
+        const double a1 = (arc.start + arc.sweep) * (3.14159265358979323846 / 180.0);
+        const bool endsAlike =
+            std::round(1000 * (arc.centre.x + arc.radius * std::cos(a0))) ==
+                std::round(1000 * (arc.centre.x + arc.radius * std::cos(a1))) &&
+            std::round(1000 * (arc.centre.y + arc.radius * std::sin(a0))) ==
+                std::round(1000 * (arc.centre.y + arc.radius * std::sin(a1)));
+        zeroLength = arc.sweep == 0.0 || arc.radius == 0.0 || (std::fabs(arc.sweep) < 180.0 && endsAlike);
     } else if (type == OBJECT_PIE || type == OBJECT_CHORD) {
         const auto chord = as<ChordRecord>(buffer);
         zeroLength = chord.sweep == 0.0 || chord.radius == 0.0;

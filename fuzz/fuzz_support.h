@@ -64,7 +64,8 @@ int32_t walkObjects(DrawingRecord* drawing);
 
 // Makes a drawing look as the writer saves it, as far as the writer's known
 // limits go: a line of zero length, an arc, pie or chord of no sweep or no
-// radius, and a rectangle or point list all in one place, which a save drops
+// radius, an arc shorter than the written thousandths tell apart, and a
+// rectangle or point list all in one place, which a save drops
 // or writes as nothing, are not counted, and an outline-only one becomes a
 // hairline dot (hairlines themselves read back as hairlines). Returns the
 // number of objects the writer writes.
