@@ -301,9 +301,11 @@ int32_t NV_CALL widen(void*, ObjectHandle* handle, void* user) {
     } else if (type == OBJECT_ARC) {
         // An arc shorter than the written thousandths tell apart is written
         // as a draw of no length (and a stroke of no length paints nothing).
+        // The writer's degrees to radians, with the single-precision pi.
+        constexpr double radiansPerDegree = 0.017453293005625408;
         const auto arc = as<ArcRecord>(buffer);
-        const double a0 = arc.start * (3.14159265358979323846 / 180.0);
-        const double a1 = (arc.start + arc.sweep) * (3.14159265358979323846 / 180.0);
+        const double a0 = arc.start * radiansPerDegree;
+        const double a1 = (arc.start + arc.sweep) * radiansPerDegree;
         const bool endsAlike =
             std::round(1000 * (arc.centre.x + arc.radius * std::cos(a0))) ==
                 std::round(1000 * (arc.centre.x + arc.radius * std::cos(a1))) &&
