@@ -131,6 +131,16 @@ void HugeShapesFromTinyFiles(benchmark::State& state) {
 }
 BENCHMARK(HugeShapesFromTinyFiles)->RangeMultiplier(4)->Range(1, 64)->Unit(benchmark::kMillisecond)->Complexity();
 
+// One region of N points: a contour grown by a fixed step copied itself
+// quadratically.
+void LargeRegion(benchmark::State& state) {
+    const int64_t n = state.range(0);
+    std::string text = std::string(head) + "G36*\nX0Y0D02*\n";
+    for (int64_t i = 1; i < n; ++i) text += "X" + std::to_string(i % 10000) + "Y" + std::to_string(i / 10000) + "D01*\n";
+    loadCase(state, text + "G37*\nM02*\n", n);
+}
+BENCHMARK(LargeRegion)->RangeMultiplier(4)->Range(1 << 16, 1 << 22)->Unit(benchmark::kMillisecond)->Complexity();
+
 // A drawing path of N nodes, each after the first a line with the close bit:
 // each close searched back to the figure's move.
 void SaveClosingPath(benchmark::State& state) {

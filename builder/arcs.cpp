@@ -4,6 +4,7 @@
 
 #include "builder/builder.h"
 #include "filter/result_codes.h"
+#include "kernels/portable_math.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ constexpr double quarterTurn = 90.0;
 // tested in a fixed order, so points on the axes fall in the first that holds.
 double angleAround(double x, double y, double centreX, double centreY) {
     const double base =
-        x == centreX ? quarterTurn : std::atan(std::fabs((y - centreY) / (x - centreX))) * degreesPerRadian;
+        x == centreX ? quarterTurn : portable::atan(std::fabs((y - centreY) / (x - centreX))) * degreesPerRadian;
     if (x >= centreX && y >= centreY) return base;
     if (x < centreX && y >= centreY) return halfTurn - base;
     if (x <= centreX && y < centreY) return halfTurn + base;
@@ -35,7 +36,7 @@ int32_t drawArc(DrawingRecord* drawing, GraphicsState* graphics, double startX, 
     if (startX == centreX && startY == centreY) return resultStopped;
     const double dx = endX - centreX;
     const double dy = endY - centreY;
-    const double radius = std::pow(dx * dx + dy * dy, 0.5);
+    const double radius = std::sqrt(dx * dx + dy * dy);
     const double startAngle = angleAround(startX, startY, centreX, centreY);
     const double endAngle = angleAround(endX, endY, centreX, centreY);
     // The object is always described counter-clockwise from its start angle.
@@ -98,13 +99,13 @@ int32_t addArcToContour(RegionBuffer* region, GraphicsState* graphics, double ce
     const double startY = graphics->previousY - centreY;
     const double endX = graphics->currentX - centreX;
     const double endY = graphics->currentY - centreY;
-    const double startAngle = std::atan2(startY, startX);
-    const double startRadius = std::hypot(startX, startY);
-    const double endRadius = std::hypot(endX, endY);
+    const double startAngle = portable::atan2(startY, startX);
+    const double startRadius = portable::hypot(startX, startY);
+    const double endRadius = portable::hypot(endX, endY);
     // The same turn as the arc object's: an end on the start is a full circle,
     // and single-quadrant mode folds a sweep beyond a half turn back.
     double direction = graphics->clockwise == 1 ? -1.0 : 1.0;
-    double sweep = direction * (std::atan2(endY, endX) - startAngle);
+    double sweep = direction * (portable::atan2(endY, endX) - startAngle);
     while (sweep <= 0.0) sweep += twoPi;
     while (sweep > twoPi) sweep -= twoPi;
     if (graphics->singleQuadrant == 1 && sweep > pi) {
@@ -120,7 +121,8 @@ int32_t addArcToContour(RegionBuffer* region, GraphicsState* graphics, double ce
         const double t = static_cast<double>(k) / pieces;
         const double angle = startAngle + direction * sweep * t;
         const double r = startRadius + (endRadius - startRadius) * t;
-        const int32_t added = appendContourPoint(region, centreX + r * std::cos(angle), centreY + r * std::sin(angle));
+        const portable::SinCos turn = portable::sinCos(angle);
+        const int32_t added = appendContourPoint(region, centreX + r * turn.cos, centreY + r * turn.sin);
         if (added != resultOk) return added;
     }
     return appendContourPoint(region, graphics->currentX, graphics->currentY);

@@ -31,6 +31,8 @@ int32_t drawArc(DrawingRecord* drawing, GraphicsState* graphics, double startX, 
                 int32_t inRegion);
 int32_t drawSegment(DrawingRecord* drawing, GraphicsState* graphics, int32_t widthA, int32_t widthB);
 int32_t strokeSegment(DrawingRecord* drawing, GraphicsState* graphics, int32_t widthA, int32_t widthB);
+// Opens a region contour (at the segment of a draw): 1, or -1 when out of
+// memory. Without emitObjects it takes no block and its points are only counted.
 int32_t openContour(RegionBuffer* region, GraphicsState* graphics);
 int32_t updateContour(DrawingRecord* drawing, RegionBuffer* region, GraphicsState* graphics);
 // Appends a point to an open contour, growing its block when full: 1, or -1

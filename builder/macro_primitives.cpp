@@ -8,6 +8,7 @@
 #include "builder/truncate.h"
 #include "filter/result_codes.h"
 #include "kernels/nvimage.h"
+#include "kernels/portable_math.h"
 #include "reader/apertures.h"
 #include "reader/macros.h"
 
@@ -223,10 +224,9 @@ int32_t flashCirclePrimitive(DrawingRecord* drawing, GraphicsState* graphics, co
     double y = p[2];
     if (p[3] != 0.0) {
         const double angle = p[3] * radiansPerDegree;
-        const double c = std::cos(angle);
-        const double s = std::sin(angle);
-        x = p[1] * c - p[2] * s;
-        y = p[1] * s + p[2] * c;
+        const portable::SinCos turn = portable::sinCos(angle);
+        x = p[1] * turn.cos - p[2] * turn.sin;
+        y = p[1] * turn.sin + p[2] * turn.cos;
     }
     return addCircle(drawing, graphics->currentX + x, graphics->currentY + y, p[0] * 0.5, flag);
 }
@@ -308,8 +308,9 @@ int32_t drawMacroAperture(DrawingRecord* drawing, ApertureNode** aperture, Graph
             }
             krnFree(block);
         }
-        // Step over the primitive-end marker; a surplus value is stepped over
-        // instead, and the marker after it then ends the walk.
+        // Step over any surplus values, as other Gerber readers do, and the
+        // primitive-end marker after them.
+        while (walk.index < walk.count && walk.values[walk.index] != primitiveEnd) walk.index += 1;
         walk.index += 1;
         if (walk.index >= walk.count || result < resultOk) return result;
     }

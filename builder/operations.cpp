@@ -79,8 +79,15 @@ int32_t performOperation(DrawingRecord* drawing, ApertureNode** aperture, Graphi
 }
 
 int32_t openContour(RegionBuffer* region, GraphicsState* graphics) {
-    region->capacityBytes = contourGrowthBytes;
     region->count = 0;
+    if (graphics->emitObjects != 1) {
+        // A description keeps no contour: the points are only counted.
+        region->capacityBytes = 0;
+        region->points = nullptr;
+        if (graphics->operation == operationDraw) region->count = 2;
+        return resultOk;
+    }
+    region->capacityBytes = contourGrowthBytes;
     region->points = static_cast<VectorPoint*>(krnAlloc(contourGrowthBytes));
     if (region->points == nullptr) return resultOutOfMemory;
     std::memset(region->points, 0, contourGrowthBytes);
@@ -93,6 +100,11 @@ int32_t openContour(RegionBuffer* region, GraphicsState* graphics) {
 }
 
 int32_t appendContourPoint(RegionBuffer* region, double x, double y) {
+    // An open contour without points is a description's: it only counts.
+    if (region->points == nullptr) {
+        region->count += 1;
+        return resultOk;
+    }
     region->points[region->count] = contourPoint(x, y);
     region->count += 1;
     if (region->count < region->capacityBytes / static_cast<int32_t>(pointBytes)) return resultOk;

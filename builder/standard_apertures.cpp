@@ -8,6 +8,7 @@
 #include "builder/truncate.h"
 #include "filter/result_codes.h"
 #include "kernels/nvimage.h"
+#include "kernels/portable_math.h"
 #include "reader/apertures.h"
 
 namespace {
@@ -167,13 +168,14 @@ int32_t rectangleStrokeOutline(GraphicsState* graphics, VectorPoint* points, Ape
         return resultOk;
     }
     const double length = std::sqrt((x1 - x0) * (x1 - x0) + (y1 - y0) * (y1 - y0));
-    const double theta = std::atan((y1 - y0) / (x1 - x0));
+    const double theta = portable::atan((y1 - y0) / (x1 - x0));
     const double mx = (x1 + x0) * 0.5;
     const double my = (y0 + y1) * 0.5;
     const double hw = size * 0.5;
     const double b = length * 0.5 + hw;
-    const double c = std::cos(theta);
-    const double s = std::sin(theta);
+    const portable::SinCos turn = portable::sinCos(theta);
+    const double c = turn.cos;
+    const double s = turn.sin;
     const double corners[4][2] = {{-b, hw}, {-b, -hw}, {b, -hw}, {b, hw}};
     for (int32_t k = 0; k < rectangleStrokeCorners; ++k) {
         const double u = corners[k][0];
@@ -252,8 +254,9 @@ int32_t addRegularPolygon(DrawingRecord* drawing, GraphicsState* graphics, doubl
     const double cy = graphics->currentY;
     for (int32_t i = 0; i < vertices; ++i) {
         const double a = i * step;
-        points[i].x = std::cos(a) * r + cx + offsetX;
-        points[i].y = std::sin(a) * r + offsetY + cy;
+        const portable::SinCos corner = portable::sinCos(a);
+        points[i].x = corner.cos * r + cx + offsetX;
+        points[i].y = corner.sin * r + offsetY + cy;
     }
     const int32_t result = addPolygon(drawing, points, vertices, rotation, flag);
     krnFree(points);

@@ -16,7 +16,8 @@ endfunction()
 # Real Gerber files for the tests that read them (they skip when it is absent).
 set(GF_CORPUS_DIR "${CMAKE_SOURCE_DIR}/../shared/corpus" CACHE PATH "folder of real Gerber files for the corpus tests")
 
-# A GoogleTest executable whose tests CTest lists one by one.
+# A GoogleTest executable whose tests CTest lists one by one. Under Wine,
+# where starting a process takes seconds, CTest runs each executable once.
 function(gf_add_test name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
@@ -26,5 +27,10 @@ function(gf_add_test name)
         GF_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
         GF_BINARY_DIR="${CMAKE_BINARY_DIR}"
         GF_CORPUS_DIR="${GF_CORPUS_DIR}")
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+    if(CMAKE_CROSSCOMPILING)
+        add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+        set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wine_prefix)
+    else()
+        gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+    endif()
 endfunction()

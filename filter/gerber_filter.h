@@ -5,7 +5,11 @@
 #include "kernels/nvimage.h"
 #include "kernels/nvvector.h"
 
-#if defined(GERBER_FILTER_BUILD)
+#if defined(_WIN32)
+// Exported by plain name from gerber_filter.def; callers bind through the
+// import library or link the module's objects directly.
+#define GERBER_FILTER_API
+#elif defined(GERBER_FILTER_BUILD)
 #define GERBER_FILTER_API NV_EXPORT
 #else
 #define GERBER_FILTER_API NV_IMPORT

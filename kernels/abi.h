@@ -23,6 +23,9 @@
 // Offsets and sizes are those of the 32-bit ABI; 64-bit builds use the same
 // declarations, whose pointers simply take 8 bytes.
 inline constexpr bool abiLayoutChecked = sizeof(void*) == 4;
+#if defined(_WIN32) && !defined(_WIN64)
+static_assert(abiLayoutChecked, "the host's own platform checks every record layout");
+#endif
 
 #define NV_CHECK_SIZE(Type, bytes) \
     static_assert(!abiLayoutChecked || sizeof(Type) == (bytes), #Type " size")

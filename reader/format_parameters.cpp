@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "filter/result_codes.h"
+#include "kernels/portable_math.h"
 #include "reader/char_class.h"
 #include "reader/input.h"
 #include "reader/parameter_loop.h"
@@ -24,7 +25,7 @@ int32_t readDigitCounts(GerberReadState* state, int32_t* integerDigits, int32_t*
     const int32_t decimals = readInteger(state, 1);
     if (decimals < 0) return resultStopped;
     *decimalDigits = decimals;
-    *multiplier = std::pow(10.0, -decimals);
+    *multiplier = portable::tenToMinus(decimals);
     // The omission letter counts only as far as it came before this pair.
     graphics->padTrailingZeros = graphics->zeroOmission == 'L' ? 0 : 1;
     return clauseNext;

@@ -15,6 +15,36 @@ namespace {
 constexpr int32_t untestedTail = 6;
 constexpr int32_t untestedBlockPart = 500;
 
+// How many bytes of text the UTF-8 sequence at bytes[0] holds (2 to 4), or 0
+// when it is no well-formed sequence: a stray continuation byte, an overlong
+// form, a surrogate, a code point beyond U+10FFFF, or a sequence cut short
+// before `available` bytes. A sequence that runs past `available` (the end of
+// what the block holds) is taken on its bytes so far.
+int32_t utf8SequenceLength(const unsigned char* bytes, int32_t available) {
+    const unsigned char lead = bytes[0];
+    int32_t length = 0;
+    unsigned char low = 0x80;  // the range of the second byte
+    unsigned char high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0) low = 0xA0;   // overlong below U+0800
+        if (lead == 0xED) high = 0x9F;  // surrogates
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0) low = 0x90;   // overlong below U+10000
+        if (lead == 0xF4) high = 0x8F;  // beyond U+10FFFF
+    } else {
+        return 0;
+    }
+    for (int32_t k = 1; k < length && k < available; ++k) {
+        const unsigned char c = bytes[k];
+        if (k == 1 ? (c < low || c > high) : (c & 0xC0) != 0x80) return 0;
+    }
+    return length;
+}
+
 }  // namespace
 
 int32_t openInput(GerberInput* input, int32_t file) {
@@ -78,9 +108,17 @@ int32_t isGerberText(const GerberInput* input) {
         if (size <= untestedTail) return 0;
         tested = size - untestedTail;
     }
+    const int32_t available = size < inputBlockSize ? size : inputBlockSize;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(input->buffer);
     for (int32_t i = 0; i < tested; ++i) {
         const char c = input->buffer[i];
-        if (c == '\0' || !hasCharClass(c, classText)) return 0;
+        if (c != '\0' && hasCharClass(c, classText)) continue;
+        // Gerber text is UTF-8: comments and attributes may carry any
+        // character. Binary files fail on their control bytes and on bytes
+        // that no UTF-8 sequence allows.
+        const int32_t length = utf8SequenceLength(bytes + i, available - i);
+        if (length == 0) return 0;
+        i += length - 1;
     }
     return 1;
 }

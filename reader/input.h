@@ -45,5 +45,7 @@ inline int32_t unreadChar(GerberInput* input) {
     return 1;
 }
 
-// 1 when the first block, before any character is consumed, looks like text; else 0.
+// 1 when the first block, before any character is consumed, looks like text
+// (ASCII and UTF-8 sequences, no control bytes but tab, line ends, backspace
+// and 0x1E); else 0.
 int32_t isGerberText(const GerberInput* input);

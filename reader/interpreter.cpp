@@ -7,6 +7,7 @@
 #include "builder/builder.h"
 #include "filter/result_codes.h"
 #include "kernels/nvimage.h"
+#include "kernels/portable_math.h"
 #include "reader/apertures.h"
 #include "reader/char_class.h"
 #include "reader/input.h"
@@ -308,8 +309,8 @@ namespace {
 // its direction, in degrees in [0, 360).
 double quadrantSweep(const GraphicsState* g, double centreX, double centreY) {
     constexpr double degreesPerRadian = 180.0 / 3.14159265358979323846;
-    const double start = std::atan2(g->previousY - centreY, g->previousX - centreX) * degreesPerRadian;
-    const double end = std::atan2(g->currentY - centreY, g->currentX - centreX) * degreesPerRadian;
+    const double start = portable::atan2(g->previousY - centreY, g->previousX - centreX) * degreesPerRadian;
+    const double end = portable::atan2(g->currentY - centreY, g->currentX - centreX) * degreesPerRadian;
     double sweep = g->clockwise == 1 ? start - end : end - start;
     while (sweep < 0.0) sweep += 360.0;
     while (sweep >= 360.0) sweep -= 360.0;
@@ -341,8 +342,8 @@ void arcCentre(GraphicsState* g, double iOffset, double jOffset) {
     for (int32_t signs = 0; signs < 4; ++signs) {
         const double cx = g->previousX + ((signs & 1) ? -std::fabs(dx) : std::fabs(dx));
         const double cy = g->previousY + ((signs & 2) ? -std::fabs(dy) : std::fabs(dy));
-        const double startRadius = std::hypot(g->previousX - cx, g->previousY - cy);
-        const double endRadius = std::hypot(g->currentX - cx, g->currentY - cy);
+        const double startRadius = portable::hypot(g->previousX - cx, g->previousY - cy);
+        const double endRadius = portable::hypot(g->currentX - cx, g->currentY - cy);
         const double mismatch = std::fabs(startRadius - endRadius);
         const bool withinQuarter = quadrantSweep(g, cx, cy) <= quarterTurn + sweepSlack;
         const bool better = bestMismatch < 0.0 || (withinQuarter && !bestWithinQuarter) ||

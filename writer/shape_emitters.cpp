@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "filter/result_codes.h"
+#include "kernels/portable_math.h"
 #include "writer/output_stream.h"
 
 namespace {
@@ -62,8 +63,9 @@ int32_t drawRectangle(GerberWriteState* state, const OutputPoint& a, const Outpu
 // counter-clockwise by `rotation` degrees, and back to the first.
 int32_t drawTurnedRectangle(GerberWriteState* state, const OutputPoint& a, const OutputPoint& b, double rotation) {
     const double turn = rotation * (3.14159265358979323846 / 180.0);
-    const double c = std::cos(turn);
-    const double s = std::sin(turn);
+    const portable::SinCos turning = portable::sinCos(turn);
+    const double c = turning.cos;
+    const double s = turning.sin;
     const double cx = (a.x + b.x) / 2;
     const double cy = (a.y + b.y) / 2;
     const double hx = std::fabs(b.x - a.x) / 2;
@@ -206,12 +208,14 @@ int32_t emitArc(GerberWriteState* state, const VectorPoint* centre, double radiu
                 int32_t kind) {
     const double a0 = start * radiansPerDegree;
     const double a1 = (start + sweep) * radiansPerDegree;
-    VectorPoint s{centre->x + radius * std::cos(a0), centre->y + radius * std::sin(a0), 0.0, 0};
+    const portable::SinCos from = portable::sinCos(a0);
+    const VectorPoint s{centre->x + radius * from.cos, centre->y + radius * from.sin, 0.0, 0};
     // A full turn ends exactly where it starts, so that the written end point
     // rounds as the start does and reads back as a full circle.
+    const portable::SinCos to = portable::sinCos(a1);
     const VectorPoint e = std::fabs(sweep) >= 360.0
                               ? s
-                              : VectorPoint{centre->x + radius * std::cos(a1), centre->y + radius * std::sin(a1), 0.0, 0};
+                              : VectorPoint{centre->x + radius * to.cos, centre->y + radius * to.sin, 0.0, 0};
     const OutputPoint S = toOutput(&s);
     const OutputPoint E = toOutput(&e);
     const OutputPoint C = toOutput(centre);

@@ -56,6 +56,8 @@ int main(int argc, char** argv) {
     CLI::App app{"gerbertool: describe, dump, render, draw and convert Gerber RS-274X files"};
     app.require_subcommand(0, 1);
     app.fallthrough();  // --quiet and --module may also follow the command
+    // Options are "-x" and "--name" everywhere: on Windows too, "/path" is a file.
+    app.allow_windows_style_options(false);
     std::string modulePath;
     bool quiet = false;
     app.add_option("--module", modulePath, "the filter module to load (default: beside this program)");

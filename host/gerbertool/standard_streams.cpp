@@ -26,6 +26,7 @@ TemporaryFile::~TemporaryFile() {
 
 bool TemporaryFile::create() {
     const char* folder = std::getenv("TMPDIR");
+    if (!folder || !*folder) folder = std::getenv("TEMP");  // Windows' own
     std::string pattern = std::string(folder && *folder ? folder : "/tmp") + "/gerbertool-XXXXXX";
     const int fd = ::mkstemp(pattern.data());
     if (fd < 0) return false;

@@ -6,6 +6,7 @@
 #include "host/nvvector/geometry.h"
 #include "host/nvvector/nvvector_host.h"
 #include "host/nvvector/store.h"
+#include "kernels/portable_math.h"
 
 namespace nvvector {
 
@@ -22,7 +23,8 @@ SinCos sinCosDegrees(double degrees) {
         }
     }
     const double radians = degrees * (std::numbers::pi / 180.0);
-    return {std::sin(radians), std::cos(radians)};
+    const portable::SinCos turn = portable::sinCos(radians);
+    return {turn.sin, turn.cos};
 }
 
 void rotateAbout(VectorPoint& point, double cx, double cy, SinCos turn) {
@@ -158,7 +160,7 @@ Extents geometryExtents(const ObjectView& object) {
             const SinCos turn = sinCosDegrees(r.header.rotation);
             const double ax = r.radiusX * turn.cos, ay = r.radiusX * turn.sin;
             const double bx = r.radiusY * turn.sin, by = r.radiusY * turn.cos;
-            addBox(extents, r.centre.x, r.centre.y, std::hypot(ax, bx), std::hypot(ay, by));
+            addBox(extents, r.centre.x, r.centre.y, portable::hypot(ax, bx), portable::hypot(ay, by));
             break;
         }
         case OBJECT_CIRCLE: {

@@ -22,6 +22,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <new>
 #include <system_error>
 #include <thread>
 #include <unordered_map>
@@ -492,14 +493,27 @@ void Painter::paintObject(const ObjectView& object) {
     }
 }
 
-// Whether the object may paint anything in the device rows [top, bottom):
-// its extents with its pen, and room for the thinnest pen, the margin that
-// keeps neighbours apart and Bezier arcs straying outside the true arc.
-bool reachesRows(const ObjectView& object, const PaintView& view, double top, double bottom) {
+// An object's extents from bottom to top, drawing units, rounded outwards;
+// the whole plane for an object without usable extents.
+struct Span {
+    float low;
+    float high;
+};
+
+Span spanOf(const ObjectView& object, Extents& drawing) {
     const Extents extents = objectExtents(object);
-    if (extents.empty) return true;
-    const double high = view.originY - extents.maxY * view.scale;
-    const double low = view.originY - extents.minY * view.scale;
+    drawing.add(extents);
+    if (extents.empty || !std::isfinite(extents.minY) || !std::isfinite(extents.maxY)) return {-INFINITY, INFINITY};
+    return {std::nextafter(static_cast<float>(extents.minY), -INFINITY),
+            std::nextafter(static_cast<float>(extents.maxY), INFINITY)};
+}
+
+// Whether an object of that span may paint anything in the device rows
+// [top, bottom): room for the thinnest pen, the margin that keeps neighbours
+// apart and Bezier arcs straying outside the true arc.
+bool reachesRows(const Span& span, const PaintView& view, double top, double bottom) {
+    const double high = view.originY - span.high * view.scale;
+    const double low = view.originY - span.low * view.scale;
     if (!std::isfinite(high) || !std::isfinite(low)) return true;
     const double margin = 0.5 + touchMargin + 1 + (low - high) * 1e-3;
     return high - margin < bottom && low + margin >= top;
@@ -561,7 +575,14 @@ int32_t paintDrawingOnPixels(unsigned char* data, int32_t width, int32_t height,
     const DrawingStore* store = storeOf(drawing);
     if (!store) return resultUnusable;
     const DeviceRect clip = {area.left, area.top, area.left + area.width, area.top + area.height};
-    const Extents extents = drawingExtents(*store);
+    // The extents of the drawing, and those of every object for the bands.
+    Extents extents;
+    std::vector<Span> spans;
+    try {
+        forEachObject(*store, [&](const ObjectView& object) { spans.push_back(spanOf(object, extents)); });
+    } catch (const std::bad_alloc&) {
+        return resultOutOfMemory;
+    }
     if (!(area.width > 0 && area.height > 0) || extents.empty) {
         const std::unique_ptr<PaintBackend> whole =
             makeImageBackend({data, width, height, stride, 0}, clip, PaintView{1, 0, 0}, antialias);
@@ -605,8 +626,9 @@ int32_t paintDrawingOnPixels(unsigned char* data, int32_t width, int32_t height,
                              [&](std::vector<Batch>&& batches) {
                                  for (const Batch& batch : batches) painter.paint(batch, 0);
                              });
+            size_t index = 0;
             forEachObject(*store, [&](const ObjectView& object) {
-                if (reachesRows(object, view, top, bottom)) gatherer.paintObject(object);
+                if (reachesRows(spans[index++], view, top, bottom)) gatherer.paintObject(object);
             });
             gatherer.flush();
             return resultOk;

@@ -33,6 +33,11 @@
 // - Threads: the bands of one image are painted at the same time, each by a
 //   backend of its own over its own rows, so backends share no mutable state.
 //
+// Which backend paints images is chosen in painter_image_backend.cpp (AGG
+// for antialiased images where it is installed, cairo otherwise); a platform
+// with a rasteriser of its own supplies its makeImageBackend there. cairo
+// paints SVG and PDF through makeCairoBackend (painter_cairo.h).
+//
 // Pixels of an image target are 32 bits, 0x00RRGGBB in native byte order
 // (cairo's RGB24, GDI+'s PixelFormat32bppRGB), rows `stride` bytes apart.
 // The unused top byte may take any value.

@@ -1,6 +1,10 @@
 #include "builder_support.h"
 
+#if defined(_WIN32)
+#include <windows.h>
+#else
 #include <dlfcn.h>
+#endif
 
 #include <string>
 
@@ -68,9 +72,15 @@ std::vector<ReadObject> DrawingTest::objects() {
 // on demand) and hand them on to the stand-in kernel.
 namespace {
 
+// The stand-in kernel's own definition of an operation: the next one after
+// this program's (Linux), or the DLL's export of that name (Windows).
 template <typename Function>
 Function kernelFunction(const char* name) {
+#if defined(_WIN32)
+    return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("nvvector.dll"), name)));
+#else
     return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
+#endif
 }
 
 bool failNow(int32_t calls, int32_t failAt) { return failAt > 0 && calls == failAt; }
@@ -110,3 +120,17 @@ extern "C" int32_t NV_CALL vecRotateObject(DrawingRecord* drawing, const VectorP
     log.lastMode = mode;
     return kernelRotate(drawing, rotation, handle, centre, mode);
 }
+
+#if defined(_WIN32)
+// The module's objects call the kernel through the import table's pointers;
+// pointers of this program's own take the place of the import library's, so
+// that the calls reach the definitions above.
+extern "C" {
+extern void* const importVecAddObject __asm__("__imp__vecAddObject@20");
+extern void* const importVecAddLayer __asm__("__imp__vecAddLayer@16");
+extern void* const importVecRotateObject __asm__("__imp__vecRotateObject@20");
+void* const importVecAddObject = reinterpret_cast<void*>(&vecAddObject);
+void* const importVecAddLayer = reinterpret_cast<void*>(&vecAddLayer);
+void* const importVecRotateObject = reinterpret_cast<void*>(&vecRotateObject);
+}
+#endif

@@ -95,17 +95,37 @@ TEST_F(MacroTest, StrokeWidthsByPrimitive) {
     EXPECT_TRUE(objects().empty());
 }
 
-TEST_F(MacroTest, SurplusValueEndsTheWalk) {
-    // The surplus value is stepped over in place of the marker, which then ends
-    // the walk, even when the surplus value is itself a primitive code.
+TEST_F(MacroTest, SurplusValuesAreSkipped) {
+    // Values beyond a primitive's parameters are stepped over up to its
+    // marker, and the walk goes on (gerbv draws the primitives after them),
+    // even when a surplus value is itself a primitive code.
     for (double surplus : {30.0, 21.0, 1.0}) {
         SCOPED_TRACE(surplus);
         const size_t before = objects().size();
         TestAperture aperture({21, 1, 0.4, 0.2, 0, 0, 0, surplus, marker, 1, 1, 0.5, 0, 0, marker});
         ASSERT_EQ(flash(aperture, 0, 0), 1);
         const auto read = objects();
-        ASSERT_EQ(read.size(), before + 1);
-        EXPECT_EQ(read.back().type, OBJECT_RECTANGLE);
+        ASSERT_EQ(read.size(), before + 2);
+        EXPECT_EQ(read[before].type, OBJECT_RECTANGLE);
+        EXPECT_EQ(read[before + 1].type, OBJECT_CIRCLE);
+    }
+    // Each with a surplus value, and a circle at x = 3 after it.
+    const std::initializer_list<double> surplusAfter[] = {
+        {20, 1, 0.1, 0, 0, 1, 0, 0, 9, 9, marker, 1, 1, 0.5, 3, 0, marker},      // vector line
+        {5, 1, 6, 0, 0, 1, 0, 4, marker, 1, 1, 0.5, 3, 0, marker},               // polygon
+        {7, 0, 0, 1, 0.6, 0.2, 0, 4, marker, 1, 1, 0.5, 3, 0, marker},           // thermal
+        {1, 1, 0.5, 0, 0, 0, 5, marker, 1, 1, 0.5, 3, 0, marker},                // circle, after its rotation
+        {4, 1, 3, 0, 0, 1, 0, 1, 1, 0, 0, 0, 8, marker, 1, 1, 0.5, 3, 0, marker},  // outline
+    };
+    for (const std::initializer_list<double>& instance : surplusAfter) {
+        SCOPED_TRACE(*instance.begin());
+        TestAperture aperture(instance);
+        const size_t before = objects().size();
+        ASSERT_EQ(flash(aperture, 0, 0), 1);
+        const auto read = objects();
+        ASSERT_GT(read.size(), before + 1);
+        EXPECT_EQ(read.back().type, OBJECT_CIRCLE);
+        EXPECT_EQ(+read.back().as<CircleRecord>().centre.x, 3);
     }
 }
 
@@ -283,8 +303,9 @@ TEST_F(MacroTest, OutlineWithoutVerticesDrawsNothing) {
 
 TEST_F(MacroTest, OutlineWithNegativeOrHugeVertexCountIsRefusedBeforeAllocating) {
     // A count of 0 or less takes no value, so the vertex value is stepped over
-    // like a surplus value and the marker after it ends the walk with 1.
-    const std::pair<double, int32_t> rows[] = {{2e8, 2}, {3e8, 2}, {-2.0, 1}, {-1e10, 1}, {1e10, 1}, {std::nan(""), 1}};
+    // like a surplus value; every refused outline, the last primitive here,
+    // ends the walk with 2 (a shape skipped).
+    const std::pair<double, int32_t> rows[] = {{2e8, 2}, {3e8, 2}, {-2.0, 2}, {-1e10, 2}, {1e10, 2}, {std::nan(""), 2}};
     for (const auto& [vertices, result] : rows) {
         SCOPED_TRACE(vertices);
         graphics.operation = 3;
@@ -298,7 +319,7 @@ TEST_F(MacroTest, OutlineWithNegativeOrHugeVertexCountIsRefusedBeforeAllocating)
     EXPECT_TRUE(objects().empty());
     EXPECT_EQ(graphics.drawnSomething, 0);
     // The walk goes on after a refused outline.
-    TestAperture followed({4, 1, -2, 1, 1, 0.5, 0, 0, marker});  // the -2 is stepped over
+    TestAperture followed({4, 1, -2, marker, 1, 1, 0.5, 0, 0, marker});  // the -2 is stepped over
     EXPECT_EQ(flash(followed, 0, 0), 1);
     const auto read = objects();
     ASSERT_EQ(read.size(), 1u);

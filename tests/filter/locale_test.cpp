@@ -65,6 +65,18 @@ Result convert(const std::string& path) {
 // LOCPATH, so that the machine's locales are left as they are.
 class CommaLocale : public ::testing::Test {
 protected:
+#if defined(_WIN32)
+    // Windows names its locales itself and has German among them.
+    void SetUp() override {
+        for (const char* name : {"de-DE", "German_Germany.1252", "German"})
+            if (std::setlocale(LC_ALL, name)) {
+                set_ = true;
+                return;
+            }
+        GTEST_SKIP() << "no German locale";
+    }
+    void TearDown() override { std::setlocale(LC_ALL, "C"); }
+#else
     void SetUp() override {
         char folder[] = "/tmp/gerber_locale_XXXXXX";
         ASSERT_NE(::mkdtemp(folder), nullptr);
@@ -84,6 +96,7 @@ protected:
         ::unsetenv("LOCPATH");
         std::system(("rm -rf " + folder_).c_str());
     }
+#endif
     std::string folder_;
     bool set_ = false;
 };

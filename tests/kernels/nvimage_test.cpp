@@ -197,7 +197,7 @@ TEST(KrnFileClose, RefusesAHandleItDoesNotKnow) {
 
 // Calls `call` `calls` times with the hook set to n; returns which calls failed.
 template <typename Call>
-std::vector<int> failingCalls(int n, int calls, void (*setHook)(int32_t), Call call) {
+std::vector<int> failingCalls(int n, int calls, void(NV_CALL* setHook)(int32_t), Call call) {
     std::vector<int> failed;
     setHook(n);
     for (int i = 1; i <= calls; ++i)

@@ -142,7 +142,7 @@ TEST(VecAddObject, RefusesRecordsWhoseHeaderDoesNotMatchTheType) {
     EXPECT_EQ(vecAddObject(drawing.get(), 0, OBJECT_LINE, nullptr, nullptr), -9);
     int32_t objects = 0;
     vecEnumObjects(
-        drawing.get(), [](void*, ObjectHandle*, void* n) -> int32_t { return ++*static_cast<int32_t*>(n), 1; },
+        drawing.get(), [](void*, ObjectHandle*, void* n) NV_CALL -> int32_t { return ++*static_cast<int32_t*>(n), 1; },
         &objects, 0);
     EXPECT_EQ(objects, 0);
 }
@@ -436,7 +436,7 @@ TEST(VecEnumObjects, AResultOtherThanOneStopsTheWalkAndIsReturned) {
             int32_t calls;
             int32_t stopWith;
         } walk{0, stopWith};
-        const auto stopAtThird = [](void*, ObjectHandle*, void* user) -> int32_t {
+        const auto stopAtThird = [](void*, ObjectHandle*, void* user) NV_CALL -> int32_t {
             auto* w = static_cast<Walk*>(user);
             return ++w->calls == 3 ? w->stopWith : 1;
         };
@@ -461,7 +461,7 @@ TEST(VecEnumObjects, TheCallbackMayReadChangeAndAskForPathsOfTheDrawing) {
         DrawingRecord* drawing;
         int32_t closedPaths;
     } walk{drawing.get(), 0};
-    const auto callback = [](void*, ObjectHandle* handle, void* user) -> int32_t {
+    const auto callback = [](void*, ObjectHandle* handle, void* user) NV_CALL -> int32_t {
         auto* w = static_cast<Walk*>(user);
         alignas(8) unsigned char buffer[384];
         const int32_t result = vecGetObject(w->drawing, handle, handle->type, buffer);
@@ -497,7 +497,7 @@ TEST(VecEnumObjects, ObjectsAddedDuringTheWalkAreNotVisited) {
         DrawingRecord* drawing;
         int32_t calls;
     } walk{drawing.get(), 0};
-    const auto addOne = [](void*, ObjectHandle*, void* user) -> int32_t {
+    const auto addOne = [](void*, ObjectHandle*, void* user) NV_CALL -> int32_t {
         auto* w = static_cast<Walk*>(user);
         ++w->calls;
         auto more = line(at(2, 2), at(3, 3));

@@ -2,7 +2,9 @@
 // points, away from edges or painted without antialiasing.
 #include <gtest/gtest.h>
 
+#if !defined(_WIN32)
 #include <cairo.h>
+#endif
 
 #include <algorithm>
 #include <cstdlib>
@@ -325,6 +327,7 @@ TEST(Painter, RefusesMissingSurfaceOrDrawing) {
     krnBitmapFree(&bitmap);
 }
 
+#if !defined(_WIN32)  // cairo contexts exist on Linux only
 struct SurfaceDeleter {
     void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
 };
@@ -387,6 +390,7 @@ TEST(Painter, CairoContextGetsTheSamePixelsAsASurface) {
             }
     }
 }
+#endif
 
 }  // namespace
 }  // namespace painter_test

@@ -146,6 +146,51 @@ TEST_F(InputTest, TextTestWindow) {
     }
 }
 
+std::string withBytesAt(int32_t size, int32_t at, const std::string& bytes) {
+    std::string content(static_cast<size_t>(size), 'G');
+    content.replace(static_cast<size_t>(at), bytes.size(), bytes);
+    return content;
+}
+
+// Gerber text is UTF-8: a comment or attribute with a project name such as
+// "Platine für Motor" used to fail the text test and load as -9. Bytes that
+// no UTF-8 sequence allows still say the file is not text.
+TEST_F(InputTest, TextTestTakesUtf8Sequences) {
+    const TextRow rows[] = {
+        {"two bytes (u umlaut)", withBytesAt(100, 10, "\xC3\xBC"), 1},
+        {"three bytes (euro sign)", withBytesAt(100, 10, "\xE2\x82\xAC"), 1},
+        {"four bytes (U+1F600)", withBytesAt(100, 10, "\xF0\x9F\x98\x80"), 1},
+        {"the last code point", withBytesAt(100, 10, "\xF4\x8F\xBF\xBF"), 1},
+        {"a sequence across the end of the window", withBytesAt(1024, 523, "\xC3\xBC"), 1},
+        {"a lead byte without its continuation", withBytesAt(100, 10, "\xC3G"), 0},
+        {"a three-byte sequence cut short", withBytesAt(100, 10, "\xE2\x82G"), 0},
+        {"a stray continuation byte", withBytesAt(100, 10, "\xBC"), 0},
+        {"an overlong slash", withBytesAt(100, 10, "\xC0\xAF"), 0},
+        {"an overlong three-byte form", withBytesAt(100, 10, "\xE0\x80\xAF"), 0},
+        {"a surrogate", withBytesAt(100, 10, "\xED\xA0\x80"), 0},
+        {"beyond U+10FFFF", withBytesAt(100, 10, "\xF4\x90\x80\x80"), 0},
+        {"a byte no sequence begins with", withBytesAt(100, 10, "\xF8\x88\x80\x80\x80"), 0},
+        {"Latin-1 text", withBytesAt(100, 10, "Gr\xF6\xDF" "e"), 0},
+        {"the window's last byte begins a broken sequence", withBytesAt(1024, 523, "\xC3G"), 0},
+        {"a control byte after a sequence", withBytesAt(100, 10, "\xC3\xBC\x01"), 0},
+    };
+    for (const TextRow& row : rows) {
+        SCOPED_TRACE(row.what);
+        Input in(row.content);
+        EXPECT_EQ(isGerberText(&in.state.input), row.text);
+    }
+}
+
+TEST_F(InputTest, AFileWithUtf8CommentsAndAttributesLoads) {
+    const std::string body = "%FSLAX24Y24*%\n%MOIN*%\n%ADD10C,0.1*%\nD10*\nX0Y0D02*\nX10000Y0D01*\nX10000Y10000D03*\nM02*\n";
+    Parse plain(body);
+    Parse utf8("%TF.ProjectId,Platine_f\xC3\xBCr_Motor,706c6174-696e-6520-66fc-72206d6f746f,rev?*%\n"
+               "G04 Gr\xC3\xB6\xC3\x9F" "e 5 \xC2\xB5m, 90\xC2\xB0*\n" + body);
+    ASSERT_EQ(plain.result, 1);
+    EXPECT_EQ(utf8.result, 1);
+    EXPECT_EQ(utf8.objects(), plain.objects());
+}
+
 TEST_F(InputTest, ParseRefusesWhatFailsTheTextTest) {
     Parse tooShort("X1Y1*\n");
     EXPECT_EQ(tooShort.result, -9);

@@ -1,11 +1,11 @@
 // gerbertool end to end: the commands' output, exit statuses and messages.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -148,9 +148,10 @@ TEST(Gerbertool, SeveralFilesEachGetTheirLineAndTheWorstStatus) {
 TEST(Gerbertool, ConvertsSeveralFilesIntoAFolder) {
     TempFile first(twoPads);
     TempFile second(twoPads);
-    char pattern[] = "/tmp/gerbertool_convert_XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    const std::string folder = std::string(pattern) + "/out/";
+    TempFile marker("", "");
+    const std::string pattern = marker.path() + "_folder";
+    ASSERT_TRUE(std::filesystem::create_directory(pattern));
+    const std::string folder = pattern + "/out/";
     const ToolRun run = gerbertool("convert " + first.path() + " /nonexistent/board.gbr " + second.path() + " -o " +
                                    folder);
     EXPECT_EQ(run.status, 1);
@@ -165,7 +166,7 @@ TEST(Gerbertool, ConvertsSeveralFilesIntoAFolder) {
     const ToolRun twice = gerbertool("convert " + first.path() + " " + first.path() + " -o " + folder);
     EXPECT_EQ(twice.status, 1);
     EXPECT_NE(twice.err.find("another file was already saved as"), std::string::npos) << twice.err;
-    std::system(("rm -rf " + std::string(pattern)).c_str());
+    std::filesystem::remove_all(pattern);
     EXPECT_EQ(gerbertool("convert " + first.path() + " " + second.path() + " -o -").status, 64);
 }
 
@@ -185,10 +186,12 @@ TEST(Gerbertool, StandardInputAndOutputRoundTrip) {
     EXPECT_EQ(dumpStdin.status, 0) << dumpStdin.err;
     EXPECT_EQ(nlohmann::json::parse(dumpStdin.out), nlohmann::json::parse(dumpFile.out));
     EXPECT_EQ(gerbertool("info - --size 10x3 < " + file.path()).out, gerbertool("info " + file.path() + " --size 10x3").out);
+#if !defined(_WIN32)  // no SVG or PDF on Windows
     // SVG and PDF to stdout: the format from --format.
     TempFile svg("", ".svg");
     ASSERT_EQ(gerbertool("render " + file.path() + " -o " + svg.path()).status, 0);
     EXPECT_EQ(gerbertool("render - --format svg -o - < " + file.path()).out, readFile(svg.path()));
+#endif
     // draw: drawing JSON from stdin, Gerber to stdout, as convert writes it.
     TempFile json(dumpFile.out);
     const ToolRun drawn = gerbertool("draw - -o - < " + json.path());

@@ -123,6 +123,9 @@ TEST(LayerStack, OneLayerInTheModulesRedMatchesThePlainRender) {
 }
 
 TEST(LayerStack, SvgAndPdfKeepEachLayerAsAGroup) {
+#if defined(_WIN32)
+    GTEST_SKIP() << "no SVG or PDF output on Windows";
+#endif
     TempFile lower(square);
     TempFile upper(farSquare);
     TempFile svg("", ".svg");

@@ -1,9 +1,17 @@
 // Running gerbertool from the build folder and reading the PNGs it writes.
 #pragma once
 
+#if defined(_WIN32)
+#include <windows.h>
+#include <objidl.h>
+#include <gdiplus.h>
+#undef near  // old segment keywords of windows.h, names of variables here
+#undef far
+#else
 #include <png.h>
-#include <sys/wait.h>
+#endif
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +22,7 @@
 #include <vector>
 
 #include "filter/test_files.h"
+#include "support/run_program.h"
 
 namespace tool_test {
 
@@ -23,21 +32,20 @@ struct ToolRun {
     std::string err;
 };
 
-inline std::string gerbertoolPath() { return std::string(GF_BINARY_DIR) + "/gerbertool"; }
+inline std::string gerbertoolPath() { return test_support::builtProgram("gerbertool"); }
 
-// Runs gerbertool with `arguments` (shell syntax, so "< FILE" works), stdout
+// Runs gerbertool with `arguments` (shell syntax, so "< FILE" works; on
+// Windows cmd.exe's, where the single quotes become double quotes), stdout
 // read through a pipe and stderr through a file.
-inline ToolRun gerbertool(const std::string& arguments) {
+inline ToolRun gerbertool(std::string arguments) {
+#if defined(_WIN32)
+    std::replace(arguments.begin(), arguments.end(), '\'', '"');
+#endif
     TempFile errors("", ".err");
-    const std::string command = gerbertoolPath() + " " + arguments + " 2>" + errors.path();
-    ToolRun run{};
-    FILE* pipe = ::popen(command.c_str(), "r");
-    std::array<char, 4096> buffer{};
-    size_t n;
-    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) run.out.append(buffer.data(), n);
-    const int status = ::pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream in(errors.path());
+    const test_support::ProgramRun program =
+        test_support::runProgram(gerbertoolPath() + " " + arguments + " 2>" + errors.path());
+    ToolRun run{program.status, program.output, ""};
+    std::ifstream in(errors.path(), std::ios::binary);
     run.err.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return run;
 }
@@ -63,6 +71,35 @@ struct Image {
     }
 };
 
+#if defined(_WIN32)
+inline Image readPng(const std::string& path) {
+    namespace flat = Gdiplus::DllExports;
+    Image image;
+    Gdiplus::GdiplusStartupInput input;
+    ULONG_PTR token = 0;
+    if (Gdiplus::GdiplusStartup(&token, &input, nullptr) != Gdiplus::Ok) return image;
+    const std::wstring wide(path.begin(), path.end());
+    Gdiplus::GpBitmap* bitmap = nullptr;
+    if (flat::GdipCreateBitmapFromFile(wide.c_str(), &bitmap) == Gdiplus::Ok) {
+        UINT width = 0, height = 0;
+        flat::GdipGetImageWidth(bitmap, &width);
+        flat::GdipGetImageHeight(bitmap, &height);
+        image.width = static_cast<int>(width);
+        image.height = static_cast<int>(height);
+        for (UINT y = 0; y < height; ++y)
+            for (UINT x = 0; x < width; ++x) {
+                Gdiplus::ARGB colour = 0;
+                flat::GdipBitmapGetPixel(bitmap, static_cast<INT>(x), static_cast<INT>(y), &colour);
+                image.rgb.push_back(static_cast<uint8_t>(colour >> 16));
+                image.rgb.push_back(static_cast<uint8_t>(colour >> 8));
+                image.rgb.push_back(static_cast<uint8_t>(colour));
+            }
+        flat::GdipDisposeImage(bitmap);
+    }
+    Gdiplus::GdiplusShutdown(token);
+    return image;
+}
+#else
 inline Image readPng(const std::string& path) {
     Image image;
     png_image png{};
@@ -78,5 +115,6 @@ inline Image readPng(const std::string& path) {
     image.height = static_cast<int>(png.height);
     return image;
 }
+#endif
 
 }  // namespace tool_test

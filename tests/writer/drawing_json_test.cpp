@@ -2,13 +2,13 @@
 // prints reads back as the same drawing.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <nlohmann/json.hpp>
 #include <string>
 
 #include "host/gerbertool/drawing_json_print.h"
+#include "support/run_program.h"
 #include "tests/writer/writer_support.h"
 
 namespace {
@@ -133,10 +133,10 @@ struct ToolRun {
 
 ToolRun gerbertool(const std::string& arguments) {
     OutputFile errors;
-    const std::string command = std::string(GF_BINARY_DIR) + "/gerbertool " + arguments + " 2>" + errors.path();
-    const int status = std::system(command.c_str());
+    const int status =
+        test_support::runCommand(test_support::builtProgram("gerbertool") + " " + arguments + " 2>" + errors.path());
     const std::string err = errors.text();
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, err.substr(0, err.find('\n') + 1)};
+    return {status, err.substr(0, err.find('\n') + 1)};
 }
 
 TEST(DrawCommand, SavesTheDrawingAsSaveGerberDoes) {
@@ -171,11 +171,10 @@ TEST(DrawCommand, EveryMalformedDrawingGivesStatusOneAndOneLine) {
         TempFile input(json, ".json");
         OutputFile errors;
         const std::string output = OutputFile().path();
-        const std::string command = std::string(GF_BINARY_DIR) + "/gerbertool draw " + input.path() + " -o " +
-                                    output + " 2>" + errors.path();
-        const int status = std::system(command.c_str());
-        ASSERT_TRUE(WIFEXITED(status));
-        EXPECT_EQ(WEXITSTATUS(status), 1);
+        const int status = test_support::runCommand(test_support::builtProgram("gerbertool") + " draw " +
+                                                    input.path() + " -o " + output + " 2>" + errors.path());
+        ASSERT_NE(status, -1) << "the program did not end normally";
+        EXPECT_EQ(status, 1);
         const std::string err = errors.text();
         const std::string start = "gerbertool: " + input.path() + ": ";
         EXPECT_EQ(err.substr(0, start.size()), start);

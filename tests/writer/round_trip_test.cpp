@@ -1,7 +1,6 @@
 // Saved files read again: through the module's own load (idempotence) and
 // through gerbertool convert, checked by an independent reader (gerbv).
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "filter/gerber_filter.h"
+#include "support/run_program.h"
 #include "tests/writer/writer_support.h"
 
 namespace {
@@ -53,15 +53,8 @@ struct CommandRun {
 };
 
 CommandRun run(const std::string& command) {
-    CommandRun result{-1, ""};
-    FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
-    if (!pipe) return result;
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) result.output.append(buffer, n);
-    const int status = ::pclose(pipe);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
+    const test_support::ProgramRun program = test_support::runProgram(command + " 2>&1");
+    return {program.status, program.output};
 }
 
 struct RoundTripRow {
@@ -125,12 +118,12 @@ TEST(Convert, FixturesConvertToFilesThatLoadAgainAndGerbvRenders) {
         sources.push_back(std::make_unique<TempFile>(row.gerber));
         inputs.push_back(sources.back()->path());
     }
-    const bool haveGerbv = run("command -v gerbv").status == 0;
+    const bool haveGerbv = test_support::haveProgram("gerbv");
     for (const std::string& input : inputs) {
         SCOPED_TRACE(input);
         OutputFile converted;
-        const CommandRun convert = run(std::string(GF_BINARY_DIR) + "/gerbertool convert '" + input + "' -o '" +
-                                converted.path() + "'");
+        const CommandRun convert = run(test_support::builtProgram("gerbertool") + " convert " +
+                                       test_support::quoted(input) + " -o " + test_support::quoted(converted.path()));
         ASSERT_EQ(convert.status, 0) << convert.output;
         Drawing drawing;
         EXPECT_EQ(loadInto(drawing, converted.path()), 1);

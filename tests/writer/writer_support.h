@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <unistd.h>
+#if defined(_WIN32)
+#include <io.h>
+#endif
 
 #include <cstdint>
 #include <cstring>
@@ -107,7 +110,11 @@ inline std::string file(const std::string& lines) { return header + statements(l
 inline int openDescriptors() {
     int count = 0;
     for (int fd = 0; fd < 4096; ++fd)
+#if defined(_WIN32)
+        if (::_get_osfhandle(fd) != -1) ++count;
+#else
         if (::fcntl(fd, F_GETFD) != -1) ++count;
+#endif
     return count;
 }
 
