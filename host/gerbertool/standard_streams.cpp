@@ -27,7 +27,10 @@ TemporaryFile::~TemporaryFile() {
 bool TemporaryFile::create() {
     const char* folder = std::getenv("TMPDIR");
     if (!folder || !*folder) folder = std::getenv("TEMP");  // Windows' own
-    std::string pattern = std::string(folder && *folder ? folder : "/tmp") + "/gerbertool-XXXXXX";
+    // The process id in the name: MinGW's mkstemp draws its letters from an
+    // unseeded rand(), the same in every process.
+    std::string pattern = std::string(folder && *folder ? folder : "/tmp") + "/gerbertool-" +
+                          std::to_string(::getpid()) + "-XXXXXX";
     const int fd = ::mkstemp(pattern.data());
     if (fd < 0) return false;
     ::close(fd);

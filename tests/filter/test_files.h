@@ -6,14 +6,17 @@
 #include <cstdio>
 #include <string>
 
+// The process id goes into the name: MinGW's mkstemp draws its letters from
+// an unseeded rand(), the same in every process, so that test programs run
+// side by side would otherwise race for one name.
 class TempFile {
 public:
     explicit TempFile(const std::string& content, const std::string& suffix = ".gbr") {
-        char pattern[] = "/tmp/gerber_test_XXXXXX";
-        const int fd = ::mkstemp(pattern);
-        path_ = std::string(pattern) + suffix;
+        std::string pattern = "/tmp/gerber_test_" + std::to_string(::getpid()) + "_XXXXXX";
+        const int fd = ::mkstemp(pattern.data());
+        path_ = pattern + suffix;
         ::close(fd);
-        std::rename(pattern, path_.c_str());
+        std::rename(pattern.c_str(), path_.c_str());
         std::FILE* file = std::fopen(path_.c_str(), "wb");
         std::fwrite(content.data(), 1, content.size(), file);
         std::fclose(file);

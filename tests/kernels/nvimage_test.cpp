@@ -18,8 +18,9 @@ namespace {
 class TempFile {
 public:
     explicit TempFile(const std::string& content = "") {
-        char name[] = "/tmp/nvimage_test_XXXXXX";
-        const int fd = mkstemp(name);
+        // The process id in the name, as TempFile has it.
+        std::string name = "/tmp/nvimage_test_" + std::to_string(::getpid()) + "_XXXXXX";
+        const int fd = mkstemp(name.data());
         path_ = name;
         if (fd < 0) return;
         if (!content.empty()) {

@@ -64,8 +64,9 @@ inline std::string readAll(const std::string& path) {
 class OutputFile {
 public:
     OutputFile() {
-        char pattern[] = "/tmp/gerber_writer_XXXXXX";
-        const int fd = ::mkstemp(pattern);
+        // The process id in the name, as TempFile has it.
+        std::string pattern = "/tmp/gerber_writer_" + std::to_string(::getpid()) + "_XXXXXX";
+        const int fd = ::mkstemp(pattern.data());
         ::close(fd);
         path_ = pattern;
     }
