@@ -130,10 +130,10 @@ bool fillsWithItsPen(const PenRecord& pen, const BrushRecord& brush) {
     return brush.fillStyle == brushFilled && brush.colour == pen.colour;
 }
 
-// A batch's path, cut by the bands its objects reach into.
+// A batch: the paths of its objects one after another.
 struct Batch {
     Style style;
-    std::vector<std::vector<PathElement>> bands;
+    std::vector<PathElement> elements;
     size_t weight = 0;
 };
 
@@ -212,20 +212,13 @@ private:
     std::vector<std::vector<HeldBox>> cells_;
 };
 
-// Where the painting goes: rows of device units, each band painted on a
-// context of its own.
-struct BandLayout {
-    int32_t count;
-    double rows;    // device rows per band
-};
-
 // Paints batches through one backend.
 class BatchPainter {
 public:
     BatchPainter(PaintBackend& backend, double scale) : backend_(backend), scale_(scale) {}
 
-    void paint(const Batch& batch, size_t band) {
-        const std::vector<PathElement>& elements = batch.bands[band];
+    void paint(const Batch& batch) {
+        const std::vector<PathElement>& elements = batch.elements;
         if (elements.empty()) return;
         const Style& style = batch.style;
         if (style.filled)
@@ -241,23 +234,22 @@ private:
     double scale_;
 };
 
-// Gathers the objects into batches and hands them, band by band, to
-// `paintBands` whenever enough are held back and at the end.
+// Gathers the objects into batches and hands them to `paintBatches`
+// whenever enough are held back and at the end.
 class Painter {
 public:
-    // Takes the batches held back; may paint them later, in the order given.
-    using PaintBands = std::function<void(std::vector<Batch>&&)>;
+    // Takes the batches held back and paints them in the order given.
+    using PaintBatches = std::function<void(std::vector<Batch>&&)>;
 
     // The grid covers `gridArea`, the part of the area the objects given may
     // reach; `pendingLimit` path elements are held back at most.
-    Painter(const PaintView& view, const PaintArea& area, const PaintArea& gridArea, BandLayout bands, bool crisp,
-            size_t pendingLimit, PaintBands paintBands)
+    Painter(const PaintView& view, const PaintArea& area, const PaintArea& gridArea, bool crisp,
+            size_t pendingLimit, PaintBatches paintBatches)
         : view_(view),
           crisp_(crisp),
           area_(area),
-          bands_(bands),
           pendingLimit_(pendingLimit),
-          paintBands_(std::move(paintBands)),
+          paintBatches_(std::move(paintBatches)),
           pixel_(1 / view.scale),
           object_(fineRadiusDevice / view.scale),
           grid_(gridArea) {}
@@ -268,7 +260,7 @@ public:
 
     // Paints every batch held back, in order.
     void flush() {
-        if (!batches_.empty()) paintBands_(std::move(batches_));
+        if (!batches_.empty()) paintBatches_(std::move(batches_));
         batches_ = {};
         latestOfStyle_.clear();
         pending_ = 0;
@@ -317,9 +309,8 @@ private:
     PaintView view_;
     bool crisp_;
     PaintArea area_;
-    BandLayout bands_;
     size_t pendingLimit_;
-    PaintBands paintBands_;
+    PaintBatches paintBatches_;
     double pixel_;          // one device unit in drawing units
     PathData object_;       // the outline of the object being painted
     CachedPath outline_;    // the kernel's outline of a rounded rectangle or star
@@ -354,19 +345,14 @@ void Painter::submit(const Style& style) {
     }
     if (index < 0) {
         index = static_cast<int32_t>(batches_.size());
-        batches_.push_back(Batch{style, std::vector<std::vector<PathElement>>(bands_.count), 0});
+        batches_.push_back(Batch{style, {}, 0});
         latestOfStyle_[style] = index;
     }
-    const auto bandOf = [&](double row) {
-        return static_cast<size_t>(std::clamp(std::floor(row / bands_.rows), 0.0, bands_.count - 1.0));
-    };
     Batch& batch = batches_[static_cast<size_t>(index)];
     const std::vector<PathElement>& elements = object_.elements();
     batch.weight += pathWeight(elements);
-    for (size_t band = bandOf(top); band <= bandOf(bottom); ++band) {
-        batch.bands[band].insert(batch.bands[band].end(), elements.begin(), elements.end());
-        pending_ += elements.size();
-    }
+    batch.elements.insert(batch.elements.end(), elements.begin(), elements.end());
+    pending_ += elements.size();
     box.batch = index;
     grid_.add(box);
     if (pending_ > pendingLimit_) flush();
@@ -520,11 +506,10 @@ bool reachesRows(const Span& span, const PaintView& view, double top, double bot
 }
 
 // Runs the painter over every object. Returns 1, or -1 when memory ran out.
-int32_t paintObjects(const DrawingStore& store, const PaintView& view, const PaintArea& area, BandLayout bands,
-                     bool crisp,
-                     Painter::PaintBands paintBands) {
+int32_t paintObjects(const DrawingStore& store, const PaintView& view, const PaintArea& area, bool crisp,
+                     Painter::PaintBatches paintBatches) {
     return guarded([&] {
-        Painter painter(view, area, area, bands, crisp, pendingLimit, std::move(paintBands));
+        Painter painter(view, area, area, crisp, pendingLimit, std::move(paintBatches));
         forEachObject(store, [&](const ObjectView& object) { painter.paintObject(object); });
         painter.flush();
         return resultOk;
@@ -561,9 +546,8 @@ int32_t paintDrawingWith(DrawingRecord* drawing, const PaintArea& area, bool ant
     int32_t result = resultOk;
     if (area.width > 0 && area.height > 0 && !extents.empty) {
         BatchPainter painter(*backend, view.scale);
-        result = paintObjects(*store, view, area, BandLayout{1, INFINITY}, !antialias,
-                              [&](std::vector<Batch>&& batches) {
-            for (const Batch& batch : batches) painter.paint(batch, 0);
+        result = paintObjects(*store, view, area, !antialias, [&](std::vector<Batch>&& batches) {
+            for (const Batch& batch : batches) painter.paint(batch);
         });
     }
     if (backend->outOfMemory()) return resultOutOfMemory;
@@ -622,9 +606,9 @@ int32_t paintDrawingOnPixels(unsigned char* data, int32_t width, int32_t height,
                                     std::max(0.0, std::min(area.top + area.height, bottom) - gridTop)};
         BatchPainter painter(*backend, view.scale);
         int32_t result = guarded([&] {
-            Painter gatherer(view, area, gridArea, BandLayout{1, INFINITY}, !antialias, pendingLimit / threads,
+            Painter gatherer(view, area, gridArea, !antialias, pendingLimit / threads,
                              [&](std::vector<Batch>&& batches) {
-                                 for (const Batch& batch : batches) painter.paint(batch, 0);
+                                 for (const Batch& batch : batches) painter.paint(batch);
                              });
             size_t index = 0;
             forEachObject(*store, [&](const ObjectView& object) {
