@@ -187,8 +187,6 @@ int32_t flashMoire(DrawingRecord* drawing, GraphicsState* graphics, const double
 // Four arcs around the centre on the ring's middle, each leaving a gap of half
 // p4 on either side of the axes. The arcs set clockwise themselves.
 int32_t flashThermal(DrawingRecord* drawing, GraphicsState* graphics, const double* p) {
-    // Noted as drawn in a description too; the arcs add nothing then.
-    graphics->drawnSomething = 1;
     const double cx = graphics->currentX + p[0];
     const double cy = graphics->currentY + p[1];
     const double outer = p[2] * 0.5;
@@ -196,6 +194,9 @@ int32_t flashThermal(DrawingRecord* drawing, GraphicsState* graphics, const doub
     const double thickness = outer - inner;
     const double middle = outer - thickness * 0.5;
     const double gap = p[4] * 0.5;
+    // Noted as drawn in a description too, where the arcs add nothing; not
+    // when every arc starts on the centre, which draws nothing at all.
+    if (middle != 0.0 || gap != 0.0) graphics->drawnSomething = 1;
     const int32_t width = truncToInt32(thickness);
     struct ThermalArc {
         int32_t clockwise;

@@ -1,7 +1,9 @@
 #include "fuzz/fuzz_support.h"
 
+#if !defined(_WIN32)
 #include <sys/mman.h>
 #include <unistd.h>
+#endif
 
 #include <cmath>
 #include <cstddef>
@@ -10,6 +12,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
+
+#if defined(_WIN32)
+#include <windows.h>
+#endif
 
 #include "host/nvimage/nvimage_host.h"
 #include "host/nvvector/nvvector_host.h"
@@ -28,6 +35,22 @@ void fail(const char* format, ...) {
     std::abort();
 }
 
+#if defined(_WIN32)
+// Windows has no memory files: a temporary file of this process's own.
+MemoryFile::MemoryFile(const char* name) : descriptor_(-1) {
+    const char* folder = std::getenv("TEMP");
+    path_ = std::string(folder && *folder ? folder : ".") + "\\" + name + "_" + std::to_string(GetCurrentProcessId());
+}
+
+MemoryFile::~MemoryFile() { std::remove(path_.c_str()); }
+
+void MemoryFile::write(const uint8_t* data, size_t size) {
+    std::FILE* file = std::fopen(path_.c_str(), "wb");
+    if (!file) fail("the input file cannot be created");
+    const bool written = std::fwrite(data, 1, size, file) == size;
+    if (std::fclose(file) != 0 || !written) fail("the input file cannot be written");
+}
+#else
 MemoryFile::MemoryFile(const char* name) : descriptor_(::memfd_create(name, 0)) {
     if (descriptor_ < 0) fail("memfd_create failed");
     path_ = "/proc/self/fd/" + std::to_string(descriptor_);
@@ -44,6 +67,7 @@ void MemoryFile::write(const uint8_t* data, size_t size) {
         done += static_cast<size_t>(n);
     }
 }
+#endif
 
 Drawing::Drawing() {
     std::memset(&record_, 0, sizeof record_);
@@ -292,16 +316,42 @@ int32_t NV_CALL widen(void*, ObjectHandle* handle, void* user) {
     std::memset(&buffer, 0, sizeof buffer);
     const int32_t type = handle->type;
     if (vecGetObject(drawing, handle, type, buffer.bytes) != 1) fail("vecGetObject refused an object");
-    // Lines of no length and arcs, pies and chords of no sweep draw nothing
-    // that a save keeps.
+    // Lines of no length, arcs, pies and chords of no sweep or no radius, and
+    // rectangles and point lists all in one place draw nothing a save keeps.
     bool zeroLength = false;
     if (type == OBJECT_LINE) {
         const auto line = as<LineRecord>(buffer);
         zeroLength = line.start.x == line.end.x && line.start.y == line.end.y;
     } else if (type == OBJECT_ARC) {
-        zeroLength = as<ArcRecord>(buffer).sweep == 0.0;
+        // An arc shorter than the written thousandths tell apart is written
+        // as a draw of no length (and a stroke of no length paints nothing).
+        // The writer's degrees to radians, with the single-precision pi.
+        constexpr double radiansPerDegree = 0.017453293005625408;
+        const auto arc = as<ArcRecord>(buffer);
+        const double a0 = arc.start * radiansPerDegree;
+        const double a1 = (arc.start + arc.sweep) * radiansPerDegree;
+        const bool endsAlike =
+            std::round(1000 * (arc.centre.x + arc.radius * std::cos(a0))) ==
+                std::round(1000 * (arc.centre.x + arc.radius * std::cos(a1))) &&
+            std::round(1000 * (arc.centre.y + arc.radius * std::sin(a0))) ==
+                std::round(1000 * (arc.centre.y + arc.radius * std::sin(a1)));
+        zeroLength = arc.sweep == 0.0 || arc.radius == 0.0 || (std::fabs(arc.sweep) < 180.0 && endsAlike);
     } else if (type == OBJECT_PIE || type == OBJECT_CHORD) {
-        zeroLength = as<ChordRecord>(buffer).sweep == 0.0;
+        const auto chord = as<ChordRecord>(buffer);
+        zeroLength = chord.sweep == 0.0 || chord.radius == 0.0;
+    } else if (type == OBJECT_RECTANGLE) {
+        const auto rectangle = as<RectangleRecord>(buffer);
+        zeroLength = rectangle.corner1.x == rectangle.corner2.x && rectangle.corner1.y == rectangle.corner2.y;
+    } else if (type == OBJECT_POLYGON || type == OBJECT_POLYLINE || type == OBJECT_CLOSED_POLYLINE) {
+        // Every point in one place: written, it is a move and nothing more.
+        const auto list = as<PolylineRecord>(buffer);
+        zeroLength = true;
+        for (int32_t i = 1; i < list.count && zeroLength; ++i) {
+            VectorPoint first, point;
+            std::memcpy(&first, list.points, sizeof first);
+            std::memcpy(&point, reinterpret_cast<const unsigned char*>(list.points) + i * sizeof point, sizeof point);
+            zeroLength = point.x == first.x && point.y == first.y;
+        }
     }
     // Only the outline-only shapes are written with their pen as the aperture.
     if (type != OBJECT_LINE && type != OBJECT_ARC && type != OBJECT_POLYLINE && type != OBJECT_BEZIER &&
@@ -403,11 +453,20 @@ bool uniformAround(const Picture& picture, int32_t x, int32_t y, int32_t radius)
     return true;
 }
 
+bool foundAround(const Picture& picture, int32_t x, int32_t y, int32_t radius, uint32_t colour) {
+    for (int32_t dy = -radius; dy <= radius; ++dy)
+        for (int32_t dx = -radius; dx <= radius; ++dx)
+            if (picture.at(x + dx, y + dy) == colour) return true;
+    return false;
+}
+
 int32_t oneWay(const Picture& a, const Picture& b, int32_t radius) {
     int32_t count = 0;
     for (int32_t y = radius; y < a.size - radius; ++y)
         for (int32_t x = radius; x < a.size - radius; ++x)
-            if (a.at(x, y) != b.at(x, y) && uniformAround(a, x, y, radius)) ++count;
+            if (a.at(x, y) != b.at(x, y) && uniformAround(a, x, y, radius) &&
+                !foundAround(b, x, y, radius, a.at(x, y)))
+                ++count;
     return count;
 }
 

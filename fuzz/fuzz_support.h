@@ -63,9 +63,12 @@ int32_t loadRasterChecked(const char* path, int32_t width, int32_t height);
 int32_t walkObjects(DrawingRecord* drawing);
 
 // Makes a drawing look as the writer saves it, as far as the writer's known
-// limits go: a line of zero length or an arc, pie or chord of no sweep, which
-// a save drops, becomes a hairline dot (hairlines themselves read back as
-// hairlines). Returns the number of objects the writer writes.
+// limits go: a line of zero length, an arc, pie or chord of no sweep or no
+// radius, an arc shorter than the written thousandths tell apart, and a
+// rectangle or point list all in one place, which a save drops
+// or writes as nothing, are not counted, and an outline-only one becomes a
+// hairline dot (hairlines themselves read back as hairlines). Returns the
+// number of objects the writer writes.
 int32_t asTheWriterSavesIt(DrawingRecord* drawing);
 
 // The box of every object, or false for a drawing without objects.
@@ -91,8 +94,11 @@ Picture paintFramed(DrawingRecord* drawing, const Extents& frame, int32_t size);
 void writePicture(const Picture& picture, const std::string& path);
 
 // Counts pixels where one picture is of one colour over the square of
-// `radius` around them and the other picture has another colour there; a
-// shift of the drawing by less than `radius` pixels counts nothing.
+// `radius` around them and the other picture has no pixel of that colour in
+// that square: a shift of the drawing by less than `radius` pixels, or a
+// painter's pixel more or less along an edge or across a narrow gap, counts
+// nothing, while a feature of more than twice `radius` pixels that one
+// picture lacks counts.
 int32_t interiorDifferences(const Picture& a, const Picture& b, int32_t radius);
 
 }  // namespace fuzz

@@ -46,6 +46,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (reload != 1 && written > 0) fuzz::fail("the saved file loads with %d", reload);
         fuzz::Extents a{}, b{};
         if (reload == 1 && fuzz::extentsOf(first.get(), a) && fuzz::extentsOf(second.get(), b)) {
+            // Nothing of the saved file reaches beyond the drawing by more than
+            // the written rounding, a hairline's thinnest aperture and, far
+            // from the origin, what rebuilding an arc from rounded numbers
+            // moves (and the writer's single-precision pi, 3e-8 of a radius):
+            // this also sees hairlines, which the pictures do not.
+            const double reach = 4 * savedRounding + 1e-6 * std::max({std::fabs(a.minX), std::fabs(a.maxX),
+                                                                      std::fabs(a.minY), std::fabs(a.maxY)});
+            if (b.minX < a.minX - reach || b.minY < a.minY - reach || b.maxX > a.maxX + reach ||
+                b.maxY > a.maxY + reach)
+                fuzz::fail("the saved file reaches from (%g, %g) to (%g, %g), the drawing from (%g, %g) to (%g, %g)",
+                           b.minX, b.minY, b.maxX, b.maxY, a.minX, a.minY, a.maxX, a.maxY);
             const fuzz::Extents frame = frameAround(a, b);
             const double span = std::max(frame.maxX - frame.minX, frame.maxY - frame.minY);
             const double pixelsPerUnit = pictureSize / span;
@@ -58,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                     fuzz::writePicture(before, std::string(folder) + "/before.ppm");
                     fuzz::writePicture(after, std::string(folder) + "/after.ppm");
                 }
-                if (differences > 8 + pictureSize * pictureSize / 200)
+                if (differences > 8 + pictureSize * pictureSize / 1000)
                     fuzz::fail("the saved file paints %d pixels differently", differences);
             }
         }

@@ -120,6 +120,10 @@ int32_t drawObround(GerberWriteState* state, const OutputPoint& p, const OutputP
     return r;
 }
 
+// True when two output coordinates are written as the same whole number:
+// rounded half away from zero, as the written numbers are (0 and -0 alike).
+bool sameWhenWritten(double a, double b) { return std::round(a) == std::round(b); }
+
 }  // namespace
 
 int32_t writeCoordinate(GerberWriteState* state, double x, double y, int32_t dCode) {
@@ -221,12 +225,20 @@ int32_t emitArc(GerberWriteState* state, const VectorPoint* centre, double radiu
     if (r != resultOk) return r;
     r = writeCoordinate(state, S.x, S.y, 2);
     if (r != resultOk) return r;
-    state->lastX = E.x;
-    state->lastY = E.y;
-    state->circularMode = 1;
-    r = writeStatement(state, "\r\nG75*");
-    if (r == resultOk) r = writeStatement(state, sweep < 0.0 ? "\r\nG02" : "\r\nG03");
-    if (r == resultOk) r = writeStatement(state, "X%.0fY%.0fI%.0fJ%.0fD01*", E.x, E.y, C.x - S.x, C.y - S.y);
+    if (std::fabs(sweep) < 180.0 && sameWhenWritten(S.x, E.x) && sameWhenWritten(S.y, E.y)) {
+        // Shorter than the written thousandths resolve: end points written
+        // alike would read back as a full turn, so it is a straight draw. (A
+        // longer arc with ends written alike is nearly a full turn, and reads
+        // back as one.)
+        r = writeCoordinate(state, E.x, E.y, 1);
+    } else {
+        state->lastX = E.x;
+        state->lastY = E.y;
+        state->circularMode = 1;
+        r = writeStatement(state, "\r\nG75*");
+        if (r == resultOk) r = writeStatement(state, sweep < 0.0 ? "\r\nG02" : "\r\nG03");
+        if (r == resultOk) r = writeStatement(state, "X%.0fY%.0fI%.0fJ%.0fD01*", E.x, E.y, C.x - S.x, C.y - S.y);
+    }
     if (r != resultOk) return r;
     if (kind == OBJECT_CHORD) return writeCoordinate(state, S.x, S.y, 1);
     if (kind == OBJECT_PIE) {

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 
 #include "host/nvimage/os_files.h"
@@ -53,7 +54,10 @@ bool writeAll(int32_t file, const void* buffer, int32_t count) {
 
 int64_t seek(int32_t file, int64_t offset, SeekFrom from) {
     const int whence = from == SeekFrom::start ? SEEK_SET : from == SeekFrom::end ? SEEK_END : SEEK_CUR;
-    return ::_lseeki64(file, offset, whence);
+    // The kernel's offsets and positions are 32-bit: the runtime's long ones
+    // suffice, and a file beyond them fails as the kernel must report it.
+    if (offset < LONG_MIN || offset > LONG_MAX) return -1;
+    return ::_lseek(file, static_cast<long>(offset), whence);
 }
 
 bool close(int32_t file) { return ::_close(file) == 0; }

@@ -522,7 +522,13 @@ TEST_F(MacroTest, ThermalWithItsStartOnTheCentreStopsWithTwo) {
     ASSERT_EQ(read.size(), 1u);
     EXPECT_EQ(read[0].type, OBJECT_CIRCLE);
     TestAperture last({7, 0, 0, 0, 0, 0, 0, marker});
+    graphics.drawnSomething = 0;
     EXPECT_EQ(flash(last, 0, 0), 2);
+    // Nothing drawn is noted as nothing drawn, in a load and a description.
+    EXPECT_EQ(graphics.drawnSomething, 0);
+    graphics.emitObjects = 0;
+    EXPECT_EQ(flash(last, 0, 0), 2);
+    EXPECT_EQ(graphics.drawnSomething, 0);
 }
 
 // A description notes every primitive a load would draw, the moire and the

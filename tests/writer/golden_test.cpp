@@ -125,6 +125,13 @@ G03X13Y0I-13J0D01*
 X1000Y1013D02*
 G75*
 G02X1000Y1013I0J-13D01*)"},
+        {"an arc shorter than a thousandth is a straight draw, not a full turn",
+         R"({"type":"arc","centre":[0,0],"radius":1,"start":0,"sweep":0.01,)" + pen(2) + "}",
+         R"(
+%ADD10C,2.000000*%
+G54D10*
+X1000D02*
+X1000Y0D01*)"},
         {"the first straight draw after an arc says G01, once",
          R"({"type":"arc","centre":[0,0],"radius":1,"start":0,"sweep":90,)" + pen(2) + "}," +
              line("[0,1]", "[1,1]", 2) + "," + line("[1,1]", "[1,0]", 2) +
