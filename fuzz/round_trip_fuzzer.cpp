@@ -17,6 +17,9 @@ constexpr int32_t pictureSize = 128;
 // The writer takes drawing coordinates as inches and keeps three decimals.
 constexpr double savedRounding = 0.0005;
 constexpr int32_t largestRadius = 6;
+// The writer refuses (-9) a coordinate of more than 19 digits of thousandths,
+// and an arc's centre offset may be twice the drawing's reach.
+constexpr double unwritableReach = 0.5e16;
 
 fuzz::Extents frameAround(const fuzz::Extents& a, const fuzz::Extents& b) {
     fuzz::Extents frame{std::min(a.minX, b.minX), std::min(a.minY, b.minY), std::max(a.maxX, b.maxX),
@@ -37,6 +40,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (fuzz::loadVector(input.path(), first.get()) != 1) return 0;
         fuzz::walkObjects(first.get());
         const int32_t save = fuzz::saveVector(saved.path(), first.get());
+        fuzz::Extents reached{};
+        if (save == -9 && fuzz::extentsOf(first.get(), reached) &&
+            std::max({std::fabs(reached.minX), std::fabs(reached.maxX), std::fabs(reached.minY),
+                      std::fabs(reached.maxY)}) >= unwritableReach)
+            return 0;
         if (save != 1) fuzz::fail("the save of a drawing that loaded with 1 gave %d", save);
         fuzz::Drawing second;
         const int32_t reload = fuzz::loadVector(saved.path(), second.get());

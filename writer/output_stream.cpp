@@ -59,6 +59,13 @@ int32_t fixedText(char* text, int32_t room, double value, int32_t decimals) {
     return static_cast<int32_t>(r.ptr - text);
 }
 
+// A coordinate is written as a whole number of thousandths, and a reader takes
+// at most 20 characters of it (sign included): 19 digits, so below 1e19. A
+// longer one would read back as a different point.
+constexpr double coordinateLimit = 1e19;
+
+bool isReadableCoordinate(double value) { return std::isfinite(value) && std::fabs(value) < coordinateLimit; }
+
 // Marks the save failed on a number no reader could read; nothing more is written.
 int32_t refuseNumber(GerberWriteState* state) {
     // After an earlier failure nothing is written, and that failure stays the save's.
@@ -70,9 +77,9 @@ int32_t refuseNumber(GerberWriteState* state) {
 
 }  // namespace
 
-int32_t requireFinite(GerberWriteState* state, std::initializer_list<double> values) {
+int32_t requireWritable(GerberWriteState* state, std::initializer_list<double> values) {
     for (const double value : values) {
-        if (!std::isfinite(value)) return refuseNumber(state);
+        if (!isReadableCoordinate(value)) return refuseNumber(state);
     }
     return resultOk;
 }
@@ -99,14 +106,15 @@ int32_t formatFixed(char* out, int32_t room, double value, int32_t decimals) {
     return length;
 }
 
-// A statement that does not fit the buffer (only absurd coordinates, hundreds
-// of digits long, can make one) fails the save with -5 rather than reaching
-// the file cut short: a cut statement would be a different, wrong statement.
+// A statement that does not fit the buffer (only sizes hundreds of digits
+// long can make one; a coordinate that long is refused as unreadable) fails
+// the save with -5 rather than reaching the file cut short: a cut statement
+// would be a different, wrong statement.
 int32_t writeStatement(GerberWriteState* state, const char* format, ...) {
     char buffer[statementBufferSize];
     int32_t length = 0;
     bool fits = true;
-    bool finite = true;
+    bool readable = true;
     va_list values;
     va_start(values, format);
     for (const char* f = format; *f && fits; ++f) {
@@ -131,7 +139,7 @@ int32_t writeStatement(GerberWriteState* state, const char* format, ...) {
             const int32_t decimals = f[1] == 'f' ? 6 : 0;
             f += f[1] == 'f' ? 1 : 3;
             const double value = va_arg(values, double);
-            finite = finite && std::isfinite(value);
+            readable = readable && (decimals == 6 ? std::isfinite(value) : isReadableCoordinate(value));
             written = formatFixed(buffer + length, room, value, decimals);
         }
         // Any other directive is not one of the statement formats: refused.
@@ -139,8 +147,9 @@ int32_t writeStatement(GerberWriteState* state, const char* format, ...) {
         if (fits) length += written;
     }
     va_end(values);
-    // An infinite or undefined number would be text no reader can read.
-    if (!finite) return refuseNumber(state);
+    // An infinite or undefined number, or a coordinate too long to be read
+    // back, would be text no reader reads as it was meant.
+    if (!readable) return refuseNumber(state);
     if (!fits || state->writeFailed) {
         state->writeFailed = 1;
         return resultWriteFailed;

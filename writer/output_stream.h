@@ -9,7 +9,8 @@
 // Formats one statement and hands it to the kernel in one krnFileWrite. The
 // format may use only %d (int32_t), %f (double, six decimals), %.0f (double,
 // no decimals) and %%, and writes numbers in the C locale whatever the host's.
-// Returns 1 when written; -9 when a number is infinite or not a number (the
+// Returns 1 when written; -9 when a number is infinite or not a number, or a
+// %.0f coordinate has more than 19 digits (the
 // save then fails and nothing more is written); -5 when the write fails, the
 // statement does not fit the 800-character buffer, or an earlier write of the
 // save failed (then nothing is written).
@@ -20,7 +21,8 @@ int32_t writeStatement(GerberWriteState* state, const char* format, ...) __attri
 // written to `out` (terminator excluded), or -1 when `room` is too small.
 int32_t formatFixed(char* out, int32_t room, double value, int32_t decimals);
 
-// 1 when every value is finite. Otherwise -9, and the save fails as for a
-// statement with such a number: checked before the first part of a statement
-// that the writer hands over in several pieces.
-int32_t requireFinite(GerberWriteState* state, std::initializer_list<double> values);
+// 1 when every value is a coordinate (in written thousandths) that reads back
+// as written: finite and of at most 19 digits. Otherwise -9, and the save
+// fails as for a statement with such a number: checked before the first part
+// of a statement that the writer hands over in several pieces.
+int32_t requireWritable(GerberWriteState* state, std::initializer_list<double> values);

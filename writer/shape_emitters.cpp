@@ -128,7 +128,7 @@ bool sameWhenWritten(double a, double b) { return std::round(a) == std::round(b)
 
 int32_t writeCoordinate(GerberWriteState* state, double x, double y, int32_t dCode) {
     // The statement goes out in pieces: both numbers are checked first.
-    int32_t r = requireFinite(state, {x, y});
+    int32_t r = requireWritable(state, {x, y});
     if (r != resultOk) return r;
     // Unrounded comparison: a change below the printed precision is written again.
     if (x == state->lastX && y == state->lastY) return resultOk;
@@ -221,7 +221,7 @@ int32_t emitArc(GerberWriteState* state, const VectorPoint* centre, double radiu
     const OutputPoint C = toOutput(centre);
 
     // The move and the arc statement go out in pieces: all checked first.
-    int32_t r = requireFinite(state, {S.x, S.y, E.x, E.y, C.x, C.y});
+    int32_t r = requireWritable(state, {S.x, S.y, E.x, E.y, C.x, C.y, C.x - S.x, C.y - S.y});
     if (r != resultOk) return r;
     r = writeCoordinate(state, S.x, S.y, 2);
     if (r != resultOk) return r;

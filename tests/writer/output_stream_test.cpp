@@ -104,9 +104,19 @@ TEST_F(StatementFile, AStatementOfTheWholeBufferIsWrittenOneLongerFailsWithNothi
 }
 
 TEST_F(StatementFile, NumbersThatOverflowTheBufferFailWithNothingWritten) {
-    // Four coordinates of about 300 digits each: more than 800 characters.
-    EXPECT_EQ(writeStatement(&state, "X%.0fY%.0fI%.0fJ%.0fD01*", 1e300, 1e300, -1e300, 1e300), -5);
+    // Three sizes of about 300 digits each: more than 800 characters.
+    EXPECT_EQ(writeStatement(&state, "%%ADD10C,%fX%fX%f*%%", 1e300, 1e300, 1e300), -5);
     EXPECT_EQ(written(), "");
+}
+
+TEST_F(StatementFile, ACoordinateOfMoreThanNineteenDigitsFailsWithMinus9) {
+    // A reader takes 20 characters of a coordinate, its sign included: a
+    // longer one would read back as another point.
+    EXPECT_EQ(writeStatement(&state, "X%.0fD02*", -9.9e18), 1);
+    EXPECT_EQ(writeStatement(&state, "X%.0fD02*", 1e19), -9);
+    // Nothing more reaches the file.
+    EXPECT_LT(writeStatement(&state, "M02*"), 0);
+    EXPECT_EQ(written(), "X-9900000000000000000D02*");
 }
 
 }  // namespace

@@ -149,20 +149,9 @@ TEST(SaveGerber, AFailedSecondPassWriteLeavesTheTrailerOut) {
     EXPECT_EQ(output.text(), header + statements("%ADD10C,1.000000*%"));
 }
 
-TEST(SaveGerber, AStatementTooLongForTheBufferFailsTheSaveWithNothingOfIt) {
-    // The arc's end point and centre offset are each about 300 digits long.
-    Drawing drawing;
-    build(drawing, layer(R"({"type":"arc","centre":[0,0],"radius":1e297,"start":0,"sweep":90,)"
-                         R"("pen":{"style":0,"width":[1,1],"colour":200}})"));
-    const Saved saved = save(drawing.get());
-    EXPECT_EQ(saved.result, -5);
-    const std::string ending = "\r\nG75*\r\nG03";
-    ASSERT_GE(saved.text.size(), ending.size());
-    EXPECT_EQ(saved.text.substr(saved.text.size() - ending.size()), ending);
-}
-
-// A number that becomes infinite on the way out (thousandths of 1e306) would
-// be text no reader reads: the save fails with -9, nothing of the statement
+// A number that becomes infinite on the way out (thousandths of 1e306), or a
+// coordinate of more than the 19 digits a reader takes, would be text no
+// reader reads as meant: the save fails with -9, nothing of the statement
 // holding it and nothing after it is written.
 TEST(SaveGerber, ANumberBeyondTheDoubleRangeFailsTheSaveWithMinus9) {
     const std::string pen = R"("pen":{"style":0,"width":[1,1],"colour":200})";
@@ -176,6 +165,9 @@ TEST(SaveGerber, ANumberBeyondTheDoubleRangeFailsTheSaveWithMinus9) {
         {"a line's end", R"({"type":"line","from":[0,0],"to":[1e306,0],)" + pen + "}", "\r\nX0D02*"},
         {"a line's start", R"({"type":"line","from":[0,-1e306],"to":[0,0],)" + pen + "}", "\r\nX1000D01*"},
         {"an arc's radius", R"({"type":"arc","centre":[0,0],"radius":1e306,"start":0,"sweep":90,)" + pen + "}",
+         "\r\nX1000D01*"},
+        {"a line's end of 20 digits", R"({"type":"line","from":[0,0],"to":[1e16,0],)" + pen + "}", "\r\nX0D02*"},
+        {"an arc's end of 300 digits", R"({"type":"arc","centre":[0,0],"radius":1e297,"start":0,"sweep":90,)" + pen + "}",
          "\r\nX1000D01*"},
         {"a circle's size", R"({"type":"circle","centre":[0,0],"radius":1e308,)" + pen +
                                 R"(,"brush":{"style":0,"colour":200}})",
