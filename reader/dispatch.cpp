@@ -133,12 +133,26 @@ static_assert(tableMatchesCharClasses(), "every first letter of the table is a s
 static_assert(everyStatementLetterHasARow(), "every statement letter begins a row");
 static_assert(rowsGroupedByFirstLetter(), "rows of one first letter stand together");
 
-int32_t firstRowOf(char first) {
-    for (int32_t i = 0; i < rowCount; ++i) {
-        if (statementTable[i].first == first) return i;
+// The first row of every upper-case letter, rowCount for letters that begin none.
+struct FirstRows {
+    uint8_t rows[256];
+};
+
+constexpr FirstRows makeFirstRows() {
+    FirstRows table = {};
+    for (int c = 0; c < 256; ++c) {
+        table.rows[c] = static_cast<uint8_t>(rowCount);
+        for (int32_t i = rowCount - 1; i >= 0; --i) {
+            if (static_cast<unsigned char>(statementTable[i].first) == c) table.rows[c] = static_cast<uint8_t>(i);
+        }
     }
-    return rowCount;
+    return table;
 }
+
+static_assert(rowCount < 256, "a row number fits a byte");
+constexpr FirstRows firstRows = makeFirstRows();
+
+int32_t firstRowOf(char first) { return firstRows.rows[static_cast<unsigned char>(first)]; }
 
 bool startsNumber(char c) { return hasCharClass(c, classNumberPart) && !isWhitespaceChar(c); }
 
