@@ -90,7 +90,7 @@ uint64_t wordDigitsValue(uint64_t word, int32_t count) {
     if constexpr (std::endian::native != std::endian::little) {
         return 0;
     } else {
-        constexpr int64_t powers[8] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
+        static constexpr int64_t powers[8] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
         const uint64_t first = loadWord(chars);
         const uint64_t firstStops = nonDigitBytes(first);
         if (firstStops != 0) {
@@ -123,24 +123,10 @@ void takeChars(GerberInput* input, const InputPosition* at, int32_t length) {
     input->remaining = at->remaining - length;
 }
 
-}  // namespace
-
-int32_t readInteger(GerberReadState* state, int32_t maxDigits) {
-    maxDigits = takenLimit(maxDigits);
+// readInteger character by character, maxDigits already limited.
+[[gnu::noinline]] int32_t integerByChars(GerberReadState* state, int32_t maxDigits) {
     GerberInput* input = &state->input;
     InputPosition at = takePosition(input);
-    if (windowInBlock(&at, 0)) {
-        // Digits that a character of no other kind follows, none of them the
-        // file's last, are what the loop below would take.
-        int64_t run = 0;
-        const int32_t count = digitRun(at.buffer + at.index + 1, &run);
-        const char after = at.buffer[at.index + 1 + count];
-        if (count > 0 && count <= maxDigits && at.remaining > count &&
-            !hasCharClass(after, classDigit | classWhitespace)) {
-            takeChars(input, &at, count);
-            return run > INT32_MAX ? INT32_MAX : static_cast<int32_t>(run);
-        }
-    }
     // Values beyond the 32-bit range saturate, as the host platform's atoi
     // does, so that ten digits never overflow.
     int64_t value = 0;
@@ -164,32 +150,14 @@ int32_t readInteger(GerberReadState* state, int32_t maxDigits) {
     return value > INT32_MAX ? INT32_MAX : static_cast<int32_t>(value);
 }
 
-double readNumber(GerberReadState* state, int32_t maxChars, int32_t axis) {
+// readNumber character by character, maxChars already limited.
+[[gnu::noinline]] double numberByChars(GerberReadState* state, int32_t maxChars, int32_t axis) {
     // Only the characters taken and the terminator after them are ever read.
     NumberText number;
     char* text = number.chars;
-    maxChars = takenLimit(maxChars);
     GerberInput* input = &state->input;
     const GraphicsState* graphics = &state->graphics;
     InputPosition at = takePosition(input);
-    const bool padded = graphics->padTrailingZeros == 1 && (axis == axisX || axis == axisY);
-    if (!padded && windowInBlock(&at, 1)) {
-        // A sign or none, then digits that a character of no number part
-        // follows, none of them the file's last: the loop below would take
-        // them, and decimalValue give their integer.
-        const char* start = at.buffer + at.index + 1;
-        const int32_t signChars = *start == '-' || *start == '+' ? 1 : 0;
-        int64_t run = 0;
-        const int32_t count = digitRun(start + signChars, &run);
-        const int32_t length = signChars + count;
-        if (count > 0 && length <= maxChars && at.remaining > length && !hasCharClass(start[length], classNumberPart)) {
-            takeChars(input, &at, length);
-            const double magnitude = static_cast<double>(run);
-            double value = *start == '-' ? -magnitude : magnitude;
-            if (value == numberUnreadable || value == numberOutOfMemory) value -= numberShift;
-            return value;
-        }
-    }
     int32_t taken = 0;
     for (;;) {
         const char c = readCharAt(input, &at);
@@ -213,4 +181,52 @@ double readNumber(GerberReadState* state, int32_t maxChars, int32_t axis) {
         if (value == numberUnreadable || value == numberOutOfMemory) value -= numberShift;
     }
     return value;
+}
+
+}  // namespace
+
+int32_t readInteger(GerberReadState* state, int32_t maxDigits) {
+    maxDigits = takenLimit(maxDigits);
+    GerberInput* input = &state->input;
+    const InputPosition at = takePosition(input);
+    if (windowInBlock(&at, 0)) {
+        // Digits that a character of no other kind follows, none of them the
+        // file's last, are what the character loop would take.
+        int64_t run = 0;
+        const int32_t count = digitRun(at.buffer + at.index + 1, &run);
+        const char after = at.buffer[at.index + 1 + count];
+        if (count > 0 && count <= maxDigits && at.remaining > count &&
+            !hasCharClass(after, classDigit | classWhitespace)) {
+            takeChars(input, &at, count);
+            return run > INT32_MAX ? INT32_MAX : static_cast<int32_t>(run);
+        }
+    }
+    return integerByChars(state, maxDigits);
+}
+
+double readNumber(GerberReadState* state, int32_t maxChars, int32_t axis) {
+    maxChars = takenLimit(maxChars);
+    GerberInput* input = &state->input;
+    const GraphicsState* graphics = &state->graphics;
+    const InputPosition at = takePosition(input);
+    const bool padded = graphics->padTrailingZeros == 1 && (axis == axisX || axis == axisY);
+    if (!padded && windowInBlock(&at, 1)) {
+        // A sign or none, then digits that a character of no number part
+        // follows, none of them the file's last: the character loop would
+        // take them, and decimalValue give their integer.
+        const char* start = at.buffer + at.index + 1;
+        const bool negative = *start == '-';
+        const int32_t signChars = negative || *start == '+' ? 1 : 0;
+        int64_t run = 0;
+        const int32_t count = digitRun(start + signChars, &run);
+        const int32_t length = signChars + count;
+        if (count > 0 && length <= maxChars && at.remaining > length && !hasCharClass(start[length], classNumberPart)) {
+            takeChars(input, &at, length);
+            const double magnitude = static_cast<double>(run);
+            // -9 and -1 are the failure values: such a number comes back shifted.
+            if (negative && (run == 9 || run == 1)) return -magnitude - numberShift;
+            return negative ? -magnitude : magnitude;
+        }
+    }
+    return numberByChars(state, maxChars, axis);
 }
