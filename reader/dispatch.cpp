@@ -170,15 +170,23 @@ int32_t dispatchStatements(GerberReadState* state) {
     GerberInput* input = &state->input;
     int32_t sawUnrecognised = 0;
     while (input->remaining >= 0) {
-        const char c = readChar(input);
-        if (!hasCharClass(c, classStatement)) {
+        // Characters that begin no statement (line ends, mostly) pass in a
+        // loop of their own, the position in locals.
+        InputPosition at = takePosition(input);
+        char c = readCharAt(input, &at);
+        while (!hasCharClass(c, classStatement)) {
             // The zero that readChar gives past the last character ends the
             // file, as in a file without a final line end; only a NUL byte of
             // the file itself, before any other text, says it is not Gerber text.
-            if (input->remaining < 0) break;
-            if (c == '\0' && sawUnrecognised == 0) return resultNotGerber;
+            if (at.remaining < 0) break;
+            if (c == '\0' && sawUnrecognised == 0) break;
             sawUnrecognised = 1;
-            continue;
+            c = readCharAt(input, &at);
+        }
+        putPosition(input, &at);
+        if (!hasCharClass(c, classStatement)) {
+            if (input->remaining < 0) break;
+            return resultNotGerber;
         }
         const char first = upperLetter(c);
         int32_t row = firstRowOf(first);
