@@ -563,6 +563,9 @@ int32_t paintDrawingOnPixels(unsigned char* data, int32_t width, int32_t height,
     Extents extents;
     std::vector<Span> spans;
     try {
+        size_t objects = 0;
+        for (const Layer& layer : store->layers) objects += layer.objects.size();
+        spans.reserve(objects);
         forEachObject(*store, [&](const ObjectView& object) { spans.push_back(spanOf(object, extents)); });
     } catch (const std::bad_alloc&) {
         return resultOutOfMemory;
