@@ -133,12 +133,26 @@ static_assert(tableMatchesCharClasses(), "every first letter of the table is a s
 static_assert(everyStatementLetterHasARow(), "every statement letter begins a row");
 static_assert(rowsGroupedByFirstLetter(), "rows of one first letter stand together");
 
-int32_t firstRowOf(char first) {
-    for (int32_t i = 0; i < rowCount; ++i) {
-        if (statementTable[i].first == first) return i;
+// The first row of every upper-case letter, rowCount for letters that begin none.
+struct FirstRows {
+    uint8_t rows[256];
+};
+
+constexpr FirstRows makeFirstRows() {
+    FirstRows table = {};
+    for (int c = 0; c < 256; ++c) {
+        table.rows[c] = static_cast<uint8_t>(rowCount);
+        for (int32_t i = rowCount - 1; i >= 0; --i) {
+            if (static_cast<unsigned char>(statementTable[i].first) == c) table.rows[c] = static_cast<uint8_t>(i);
+        }
     }
-    return rowCount;
+    return table;
 }
+
+static_assert(rowCount < 256, "a row number fits a byte");
+constexpr FirstRows firstRows = makeFirstRows();
+
+int32_t firstRowOf(char first) { return firstRows.rows[static_cast<unsigned char>(first)]; }
 
 bool startsNumber(char c) { return hasCharClass(c, classNumberPart) && !isWhitespaceChar(c); }
 
@@ -156,15 +170,23 @@ int32_t dispatchStatements(GerberReadState* state) {
     GerberInput* input = &state->input;
     int32_t sawUnrecognised = 0;
     while (input->remaining >= 0) {
-        const char c = readChar(input);
-        if (!hasCharClass(c, classStatement)) {
+        // Characters that begin no statement (line ends, mostly) pass in a
+        // loop of their own, the position in locals.
+        InputPosition at = takePosition(input);
+        char c = readCharAt(input, &at);
+        while (!hasCharClass(c, classStatement)) {
             // The zero that readChar gives past the last character ends the
             // file, as in a file without a final line end; only a NUL byte of
             // the file itself, before any other text, says it is not Gerber text.
-            if (input->remaining < 0) break;
-            if (c == '\0' && sawUnrecognised == 0) return resultNotGerber;
+            if (at.remaining < 0) break;
+            if (c == '\0' && sawUnrecognised == 0) break;
             sawUnrecognised = 1;
-            continue;
+            c = readCharAt(input, &at);
+        }
+        putPosition(input, &at);
+        if (!hasCharClass(c, classStatement)) {
+            if (input->remaining < 0) break;
+            return resultNotGerber;
         }
         const char first = upperLetter(c);
         int32_t row = firstRowOf(first);

@@ -71,9 +71,16 @@ int32_t fillInput(GerberInput* input) {
 
 void advanceBlock(GerberInput* input) {
     input->previousChar = input->buffer[input->growth + input->blockSize - 1];
-    clearInput(input);
-    if (fillInput(input) == resultNoInput) input->remaining = -1;
-    input->index += 1;
+    input->blockSize = inputBlockSize;
+    input->growth = 0;
+    // As clearInput and fillInput, but only the part the kernel left unfilled is cleared.
+    const int32_t filled = krnFileRead(input->file, input->buffer, inputBlockSize);
+    if (filled < inputBlockSize) {
+        const int32_t kept = filled > 0 ? filled : 0;
+        std::memset(input->buffer + kept, 0, static_cast<size_t>(inputBlockSize - kept));
+    }
+    if (filled == 0) input->remaining = -1;
+    input->index = 0;
 }
 
 char previousChar(const GerberInput* input) {

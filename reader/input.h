@@ -24,6 +24,37 @@ inline char readChar(GerberInput* input) {
     return input->buffer[input->index];
 }
 
+// A copy of the input's position for a loop that reads many characters:
+// taken with takePosition, advanced with readCharAt as readChar advances the
+// input, and handed back with putPosition before the input is used again.
+// Kept in locals, it stays in registers through the loop.
+struct InputPosition {
+    const char* buffer;
+    int32_t index;
+    int32_t end;        // growth + blockSize: where the block is used up
+    int32_t remaining;
+};
+
+inline InputPosition takePosition(const GerberInput* input) {
+    return InputPosition{input->buffer, input->index, input->growth + input->blockSize, input->remaining};
+}
+
+inline void putPosition(GerberInput* input, const InputPosition* at) {
+    input->index = at->index;
+    input->remaining = at->remaining;
+}
+
+// readChar on a position taken from the input.
+inline char readCharAt(GerberInput* input, InputPosition* at) {
+    if (++at->index >= at->end) {
+        putPosition(input, at);
+        advanceBlock(input);
+        *at = takePosition(input);
+    }
+    --at->remaining;
+    return at->buffer[at->index];
+}
+
 // The current character; zero before the first read.
 inline char currentChar(const GerberInput* input) {
     return input->index >= 0 ? input->buffer[input->index] : '\0';

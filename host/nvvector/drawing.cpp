@@ -47,6 +47,9 @@ RecordLayout layoutOf(int32_t type) {
 void DrawingStore::assign(const DrawingStore& other) {
     if (this == &other) return;
     layers = other.layers;
+    records = other.records;
+    arrays = other.arrays;
+    styles = other.styles;
     activeLayer = other.activeLayer;
     background = other.background;
     paths.clear();
@@ -54,21 +57,11 @@ void DrawingStore::assign(const DrawingStore& other) {
 
 void DrawingStore::clear() {
     layers.clear();
+    records = {};
+    arrays = {};
+    styles = {};
     activeLayer = -1;
     paths.clear();
-}
-
-ObjectView viewOf(const Layer& layer, const StoredObject& object) {
-    ObjectView view{object.type, layer.records.data() + object.record, nullptr, 0, nullptr};
-    const RecordLayout layout = layoutOf(object.type);
-    if (layout.hasPoints) {
-        view.count = recordCount(view.record);
-        if (view.count > 0) {
-            view.points = layer.points.data() + object.points;
-            if (layout.hasNodeTypes) view.nodeTypes = layer.nodeTypes.data() + object.nodeTypes;
-        }
-    }
-    return view;
 }
 
 const StoredObject* findObject(const DrawingStore& store, const ObjectHandle* handle) {

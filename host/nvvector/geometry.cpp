@@ -266,10 +266,14 @@ NV_EXPORT int32_t NV_CALL vecRotateObject(DrawingRecord* drawing, const VectorPo
     if (!object || !rotation) return resultUnusable;
     const double angle = rotation->z;
     const SinCos turn = sinCosDegrees(angle);
-    Layer& layer = store->layers[static_cast<size_t>(handle->layer)];
-    unsigned char* bytes = layer.records.data() + object->record;
-    const int32_t count = layoutOf(object->type).hasPoints ? recordCount(bytes) : 0;
-    VectorPoint* points = count > 0 ? layer.points.data() + object->points : nullptr;
+    StoredObject& stored = store->layers[static_cast<size_t>(handle->layer)].objects[static_cast<size_t>(handle->index)];
+    // Shapes turn a copy of their record, written back below; point arrays
+    // turn in place.
+    RecordBuffer buffer;
+    const ObjectView view = viewOf(*store, stored, buffer);
+    unsigned char* bytes = buffer.bytes;
+    const int32_t count = view.count;
+    VectorPoint* points = count > 0 ? const_cast<VectorPoint*>(view.points) : nullptr;
 
     switch (object->type) {
         case OBJECT_POINT: {
@@ -344,7 +348,11 @@ NV_EXPORT int32_t NV_CALL vecRotateObject(DrawingRecord* drawing, const VectorPo
             break;
     }
     store->paths.erase(pathKey(handle->layer, handle->index));
-    return resultOk;
+    if (layoutOf(stored.type).hasPoints) return resultOk;
+    return guarded([&] {
+        restoreObject(*store, stored, bytes, nullptr, nullptr, 0);
+        return resultOk;
+    });
 }
 
 NV_EXPORT int32_t NV_CALL vecGetExtents(const DrawingRecord* drawing, double* minX, double* minY, double* maxX,

@@ -62,32 +62,6 @@ void ensureRoom(std::vector<Element>& arena, size_t extra) {
     if (needed > arena.capacity()) arena.reserve(std::max(needed, arena.capacity() * 2));
 }
 
-void writeArrays(Layer& layer, StoredObject& object, const IncomingRecord& in, int32_t oldCount) {
-    if (!in.layout.hasPoints || in.count == 0) return;
-    const auto count = static_cast<size_t>(in.count);
-    // A changed object whose arrays did not grow keeps its place in the arenas.
-    if (in.count > oldCount) {
-        ensureRoom(layer.points, count);
-        if (in.layout.hasNodeTypes) ensureRoom(layer.nodeTypes, count);
-        object.points = layer.points.size();
-        layer.points.resize(layer.points.size() + count);
-        if (in.layout.hasNodeTypes) {
-            object.nodeTypes = layer.nodeTypes.size();
-            layer.nodeTypes.resize(layer.nodeTypes.size() + count);
-        }
-    }
-    std::memcpy(layer.points.data() + object.points, in.points, count * sizeof(VectorPoint));
-    if (in.layout.hasNodeTypes) std::memcpy(layer.nodeTypes.data() + object.nodeTypes, in.nodeTypes, count);
-}
-
-// The stored copy keeps no pointers: the arrays live in the arenas.
-void writeRecord(Layer& layer, const StoredObject& object, const IncomingRecord& in) {
-    unsigned char* stored = layer.records.data() + object.record;
-    std::memcpy(stored, in.bytes, in.layout.size);
-    if (in.layout.hasPoints) storePointer<const void*>(stored, pointsOffset, nullptr);
-    if (in.layout.hasNodeTypes) storePointer<const void*>(stored, nodeTypesOffset, nullptr);
-}
-
 }  // namespace
 }  // namespace nvvector
 
@@ -115,12 +89,7 @@ NV_EXPORT int32_t NV_CALL vecAddObject(DrawingRecord* drawing, int32_t, int32_t 
     return guarded([&] {
         // Room first, so that a failed allocation leaves the layer as it was.
         ensureRoom(layer.objects, 1);
-        ensureRoom(layer.records, in.layout.size);
-        StoredObject object{layer.records.size(), 0, 0, type};
-        writeArrays(layer, object, in, 0);
-        layer.records.resize(layer.records.size() + in.layout.size);
-        writeRecord(layer, object, in);
-        layer.objects.push_back(object);
+        layer.objects.push_back(storeObject(*store, type, in.bytes, in.points, in.nodeTypes, in.count));
         if (handle) {
             std::memset(handle, 0, sizeof *handle);
             handle->layer = store->activeLayer;
@@ -163,7 +132,8 @@ NV_EXPORT int32_t NV_CALL vecGetObject(DrawingRecord* drawing, const ObjectHandl
     const DrawingStore* store = storeOf(drawing);
     const StoredObject* object = store ? findObject(*store, handle) : nullptr;
     if (!object || !record || !readsAs(type, object->type)) return resultUnusable;
-    const ObjectView view = viewOf(store->layers[static_cast<size_t>(handle->layer)], *object);
+    RecordBuffer buffer;
+    const ObjectView view = viewOf(*store, *object, buffer);
     const RecordLayout layout = layoutOf(object->type);
     VectorPoint* points = nullptr;
     uint8_t* nodeTypes = nullptr;
@@ -198,9 +168,7 @@ NV_EXPORT int32_t NV_CALL vecSetObject(DrawingRecord* drawing, const ObjectHandl
     Layer& layer = store->layers[static_cast<size_t>(handle->layer)];
     StoredObject& object = layer.objects[static_cast<size_t>(handle->index)];
     return guarded([&] {
-        const int32_t oldCount = in.layout.hasPoints ? recordCount(layer.records.data() + object.record) : 0;
-        writeArrays(layer, object, in, oldCount);
-        writeRecord(layer, object, in);
+        restoreObject(*store, object, in.bytes, in.points, in.nodeTypes, in.count);
         store->paths.erase(pathKey(handle->layer, handle->index));
         return resultOk;
     });

@@ -563,6 +563,9 @@ int32_t paintDrawingOnPixels(unsigned char* data, int32_t width, int32_t height,
     Extents extents;
     std::vector<Span> spans;
     try {
+        size_t objects = 0;
+        for (const Layer& layer : store->layers) objects += layer.objects.size();
+        spans.reserve(objects);
         forEachObject(*store, [&](const ObjectView& object) { spans.push_back(spanOf(object, extents)); });
     } catch (const std::bad_alloc&) {
         return resultOutOfMemory;
@@ -610,10 +613,9 @@ int32_t paintDrawingOnPixels(unsigned char* data, int32_t width, int32_t height,
                              [&](std::vector<Batch>&& batches) {
                                  for (const Batch& batch : batches) painter.paint(batch);
                              });
-            size_t index = 0;
-            forEachObject(*store, [&](const ObjectView& object) {
-                if (reachesRows(spans[index++], view, top, bottom)) gatherer.paintObject(object);
-            });
+            forEachObjectWhere(
+                *store, [&](size_t number) { return reachesRows(spans[number], view, top, bottom); },
+                [&](const ObjectView& object) { gatherer.paintObject(object); });
             gatherer.flush();
             return resultOk;
         });

@@ -147,7 +147,8 @@ NV_EXPORT PathDescription* NV_CALL vecGetObjectPath(DrawingRecord* drawing, cons
     const uint64_t key = pathKey(handle->layer, handle->index);
     if (auto cached = store->paths.find(key); cached != store->paths.end()) return &cached->second.description;
     try {
-        const unsigned char* bytes = store->layers[static_cast<size_t>(handle->layer)].records.data() + object->record;
+        RecordBuffer buffer;
+        const unsigned char* bytes = viewOf(*store, *object, buffer).record;
         CachedPath path;
         const bool made = object->type == OBJECT_ROUNDED_RECTANGLE
                               ? roundedRectanglePath(loadRecord<RoundedRectangleRecord>(bytes), path)

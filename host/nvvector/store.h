@@ -2,6 +2,8 @@
 // `state` points at. Shared by the kernel's own files and the painter.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -74,25 +76,56 @@ inline int32_t recordCount(const unsigned char* record) {
     return count;
 }
 
-// One object: its record in the layer's record arena (pointer fields kept
-// null there) and, for point-array types, its points and node types in the
-// layer's point and type arenas.
-struct StoredObject {
-    size_t record;
-    size_t points;
-    size_t nodeTypes;
-    int32_t type;
+// Bytes handed out in pieces that stay where they are: chunks are filled one
+// after another and never moved or grown, so a drawing's memory grows with
+// its objects without the copy and the slack of a doubling array. A
+// reference is a chunk's index (high 32 bits) and an offset into it.
+class ByteArena {
+public:
+    // Room for `size` bytes, zeroed; throws std::bad_alloc when memory runs out.
+    uint64_t allocate(size_t size);
+    unsigned char* at(uint64_t reference) {
+        return chunks_[static_cast<size_t>(reference >> 32)].data() + static_cast<uint32_t>(reference);
+    }
+    const unsigned char* at(uint64_t reference) const {
+        return chunks_[static_cast<size_t>(reference >> 32)].data() + static_cast<uint32_t>(reference);
+    }
+
+private:
+    std::vector<std::vector<unsigned char>> chunks_;
+    size_t current_ = SIZE_MAX;  // the chunk being filled
+    size_t used_ = 0;            // bytes of it handed out
 };
 
-// Objects are appended to arenas rather than allocated one by one, so that a
-// drawing's memory grows with its objects and handles (indexes) stay valid.
+// The bytes of records that are not their geometry (header, pen, brush and
+// whatever else the caller set), each kept once: objects of one look share
+// them, so a stored line is its four coordinates and a style number.
+struct StyleTable {
+    std::vector<std::vector<unsigned char>> styles;
+    std::unordered_multimap<uint64_t, uint32_t> byHash;
+    std::vector<uint32_t> lastOfType;   // the style a type last took, by type code
+};
+
+// The style number of an object stored whole, with no style of its own.
+inline constexpr uint32_t wholeRecord = UINT32_MAX;
+
+// One object: its entry in the drawing's record arena, which holds either
+// its geometry (with its look in the style table) or, when the style table
+// is full, its whole record; point-array types follow it with the
+// references of their points and node types in the array arena. Pointer
+// fields of stored records are kept null.
+struct StoredObject {
+    uint64_t entry;
+    int32_t type;
+    uint32_t style;
+};
+
+// The objects of a layer are indexes into the drawing's arenas, so that
+// handles (indexes) stay valid.
 struct Layer {
     std::string name;
     int32_t flag = 0;
     std::vector<StoredObject> objects;
-    std::vector<unsigned char> records;
-    std::vector<VectorPoint> points;
-    std::vector<uint8_t> nodeTypes;
 };
 
 // The outline the kernel computes for a type 10 or 14 object.
@@ -104,6 +137,9 @@ struct CachedPath {
 
 struct DrawingStore {
     std::vector<Layer> layers;
+    ByteArena records;
+    ByteArena arrays;           // points and node types
+    StyleTable styles;
     int32_t activeLayer = -1;   // index into layers
     uint32_t background = 0;    // 0x00BBGGRR
     // Keyed by layer and index; map nodes keep their address, so the
@@ -113,6 +149,16 @@ struct DrawingStore {
     // Replaces the content with a copy of other's; cached paths are not copied.
     void assign(const DrawingStore& other);
     void clear();
+};
+
+// Room for the largest record of any type, for a record read back.
+inline constexpr size_t largestRecord = std::max({sizeof(PointRecord), sizeof(LineRecord), sizeof(RectangleRecord),
+                                                   sizeof(PolylineRecord), sizeof(PolygonRecord), sizeof(EllipseRecord),
+                                                   sizeof(CircleRecord), sizeof(ArcRecord), sizeof(ChordRecord),
+                                                   sizeof(PathRecord), sizeof(RoundedRectangleRecord),
+                                                   sizeof(StarRecord), sizeof(PointListRecord)});
+struct alignas(8) RecordBuffer {
+    unsigned char bytes[largestRecord];
 };
 
 // A read-only view of one stored object, with its arrays where it has them.
@@ -128,7 +174,26 @@ inline DrawingStore* storeOf(const DrawingRecord* drawing) {
     return drawing ? static_cast<DrawingStore*>(drawing->state) : nullptr;
 }
 
-ObjectView viewOf(const Layer& layer, const StoredObject& object);
+// The object's record as it was last written (pointer fields null) in
+// `buffer`, which the view's record points into, and its arrays in the store.
+ObjectView viewOf(const DrawingStore& store, const StoredObject& object, RecordBuffer& buffer);
+
+// The object's points and node types where it has them (null otherwise),
+// for changing them in place.
+VectorPoint* storedPoints(DrawingStore& store, const StoredObject& object);
+
+// Stores a new object of `type` whose record (pointer fields aside) is
+// `record`, with `count` points and node types (nodeTypes only for
+// OBJECT_PATH) copied in. Throws std::bad_alloc, leaving the objects as they
+// were, when memory runs out.
+StoredObject storeObject(DrawingStore& store, int32_t type, const unsigned char* record, const VectorPoint* points,
+                         const uint8_t* nodeTypes, int32_t count);
+
+// Writes the object's record and arrays again: arrays no longer than the
+// stored ones take their place, longer ones new room. Throws std::bad_alloc,
+// leaving the object as it was, when memory runs out.
+void restoreObject(DrawingStore& store, StoredObject& object, const unsigned char* record, const VectorPoint* points,
+                   const uint8_t* nodeTypes, int32_t count);
 
 // The layer and object a handle names, or null when it names none or its
 // type word differs from the object's.
@@ -141,8 +206,20 @@ inline uint64_t pathKey(int32_t layer, int32_t index) {
 // Calls visit(view) for every object in enumeration order.
 template <typename Visit>
 void forEachObject(const DrawingStore& store, Visit&& visit) {
+    RecordBuffer buffer;
     for (const Layer& layer : store.layers)
-        for (const StoredObject& object : layer.objects) visit(viewOf(layer, object));
+        for (const StoredObject& object : layer.objects) visit(viewOf(store, object, buffer));
+}
+
+// Calls visit(view) for the objects, numbered in enumeration order, for
+// whose number wanted(number) is true; the others are not read.
+template <typename Wanted, typename Visit>
+void forEachObjectWhere(const DrawingStore& store, Wanted&& wanted, Visit&& visit) {
+    RecordBuffer buffer;
+    size_t number = 0;
+    for (const Layer& layer : store.layers)
+        for (const StoredObject& object : layer.objects)
+            if (wanted(number++)) visit(viewOf(store, object, buffer));
 }
 
 struct Extents {

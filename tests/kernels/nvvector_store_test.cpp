@@ -2,6 +2,8 @@
 // and walking objects, copies.
 #include <cstddef>
 #include <functional>
+#include <iterator>
+#include <utility>
 
 #include "vector_support.h"
 
@@ -535,6 +537,154 @@ TEST(VecGetObjectBrush, DescribesBytesEightToNineteen) {
     EXPECT_EQ(std::memcmp(&description, reinterpret_cast<const unsigned char*>(&brush) + 8, 12), 0);
     EXPECT_EQ(description.style, 1);
     EXPECT_EQ(description.kernelField, 5);
+}
+
+// Records are kept taken apart (geometry apart from the rest) and put back
+// together on read, and objects of more distinct looks than the kernel shares
+// are kept whole: every byte a caller sets must come back either way, after
+// changes and in copies.
+class EveryByteBack : public ::testing::Test {
+protected:
+    static constexpr size_t pointerBytes = sizeof(void*);
+    struct Kind {
+        int32_t type;
+        uint32_t size;
+        bool hasPoints;
+        bool hasNodeTypes;
+    };
+    static constexpr Kind kinds[] = {
+        {OBJECT_POINT, sizeof(PointRecord), false, false},
+        {OBJECT_LINE, sizeof(LineRecord), false, false},
+        {OBJECT_RECTANGLE, sizeof(RectangleRecord), false, false},
+        {OBJECT_POLYLINE, sizeof(PolylineRecord), true, false},
+        {OBJECT_BEZIER, sizeof(PolylineRecord), true, false},
+        {OBJECT_POLYGON, sizeof(PolygonRecord), true, false},
+        {OBJECT_ELLIPSE, sizeof(EllipseRecord), false, false},
+        {OBJECT_CIRCLE, sizeof(CircleRecord), false, false},
+        {OBJECT_ARC, sizeof(ArcRecord), false, false},
+        {OBJECT_ROUNDED_RECTANGLE, sizeof(RoundedRectangleRecord), false, false},
+        {OBJECT_PIE, sizeof(ChordRecord), false, false},
+        {OBJECT_CHORD, sizeof(ChordRecord), false, false},
+        {OBJECT_PATH, sizeof(PathRecord), true, true},
+        {OBJECT_STAR, sizeof(StarRecord), false, false},
+        {OBJECT_POLYBEZIER, sizeof(PointListRecord), true, false},
+        {OBJECT_CLOSED_POLYLINE, sizeof(PointListRecord), true, false},
+    };
+
+    // A record of noise from `seed` with a valid header and, for point
+    // arrays, `count` points of noise.
+    struct Noisy {
+        unsigned char bytes[384];
+        std::vector<VectorPoint> points;
+        std::vector<uint8_t> nodeTypes;
+    };
+    static void fill(Noisy& noisy, const Kind& kind, uint32_t seed, int32_t count = 3) {
+        uint32_t state = seed * 2654435761u + 1;
+        const auto next = [&] {
+            state ^= state << 13;
+            state ^= state >> 17;
+            state ^= state << 5;
+            return static_cast<unsigned char>(state);
+        };
+        for (unsigned char& b : noisy.bytes) b = next();
+        ObjectHeader header;
+        std::memcpy(&header, noisy.bytes, sizeof header);
+        header.size = kind.size;
+        header.type = kind.type;
+        std::memcpy(noisy.bytes, &header, sizeof header);
+        if (!kind.hasPoints) return;
+        noisy.points.resize(static_cast<size_t>(count));
+        for (VectorPoint& p : noisy.points) {
+            unsigned char raw[sizeof p];
+            for (unsigned char& b : raw) b = next();
+            std::memcpy(&p, raw, sizeof p);
+        }
+        noisy.nodeTypes.resize(static_cast<size_t>(count));
+        for (uint8_t& t : noisy.nodeTypes) t = next();
+        const VectorPoint* points = noisy.points.data();
+        const uint8_t* nodeTypes = noisy.nodeTypes.data();
+        std::memcpy(noisy.bytes + offsetof(PathRecord, points), &points, sizeof points);
+        std::memcpy(noisy.bytes + offsetof(PathRecord, count), &count, sizeof count);
+        if (kind.hasNodeTypes) std::memcpy(noisy.bytes + offsetof(PathRecord, types), &nodeTypes, sizeof nodeTypes);
+    }
+
+    // The object reads back as `noisy`: its bytes, pointer fields aside, and its arrays.
+    static void expectBack(DrawingRecord* drawing, const ObjectHandle& handle, const Kind& kind, const Noisy& noisy) {
+        unsigned char out[384];
+        ASSERT_EQ(vecGetObject(drawing, &handle, kind.type, out), 1);
+        unsigned char expected[384];
+        std::memcpy(expected, noisy.bytes, kind.size);
+        if (kind.hasPoints) {
+            VectorPoint* points = nullptr;
+            std::memcpy(&points, out + offsetof(PathRecord, points), sizeof points);
+            const size_t count = noisy.points.size();
+            EXPECT_EQ(std::memcmp(points, noisy.points.data(), count * sizeof(VectorPoint)), 0);
+            std::memcpy(expected + offsetof(PathRecord, points), out + offsetof(PathRecord, points), sizeof points);
+            if (kind.hasNodeTypes) {
+                uint8_t* nodeTypes = nullptr;
+                std::memcpy(&nodeTypes, out + offsetof(PathRecord, types), sizeof nodeTypes);
+                EXPECT_EQ(std::memcmp(nodeTypes, noisy.nodeTypes.data(), count), 0);
+                std::memcpy(expected + offsetof(PathRecord, types), out + offsetof(PathRecord, types),
+                            pointerBytes);
+            }
+        }
+        EXPECT_EQ(std::memcmp(out, expected, kind.size), 0);
+        vecFreeObject(kind.type, out);
+    }
+};
+
+TEST_F(EveryByteBack, OfEveryTypeSharedOrWholeChangedAndCopied) {
+    Drawing drawing;
+    drawing.addActiveLayer();
+    // More looks than the kernel shares: the later objects are kept whole.
+    constexpr uint32_t rounds = 5000;
+    std::vector<ObjectHandle> handles;
+    Noisy noisy;
+    for (uint32_t round = 0; round < rounds; ++round)
+        for (const Kind& kind : kinds) {
+            fill(noisy, kind, round * 64 + static_cast<uint32_t>(kind.type));
+            ObjectHandle handle;
+            ASSERT_EQ(vecAddObject(drawing.get(), 0, kind.type, noisy.bytes, &handle), 1);
+            handles.push_back(handle);
+        }
+    // Objects of one look share it: only the geometry differs.
+    for (const Kind& kind : kinds) {
+        fill(noisy, kind, 7);
+        ObjectHandle handle;
+        ASSERT_EQ(vecAddObject(drawing.get(), 0, kind.type, noisy.bytes, &handle), 1);
+        ASSERT_EQ(vecAddObject(drawing.get(), 0, kind.type, noisy.bytes, &handle), 1);
+        handles.push_back(handle);
+    }
+    // Changes, with arrays shorter and longer, of objects early and late.
+    const auto change = [&](size_t at, uint32_t seed, int32_t count) {
+        const Kind& kind = kinds[at % std::size(kinds)];
+        fill(noisy, kind, seed, count);
+        ASSERT_EQ(vecSetObject(drawing.get(), &handles[at], kind.type, noisy.bytes), 1);
+    };
+    for (size_t at : {size_t{0}, size_t{5}, size_t{12}, handles.size() - 20, handles.size() - 4}) {
+        SCOPED_TRACE(at);
+        change(at, 900001 + static_cast<uint32_t>(at), 2);
+        change(at, 900002 + static_cast<uint32_t>(at), 6);
+    }
+    Drawing copy;
+    ASSERT_EQ(vecCopy(copy.get(), drawing.get(), 0), 1);
+    vecEmpty(drawing.get());
+
+    const auto seedOf = [&](size_t at) -> std::pair<uint32_t, int32_t> {
+        for (size_t changed : {size_t{0}, size_t{5}, size_t{12}, handles.size() - 20, handles.size() - 4})
+            if (at == changed) return {900002 + static_cast<uint32_t>(at), 6};
+        if (at >= rounds * std::size(kinds)) return {7, 3};
+        const Kind& kind = kinds[at % std::size(kinds)];
+        return {static_cast<uint32_t>(at / std::size(kinds)) * 64 + static_cast<uint32_t>(kind.type), 3};
+    };
+    for (size_t at = 0; at < handles.size(); ++at) {
+        const Kind& kind = kinds[at % std::size(kinds)];
+        const auto [seed, count] = seedOf(at);
+        fill(noisy, kind, seed, count);
+        SCOPED_TRACE(testing::Message() << "object " << at << " type " << kind.type);
+        expectBack(copy.get(), handles[at], kind, noisy);
+        if (HasFatalFailure() || HasNonfatalFailure()) return;
+    }
 }
 
 TEST(VecCopy, GivesAnIndependentDeepCopy) {

@@ -1,6 +1,7 @@
 // readInteger and readNumber: what they take, what they hand back, the
 // trailing-zero restoration and the reserved values.
 #include <climits>
+#include <cmath>
 #include <string>
 
 #include "host/nvimage/nvimage_host.h"
@@ -137,6 +138,65 @@ TEST_F(NumbersTest, FailedPushBackAtTheBoundary) {
     EXPECT_EQ(readInteger(&again.state, 4), -9);
     krnTestFailAllocation(0);
     EXPECT_EQ(again.state.input.pushBackFailed, 1);
+}
+
+// Numbers read the same wherever they stand: at the head of a block, where
+// the readers take whole runs of digits at once, as across the boundary of
+// the first block and at the end of the file, where they go character by
+// character. Value, the next character and what remains must all agree.
+TEST_F(NumbersTest, NumbersReadTheSameWhereverTheBlockBoundaryFalls) {
+    const char* texts[] = {
+        "237Y39692D01*", "-66950000D02*", "+5*", "-0*", "12*", "1 2*", "12 *", "12.5*", "12-3*",
+        "123456789012345*", "1234567890123456*", "99999999999*", "00000000*", "12345678*", "123456789*",
+        "1234*", "-123*", "7", "78", "-", "-9*", "-1*", "*", "1", "11111111", "111111111111111X",
+    };
+    struct Reading {
+        double value;
+        char next;
+        int32_t remaining;
+    };
+    enum Reader { integerOf2, integerOf10, numberOf20, numberOf3, numberPadded };
+    const auto readAt = [](const std::string& text, int32_t pad, Reader reader) {
+        Input in(std::string(static_cast<size_t>(pad), ' ') + "X" + text);
+        in.skip(pad + 1);
+        GraphicsState* g = &in.state.graphics;
+        g->padTrailingZeros = reader == numberPadded ? 1 : 0;
+        g->xIntegerDigits = 3;
+        g->xDecimalDigits = 5;
+        Reading reading = {};
+        switch (reader) {
+        case integerOf2: reading.value = readInteger(&in.state, 2); break;
+        case integerOf10: reading.value = readInteger(&in.state, 10); break;
+        case numberOf20: reading.value = readNumber(&in.state, 20, axisY); break;
+        case numberOf3: reading.value = readNumber(&in.state, 3, axisY); break;
+        case numberPadded: reading.value = readNumber(&in.state, 20, axisX); break;
+        }
+        reading.remaining = in.state.input.remaining;
+        reading.next = in.next();
+        return reading;
+    };
+    for (const char* text : texts) {
+        for (const Reader reader : {integerOf2, integerOf10, numberOf20, numberOf3, numberPadded}) {
+            SCOPED_TRACE(std::string(text) + " with reader " + std::to_string(reader));
+            const Reading head = readAt(text, 0, reader);
+            for (int32_t pad = 1000; pad <= 1026; ++pad) {
+                SCOPED_TRACE("at " + std::to_string(pad + 1));
+                const Reading there = readAt(text, pad, reader);
+                EXPECT_EQ(there.value, head.value);
+                EXPECT_EQ(std::signbit(there.value), std::signbit(head.value));
+                EXPECT_EQ(there.next, head.next);
+                EXPECT_EQ(there.remaining, head.remaining);
+            }
+        }
+    }
+    // A few of them, pinned.
+    EXPECT_EQ(readAt("237Y39692D01*", 0, numberOf20).value, 237.0);
+    EXPECT_EQ(readAt("-66950000D02*", 0, numberOf20).value, -66950000.0);
+    EXPECT_TRUE(std::signbit(readAt("-0*", 0, numberOf20).value));
+    EXPECT_EQ(readAt("123456789012345*", 0, numberOf20).value, 123456789012345.0);
+    EXPECT_EQ(readAt("99999999999*", 0, integerOf10).value, static_cast<double>(INT32_MAX));
+    EXPECT_EQ(readAt("12345678*", 0, integerOf2).value, 12.0);
+    EXPECT_EQ(readAt("-1*", 0, numberOf20).value, -1.00001);
 }
 
 }  // namespace
