@@ -231,6 +231,44 @@ int32_t flashCirclePrimitive(DrawingRecord* drawing, GraphicsState* graphics, co
     return addCircle(drawing, graphics->currentX + x, graphics->currentY + y, p[0] * 0.5, flag);
 }
 
+// A filled rectangle of width p0 along the segment from (p1, p2) to (p3, p4),
+// with butt ends, its corners turned about the macro's origin by p5 (degrees
+// counter-clockwise), around the current point. A line without length or
+// width covers nothing and draws nothing.
+int32_t flashVectorLine(DrawingRecord* drawing, GraphicsState* graphics, const double* p) {
+    const double dx = p[3] - p[1];
+    const double dy = p[4] - p[2];
+    const double length = std::sqrt(dx * dx + dy * dy);
+    if (!(length > 0.0) || !(std::fabs(p[0]) > 0.0)) return resultOk;
+    const int32_t flag = primitiveFlag(graphics);
+    graphics->drawnSomething = 1;
+    if (graphics->emitObjects != 1) return resultOk;
+    // Half the width across the segment, to its left.
+    const double acrossX = -dy / length * p[0] * 0.5;
+    const double acrossY = dx / length * p[0] * 0.5;
+    const double corners[4][2] = {
+        {p[1] + acrossX, p[2] + acrossY},
+        {p[1] - acrossX, p[2] - acrossY},
+        {p[3] - acrossX, p[4] - acrossY},
+        {p[3] + acrossX, p[4] + acrossY},
+    };
+    double turnCos = 1.0;
+    double turnSin = 0.0;
+    if (p[5] != 0.0) {
+        const portable::SinCos turn = portable::sinCos(p[5] * radiansPerDegree);
+        turnCos = turn.cos;
+        turnSin = turn.sin;
+    }
+    VectorPoint points[4] = {};
+    for (int32_t k = 0; k < 4; ++k) {
+        const double x = corners[k][0];
+        const double y = corners[k][1];
+        points[k].x = graphics->currentX + x * turnCos - y * turnSin;
+        points[k].y = graphics->currentY + x * turnSin + y * turnCos;
+    }
+    return addPolygon(drawing, points, 4, 0.0, flag);
+}
+
 int32_t flashPrimitive(DrawingRecord* drawing, GraphicsState* graphics, int32_t code, const double* p,
                        int32_t count) {
     const double cx = graphics->currentX;
@@ -244,6 +282,9 @@ int32_t flashPrimitive(DrawingRecord* drawing, GraphicsState* graphics, int32_t 
         return flashMoire(drawing, graphics, p);
     case primitiveThermal:
         return flashThermal(drawing, graphics, p);
+    case primitiveVectorLine:
+    case primitiveVectorLine20:
+        return flashVectorLine(drawing, graphics, p);
     default:
         break;
     }
@@ -253,12 +294,6 @@ int32_t flashPrimitive(DrawingRecord* drawing, GraphicsState* graphics, int32_t 
     switch (code) {
     case primitiveCircle:
         return flashCirclePrimitive(drawing, graphics, p, flag);
-    case primitiveVectorLine:
-    case primitiveVectorLine20: {
-        // The width stays in Gerber units: the pen width is it divided by 72.
-        const int32_t width = truncToInt32(p[0]);
-        return addLine(drawing, cx + p[1], cy + p[2], cx + p[3], cy + p[4], width, width, p[5], flag);
-    }
     case primitiveCentreLine:
         return addRectangle(drawing, cx + p[2] - p[0] * 0.5, cy + p[3] - p[1] * 0.5, cx + p[2] + p[0] * 0.5,
                             cy + p[3] + p[1] * 0.5, p[4], flag);

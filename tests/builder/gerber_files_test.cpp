@@ -102,8 +102,8 @@ const FileRow fileRows[] = {
      {
          "0 circle (3 4) r 0.25 pen 0/0 200 200",
          "0 circle (3 4) r 0.1 pen 0/0 0 0",
-         "0 line (0 0) (1 0) pen 0/0 200",
-         "0 line (0.5 0.5) (-0.5 0.5) pen 0/0 200",
+         "0 polygon (0 0.05) (0 -0.05) (1 -0.05) (1 0.05) pen 0/0 200 200",
+         "0 polygon (0 -0.05) (0 0.05) (-1 0.05) (-1 -0.05) pen 0/0 200 200",
          "0 rectangle (-0.2 -0.1) (0.2 0.1) pen 0/0 200 200",
          "0 rectangle (0 0) (0.4 0.2) rotated 30 pen 0/0 200 200",
          "0 polygon (0 0) (1 0) (1 1) (0 0) pen 0/0 200 200",
@@ -137,6 +137,20 @@ const FileRow fileRows[] = {
          "200 200",
          "0 circle (0 5.5) r 1 pen 0/0 200 200",
          "0 rectangle (-0.25 4.75) (0.25 5.25) pen 0/0 200 200",
+     }},
+    // KiCad's rounded rectangle pad: the body, a circle on each corner and a
+    // bar of the circles' diameter along each side between them.
+    {"round_rect_pad.gbr",
+     {
+         "0 polygon (1 0.5) (3 0.5) (3 1.5) (1 1.5) (1 0.5) pen 0/0 200 200",
+         "0 circle (1 0.5) r 0.25 pen 0/0 200 200",
+         "0 circle (3 0.5) r 0.25 pen 0/0 200 200",
+         "0 circle (3 1.5) r 0.25 pen 0/0 200 200",
+         "0 circle (1 1.5) r 0.25 pen 0/0 200 200",
+         "0 polygon (1 0.75) (1 0.25) (3 0.25) (3 0.75) pen 0/0 200 200",
+         "0 polygon (2.75 0.5) (3.25 0.5) (3.25 1.5) (2.75 1.5) pen 0/0 200 200",
+         "0 polygon (3 1.25) (3 1.75) (1 1.75) (1 1.25) pen 0/0 200 200",
+         "0 polygon (1.25 1.5) (0.75 1.5) (0.75 0.5) (1.25 0.5) pen 0/0 200 200",
      }},
     // The arc is stroked with the rectangle's X size as its pen, and nothing
     // lies along its chord; the straight draw after it is the filled outline.
@@ -317,6 +331,37 @@ TEST_F(DrawingTest, ARegionArcIsPartOfTheOutline) {
     }
     EXPECT_LT(farthest, 1e-9) << "the outline's arc points lie on the arc";
     EXPECT_GT(outline.size(), 100u) << "fine enough for the format's resolution";
+}
+
+// Every point of KiCad's rounded rectangle pad is covered, the sides between
+// the corner circles too (their bars used to be hairlines), and nothing
+// outside its rounded corners.
+TEST_F(DrawingTest, ARoundRectPadCoversItsWholeShape) {
+    ASSERT_EQ(loadVector(fixture("round_rect_pad.gbr"), &drawing), 1);
+    const auto read = objects();
+    auto covered = [&read](double x, double y) {
+        for (const ReadObject& object : read) {
+            if (object.type == OBJECT_POLYGON && inside(object.points, x, y)) return true;
+            if (object.type == OBJECT_CIRCLE) {
+                const auto circle = object.as<CircleRecord>();
+                if (std::hypot(x - circle.centre.x, y - circle.centre.y) <= circle.radius) return true;
+            }
+        }
+        return false;
+    };
+    // The pad: the points within 0.25 of the rectangle (1, 0.5) to (3, 1.5).
+    // The grid keeps off the pieces' edges, which lie on multiples of 0.25.
+    int32_t inPad = 0;
+    for (double x = 0.6125; x < 3.4; x += 0.05) {
+        for (double y = 0.1125; y < 1.9; y += 0.05) {
+            const double outX = std::max({1.0 - x, x - 3.0, 0.0});
+            const double outY = std::max({0.5 - y, y - 1.5, 0.0});
+            const bool pad = std::hypot(outX, outY) <= 0.25;
+            inPad += pad ? 1 : 0;
+            EXPECT_EQ(covered(x, y), pad) << x << ", " << y;
+        }
+    }
+    EXPECT_GT(inPad, 500);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, GerberFileTest, ::testing::ValuesIn(fileRows),

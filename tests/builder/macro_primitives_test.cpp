@@ -227,23 +227,87 @@ TEST_F(MacroTest, CodesAreTruncated) {
     EXPECT_EQ(objects().at(0).type, OBJECT_CIRCLE);
 }
 
-TEST_F(MacroTest, VectorLineWidthStaysInGerberUnits) {
-    TestAperture aperture({2, 1, 144.9, 0, 0, 1, 2, 0, marker, 20, 1, 0.5, 1, 1, 2, 1, 45, marker});
-    ASSERT_EQ(flash(aperture, 1, 1), 1);
+// A vector line (2 or 20) is a filled rectangle of its width along the
+// segment, with butt ends, its corners turned about the macro's origin (the
+// flash point) by its rotation, in the colour of its exposure.
+TEST_F(MacroTest, VectorLineIsAFilledRectangleTurnedAboutTheOrigin) {
+    struct Row {
+        const char* name;
+        std::initializer_list<double> instance;
+        double x, y;              // the flash point
+        double corners[4][2];     // start's left, start's right, end's right, end's left
+        bool dark;
+    };
+    const double half = std::sqrt(0.5);
+    const Row rows[] = {
+        {"code 2 along x", {2, 1, 0.2, 0, 0, 1, 0, 0, marker}, 3, 4, {{3, 4.1}, {3, 3.9}, {4, 3.9}, {4, 4.1}}, true},
+        // About the origin, not about the line's own middle (1.5, 0).
+        {"code 20 turned 90", {20, 1, 0.2, 1, 0, 2, 0, 90, marker}, 0, 0,
+         {{-0.1, 1}, {0.1, 1}, {0.1, 2}, {-0.1, 2}}, true},
+        {"turned 90 around the flash point", {20, 1, 0.2, 1, 0, 2, 0, 90, marker}, 5, 6,
+         {{4.9, 7}, {5.1, 7}, {5.1, 8}, {4.9, 8}}, true},
+        {"diagonal, the full width across", {2, 1, 2 * half, 0, 0, 1, 1, 0, marker}, 0, 0,
+         {{-0.5, 0.5}, {0.5, -0.5}, {1.5, 0.5}, {0.5, 1.5}}, true},
+        {"turned 45 about the origin", {20, 1, 0.2, 1, 0, 2, 0, 45, marker}, 0, 0,
+         {{half - 0.1 * half, half + 0.1 * half}, {half + 0.1 * half, half - 0.1 * half},
+          {2 * half + 0.1 * half, 2 * half - 0.1 * half}, {2 * half - 0.1 * half, 2 * half + 0.1 * half}},
+         true},
+        {"exposure off", {20, 0, 0.2, 0, 0, 0, 1, 0, marker}, 0, 0, {{-0.1, 0}, {0.1, 0}, {0.1, 1}, {-0.1, 1}}, false},
+        {"width in inch units, far wider than a pen unit", {2, 1, 0.01, 0, 0, 0.1, 0, 0, marker}, 0, 0,
+         {{0, 0.005}, {0, -0.005}, {0.1, -0.005}, {0.1, 0.005}}, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TestAperture aperture(row.instance);
+        graphics.drawnSomething = 0;
+        rotationLog() = {};
+        const size_t before = objects().size();
+        ASSERT_EQ(flash(aperture, row.x, row.y), 1);
+        EXPECT_EQ(graphics.drawnSomething, 1);
+        EXPECT_EQ(rotationLog().calls, 0) << "the corners are turned, not the object";
+        const auto read = objects();
+        ASSERT_EQ(read.size(), before + 1);
+        ASSERT_EQ(read.back().type, OBJECT_POLYGON);
+        ASSERT_EQ(read.back().points.size(), 4u);
+        for (int i = 0; i < 4; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_NEAR(read.back().points[i].x, row.corners[i][0], 1e-12);
+            EXPECT_NEAR(read.back().points[i].y, row.corners[i][1], 1e-12);
+        }
+        const auto polygon = read.back().as<PolygonRecord>();
+        EXPECT_EQ(+polygon.brush.colour, row.dark ? darkOnWhite : 0u);
+        EXPECT_EQ(+polygon.pen.widthA, 0);
+    }
+}
+
+// A line without length or without width covers nothing: it draws nothing,
+// counts as nothing drawn in a description too, and the walk goes on.
+TEST_F(MacroTest, VectorLineWithoutLengthOrWidthDrawsNothing) {
+    const std::initializer_list<double> degenerate[] = {
+        {2, 1, 0.2, 1, 1, 1, 1, 30, marker},
+        {20, 1, 0, 0, 0, 1, 0, 0, marker},
+        {20, 1, -0.0, 0, 0, 1, 0, 0, marker},
+        {2, 1, 0.2, 0, 0, 0, 0, 0, marker},
+        {20, 1, std::nan(""), 0, 0, 1, 0, 0, marker},
+    };
+    for (int32_t emit : {1, 0}) {
+        graphics.emitObjects = emit;
+        for (const std::initializer_list<double>& instance : degenerate) {
+            SCOPED_TRACE(testing::Message() << "emit " << emit << ", starting " << *(instance.begin() + 2));
+            graphics.drawnSomething = 0;
+            TestAperture aperture(instance);
+            ASSERT_EQ(flash(aperture, 0, 0), 1);
+            EXPECT_EQ(graphics.drawnSomething, 0);
+        }
+    }
+    EXPECT_TRUE(objects().empty());
+    graphics.emitObjects = 1;
+    TestAperture followed({2, 1, 0.2, 1, 1, 1, 1, 30, marker, 20, 1, 0, 0, 0, 1, 0, 0, marker, 1, 1, 0.5, 3, 0, marker});
+    ASSERT_EQ(flash(followed, 0, 0), 1);
+    EXPECT_EQ(graphics.drawnSomething, 1);
     const auto read = objects();
-    ASSERT_EQ(read.size(), 2u);
-    const auto wide = read[0].as<LineRecord>();
-    EXPECT_EQ(+wide.start.x, 1);
-    EXPECT_EQ(+wide.start.y, 1);
-    EXPECT_EQ(+wide.end.x, 2);
-    EXPECT_EQ(+wide.end.y, 3);
-    EXPECT_EQ(+wide.pen.widthA, 2);  // trunc(144.9) / 72
-    const auto rotated = read[1].as<LineRecord>();
-    EXPECT_EQ(+rotated.pen.widthA, 0);
-    // From (2, 2) to (3, 2) turned by 45 degrees about its midpoint.
-    EXPECT_NEAR(rotated.start.x + rotated.end.x, 5, 1e-12);
-    EXPECT_NEAR(rotated.end.x - rotated.start.x, std::sqrt(0.5), 1e-12);
-    EXPECT_NEAR(rotated.end.y - rotated.start.y, std::sqrt(0.5), 1e-12);
+    ASSERT_EQ(read.size(), 1u);
+    for (const ReadObject& object : read) EXPECT_EQ(object.type, OBJECT_CIRCLE);
 }
 
 TEST_F(MacroTest, CentreAndLowerLeftLines) {

@@ -27,7 +27,7 @@ enum class Cause {
     knockOut,           // KO is skipped
     imageRotation,      // IR is stored, not applied
     moireFilled,        // moire rings are drawn as filled discs
-    wholeUnitPens,      // pen widths are whole drawing units: strokes, macro vector lines and thermals are hairlines
+    wholeUnitPens,      // pen widths are whole drawing units: strokes and thermals are hairlines
     rectangleStroke,    // a rectangle stroke uses its X size for both sides
     holesAsClear,       // aperture holes and clear macro primitives are clear objects that erase what lies below
     offCentreRotation,  // a rotated macro primitive off the macro's centre turns about its own centre
@@ -132,7 +132,6 @@ const std::vector<Expected> disagreements = {
     {"pygerber/test/assets/gerberx3/macro/codes/code_4_0.grb", Cause::offCentreRotation},
     {"tracespace/packages/fixtures/gerbers/macro-primitives/rotated-lower-left-rect-primitive.gbr", Cause::offCentreRotation},
     {"tracespace/packages/fixtures/gerbers/macro-primitives/rotated-outline-primitive.gbr", Cause::offCentreRotation},
-    {"tracespace/packages/fixtures/gerbers/macro-primitives/rotated-vector-primitive.gbr", Cause::offCentreRotation},
     {"gerbv/example/jj/l1-3.grb", Cause::rectangleStroke},
     {"gerbv/example/jj/l1-orig.grb", Cause::rectangleStroke},
     {"gerbv/test/inputs/test-aperture-rectangle-1.gbx", Cause::rectangleStroke},
@@ -169,17 +168,7 @@ const std::vector<Expected> disagreements = {
     {"tracespace/packages/fixtures/gerbers/step-repeats/multi-polarity.gbr", Cause::stepAndRepeat},
     {"tracespace/packages/fixtures/gerbers/step-repeats/one-polarity.gbr", Cause::stepAndRepeat},
     {"gerbv/test/inputs/test-merge-a.gbx", Cause::wholeUnitPens},
-    {"pygerber/src/pygerber/examples/carte_test-B_Cu.gbr", Cause::wholeUnitPens},
-    {"pygerber/src/pygerber/examples/carte_test-B_Mask.gbr", Cause::wholeUnitPens},
-    {"pygerber/src/pygerber/examples/simple_2layer-F_Cu.gbr", Cause::wholeUnitPens},
-    {"pygerber/src/pygerber/examples/simple_2layer-F_Mask.gbr", Cause::wholeUnitPens},
-    {"pygerber/src/pygerber/examples/simple_2layer-F_Paste.gbr", Cause::wholeUnitPens},
     {"pygerber/test/assets/gerberx3/expressions/AM/thermal-0.grb", Cause::wholeUnitPens},
-    {"pygerber/test/assets/gerberx3/kicad/hello/F_Cu/F_Cu.gbr", Cause::wholeUnitPens},
-    {"pygerber/test/assets/gerberx3/kicad/hello/F_Mask/F_Mask.gbr", Cause::wholeUnitPens},
-    {"pygerber/test/assets/gerberx3/kicad/hello/F_Paste/F_Paste.gbr", Cause::wholeUnitPens},
-    {"pygerber/test/assets/gerberx3/macro/codes/code_2.grb", Cause::wholeUnitPens},
-    {"pygerber/test/assets/gerberx3/macro/codes/code_20.grb", Cause::wholeUnitPens},
     {"pygerber/test/assets/gerberx3/macro/codes/code_7_0.grb", Cause::wholeUnitPens},
     {"pygerber/test/assets/gerberx3/macro/codes/code_7_1.grb", Cause::wholeUnitPens},
     {"pygerber/test/assets/gerberx3/macro/codes/code_7_2.grb", Cause::wholeUnitPens},
@@ -187,7 +176,6 @@ const std::vector<Expected> disagreements = {
     {"tracespace/packages/fixtures/boards/clockblock/clockblock-F_SilkS.gbr", Cause::wholeUnitPens},
     {"tracespace/packages/fixtures/gerbers/macro-primitives/rotated-thermal-primitive.gbr", Cause::wholeUnitPens},
     {"tracespace/packages/fixtures/gerbers/macro-primitives/thermal-primitive.gbr", Cause::wholeUnitPens},
-    {"tracespace/packages/fixtures/gerbers/macro-primitives/vector-primitive.gbr", Cause::wholeUnitPens},
     {"tracespace/packages/fixtures/gerbers/macros/clear-with-thermal.gbr", Cause::wholeUnitPens},
 };
 
