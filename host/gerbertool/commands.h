@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -83,3 +84,8 @@ int worseStatus(int a, int b);
 int reportResult(const std::string& file, int32_t result);
 // Prints "gerbertool: FILE: MESSAGE" for failures outside the module.
 int reportError(const std::string& file, const std::string& message);
+// Calls `handle(name, file)` for each of `files` in turn, `file` being the one
+// `inputs` resolves `name` to (a name that cannot be resolved is reported and
+// fails); the worst of the exit statuses.
+int forEachInput(InputFiles& inputs, const std::vector<std::string>& files,
+                 const std::function<int(const std::string& name, const std::string& file)>& handle);
