@@ -61,6 +61,8 @@ int renderStack(const FilterModule& module, const std::vector<std::string>& inpu
 ImageSize defaultImageSize(const FilterModule& module, const std::string& file, int32_t longSide);
 // The same for a drawing already loaded.
 ImageSize drawingImageSize(DrawingRecord* drawing, int32_t longSide);
+// The same for an area `width` by `height`; square when either is not positive.
+ImageSize aspectImageSize(double width, double height, int32_t longSide);
 int runDraw(const FilterModule& module, const std::string& drawingJson, const std::string& output);
 // Several files, or an output ending in "/" or naming a folder: each file is
 // saved under its own name in that folder.
