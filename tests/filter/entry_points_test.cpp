@@ -9,7 +9,7 @@
 #include "filter/gerber_filter.h"
 #include "filter/result_codes.h"
 #include "host/nvimage/nvimage_host.h"
-#include "support/vector_files.h"
+#include "support/module_files.h"
 #include "test_files.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "filter/gerber_filter.h"
 #include "host/nvimage/nvimage_host.h"
 #include "host/nvvector/nvvector_host.h"
-#include "support/vector_files.h"
+#include "support/module_files.h"
 #include "test_files.h"
 
 namespace {

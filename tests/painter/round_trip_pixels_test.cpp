@@ -15,7 +15,7 @@
 #include "filter/gerber_filter.h"
 #include "filter/test_files.h"
 #include "painter/painting.h"
-#include "support/vector_files.h"
+#include "support/module_files.h"
 
 namespace painter_test {
 namespace {

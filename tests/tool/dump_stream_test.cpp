@@ -14,7 +14,7 @@
 #include "host/gerbertool/drawing_json_read.h"
 #include "host/gerbertool/drawing_json_stream.h"
 #include "host/gerbertool/host_drawing.h"
-#include "support/vector_files.h"
+#include "support/module_files.h"
 #include "tests/tool/tool_run.h"
 
 namespace {

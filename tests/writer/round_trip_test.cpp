@@ -11,7 +11,7 @@
 
 #include "filter/gerber_filter.h"
 #include "support/run_program.h"
-#include "support/vector_files.h"
+#include "support/module_files.h"
 #include "tests/writer/writer_support.h"
 
 namespace {
