@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -60,6 +61,8 @@ int renderStack(const FilterModule& module, const std::vector<std::string>& inpu
 ImageSize defaultImageSize(const FilterModule& module, const std::string& file, int32_t longSide);
 // The same for a drawing already loaded.
 ImageSize drawingImageSize(DrawingRecord* drawing, int32_t longSide);
+// The same for an area `width` by `height`; square when either is not positive.
+ImageSize aspectImageSize(double width, double height, int32_t longSide);
 int runDraw(const FilterModule& module, const std::string& drawingJson, const std::string& output);
 // Several files, or an output ending in "/" or naming a folder: each file is
 // saved under its own name in that folder.
@@ -83,3 +86,8 @@ int worseStatus(int a, int b);
 int reportResult(const std::string& file, int32_t result);
 // Prints "gerbertool: FILE: MESSAGE" for failures outside the module.
 int reportError(const std::string& file, const std::string& message);
+// Calls `handle(name, file)` for each of `files` in turn, `file` being the one
+// `inputs` resolves `name` to (a name that cannot be resolved is reported and
+// fails); the worst of the exit statuses.
+int forEachInput(InputFiles& inputs, const std::vector<std::string>& files,
+                 const std::function<int(const std::string& name, const std::string& file)>& handle);

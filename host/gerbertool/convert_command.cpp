@@ -40,26 +40,16 @@ int runConvert(const FilterModule& module, InputFiles& inputs, const std::vector
     const bool intoFolder = files.size() > 1 || (!output.empty() && output.back() == '/') ||
                             (output != "-" && std::filesystem::is_directory(output, ignored));
     if (intoFolder) std::filesystem::create_directories(output, ignored);
-    int status = exitOk;
     std::set<std::string> written;
-    for (const std::string& name : files) {
-        std::string error;
-        const std::string input = inputs.resolve(name, error);
-        if (!error.empty()) {
-            status = worseStatus(status, reportError(name, error));
-            continue;
-        }
+    return forEachInput(inputs, files, [&](const std::string& name, const std::string& input) {
         std::string target = output;
         if (intoFolder) {
             const std::string base = name == "-" ? "stdin.gbr" : std::filesystem::path(name).filename().string();
             target = (std::filesystem::path(output) / base).string();
             // Two inputs of one name would leave only the second.
-            if (!written.insert(target).second) {
-                status = worseStatus(status, reportError(name, "another file was already saved as " + target));
-                continue;
-            }
+            if (!written.insert(target).second)
+                return reportError(name, "another file was already saved as " + target);
         }
-        status = worseStatus(status, convertOne(module, name, input, target));
-    }
-    return status;
+        return convertOne(module, name, input, target);
+    });
 }

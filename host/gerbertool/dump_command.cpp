@@ -25,15 +25,7 @@ int dumpOne(const FilterModule& module, const std::string& name, const std::stri
 }  // namespace
 
 int runDump(const FilterModule& module, InputFiles& inputs, const std::vector<std::string>& files) {
-    int status = exitOk;
-    for (const std::string& name : files) {
-        std::string error;
-        const std::string file = inputs.resolve(name, error);
-        if (!error.empty()) {
-            status = worseStatus(status, reportError(name, error));
-            continue;
-        }
-        status = worseStatus(status, dumpOne(module, name, file));
-    }
-    return status;
+    return forEachInput(inputs, files, [&](const std::string& name, const std::string& file) {
+        return dumpOne(module, name, file);
+    });
 }

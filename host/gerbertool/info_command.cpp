@@ -55,15 +55,7 @@ int describe(const FilterModule& module, const std::string& name, const std::str
 
 int runInfo(const FilterModule& module, InputFiles& inputs, const std::vector<std::string>& files,
             std::optional<ImageSize> size, int32_t fitMode) {
-    int status = exitOk;
-    for (const std::string& name : files) {
-        std::string error;
-        const std::string file = inputs.resolve(name, error);
-        if (!error.empty()) {
-            status = worseStatus(status, reportError(name, error));
-            continue;
-        }
-        status = worseStatus(status, describe(module, name, file, size, fitMode));
-    }
-    return status;
+    return forEachInput(inputs, files, [&](const std::string& name, const std::string& file) {
+        return describe(module, name, file, size, fitMode);
+    });
 }

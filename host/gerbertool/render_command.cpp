@@ -73,18 +73,20 @@ int renderRaster(const FilterModule& module, const std::string& input, const std
 
 }  // namespace
 
-ImageSize drawingImageSize(DrawingRecord* drawing, int32_t longSide) {
+ImageSize aspectImageSize(double width, double height, int32_t longSide) {
     ImageSize size{longSide, longSide};
-    double minX, minY, maxX, maxY;
-    if (vecGetExtents(drawing, &minX, &minY, &maxX, &maxY) != 1) return size;
-    const double w = maxX - minX;
-    const double h = maxY - minY;
-    if (!(w > 0) || !(h > 0)) return size;
-    if (w >= h)
-        size.height = std::max(1, static_cast<int32_t>(std::lround(longSide * h / w)));
+    if (!(width > 0) || !(height > 0)) return size;
+    if (width >= height)
+        size.height = std::max(1, static_cast<int32_t>(std::lround(longSide * height / width)));
     else
-        size.width = std::max(1, static_cast<int32_t>(std::lround(longSide * w / h)));
+        size.width = std::max(1, static_cast<int32_t>(std::lround(longSide * width / height)));
     return size;
+}
+
+ImageSize drawingImageSize(DrawingRecord* drawing, int32_t longSide) {
+    double minX, minY, maxX, maxY;
+    if (vecGetExtents(drawing, &minX, &minY, &maxX, &maxY) != 1) return ImageSize{longSide, longSide};
+    return aspectImageSize(maxX - minX, maxY - minY, longSide);
 }
 
 ImageSize defaultImageSize(const FilterModule& module, const std::string& file, int32_t longSide) {

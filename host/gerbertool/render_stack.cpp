@@ -47,17 +47,7 @@ Frame frameFor(const Box& box, ImageSize size) {
     return frame;
 }
 
-ImageSize defaultSize(const Box& box) {
-    ImageSize size{defaultLongSide, defaultLongSide};
-    const double w = box.width();
-    const double h = box.height();
-    if (!(w > 0) || !(h > 0)) return size;
-    if (w >= h)
-        size.height = std::max(1, static_cast<int32_t>(std::lround(defaultLongSide * h / w)));
-    else
-        size.width = std::max(1, static_cast<int32_t>(std::lround(defaultLongSide * w / h)));
-    return size;
-}
+ImageSize defaultSize(const Box& box) { return aspectImageSize(box.width(), box.height(), defaultLongSide); }
 
 // PNG: each layer painted by the vector kernel onto pixels of its own, its
 // coverage blended into 24-bit rows with the layer's colour and alpha.

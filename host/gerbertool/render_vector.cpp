@@ -34,6 +34,27 @@ struct PatternDeleter {
     void operator()(cairo_pattern_t* pattern) const { cairo_pattern_destroy(pattern); }
 };
 
+using Surface = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
+
+// The PDF or SVG surface, as options.format asks, that writes `output`.
+Surface vectorSurface(const std::string& output, ImageSize size, const RenderOptions& options) {
+    return Surface(options.format == "pdf" ? cairo_pdf_surface_create(output.c_str(), size.width, size.height)
+                                           : cairo_svg_surface_create(output.c_str(), size.width, size.height));
+}
+
+// exitOk, or the surface's failure reported under the output's name.
+int surfaceStatus(cairo_surface_t* surface, const RenderOptions& options) {
+    if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS) return exitOk;
+    return reportError(options.output, cairo_status_to_string(cairo_surface_status(surface)));
+}
+
+// Writes out what the surface holds; its exit status.
+int finishSurface(cairo_surface_t* surface, const RenderOptions& options) {
+    progress().stage("writing " + options.output, 0, "");
+    cairo_surface_finish(surface);
+    return surfaceStatus(surface, options);
+}
+
 }  // namespace
 
 int renderVector(const FilterModule& module, const std::string& input, const std::string& output,
@@ -48,21 +69,14 @@ int renderVector(const FilterModule& module, const std::string& input, const std
     const ImageSize size = options.size ? *options.size : drawingImageSize(drawing.get(), defaultLongSide);
 
     // One pixel of the PNG output is one point of the page.
-    std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface(
-        options.format == "pdf" ? cairo_pdf_surface_create(output.c_str(), size.width, size.height)
-                                : cairo_svg_surface_create(output.c_str(), size.width, size.height));
-    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
-        return reportError(options.output, cairo_status_to_string(cairo_surface_status(surface.get())));
+    const Surface surface = vectorSurface(output, size, options);
+    if (const int status = surfaceStatus(surface.get(), options); status != exitOk) return status;
     std::unique_ptr<cairo_t, ContextDeleter> cr(cairo_create(surface.get()));
     progress().stage("painting " + name, 0, "");
     const int32_t painted = vecPaintToCairo(cr.get(), drawing.get(), size.width, size.height, options.antialias);
     if (painted != resultOk) return reportResult(name, painted);
     cr.reset();
-    progress().stage("writing " + options.output, 0, "");
-    cairo_surface_finish(surface.get());
-    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
-        return reportError(options.output, cairo_status_to_string(cairo_surface_status(surface.get())));
-    return exitOk;
+    return finishSurface(surface.get(), options);
 }
 
 namespace stack {
@@ -120,11 +134,8 @@ uint32_t inkOf(const Rgba& colour) {
 
 int stackToVector(const std::vector<Layer>& layers, const Frame& frame, ImageSize size, const std::string& output,
                   const RenderOptions& options) {
-    std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface(
-        options.format == "pdf" ? cairo_pdf_surface_create(output.c_str(), size.width, size.height)
-                                : cairo_svg_surface_create(output.c_str(), size.width, size.height));
-    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
-        return reportError(options.output, cairo_status_to_string(cairo_surface_status(surface.get())));
+    const Surface surface = vectorSurface(output, size, options);
+    if (const int status = surfaceStatus(surface.get(), options); status != exitOk) return status;
     // cairo's SVG surface loses memory when a group it painted goes before
     // the surface is finished, so the groups are kept until then.
     std::vector<std::unique_ptr<cairo_pattern_t, PatternDeleter>> groups;
@@ -154,11 +165,7 @@ int stackToVector(const std::vector<Layer>& layers, const Frame& frame, ImageSiz
         cairo_paint_with_alpha(cr.get(), layer.colour.alpha / 255.0);
     }
     cr.reset();
-    progress().stage("writing " + options.output, 0, "");
-    cairo_surface_finish(surface.get());
-    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
-        return reportError(options.output, cairo_status_to_string(cairo_surface_status(surface.get())));
-    return exitOk;
+    return finishSurface(surface.get(), options);
 }
 
 }  // namespace stack

@@ -109,14 +109,7 @@ TEST_P(AllocationFailureTest, EveryFailureEndsWithItsCodeAndLeaksNothing) {
     EXPECT_TRUE(succeeded);
 }
 
-INSTANTIATE_TEST_SUITE_P(Builder, AllocationFailureTest, ::testing::ValuesIn(scenarios),
-                         [](const ::testing::TestParamInfo<Scenario>& info) {
-                             std::string name = info.param.name;
-                             for (char& c : name) {
-                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                             }
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Builder, AllocationFailureTest, ::testing::ValuesIn(scenarios), rowTestName<Scenario>);
 
 TEST(AllocationFailure, FailedGrowthDropsTheCollectedPoints) {
     const int32_t liveBefore = krnTestLiveBlocks();

@@ -64,14 +64,7 @@ TEST_P(ArcTest, StartSweepAndRadius) {
     EXPECT_EQ(+arc.pen.widthB, 3);
 }
 
-INSTANTIATE_TEST_SUITE_P(Arcs, ArcTest, ::testing::ValuesIn(arcRows),
-                         [](const ::testing::TestParamInfo<ArcRow>& info) {
-                             std::string name = info.param.name;
-                             for (char& c : name) {
-                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                             }
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Arcs, ArcTest, ::testing::ValuesIn(arcRows), rowTestName<ArcRow>);
 
 class ArcCaseTest : public DrawingTest {};
 
@@ -225,14 +218,7 @@ TEST_P(ContourArcTest, PointsFollowTheArcWithinTheTolerance) {
     EXPECT_EQ(graphics.drawnSomething, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(ContourArcs, ContourArcTest, ::testing::ValuesIn(contourArcRows),
-                         [](const ::testing::TestParamInfo<ContourArcRow>& info) {
-                             std::string name = info.param.name;
-                             for (char& c : name) {
-                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                             }
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(ContourArcs, ContourArcTest, ::testing::ValuesIn(contourArcRows), rowTestName<ContourArcRow>);
 
 TEST_F(ArcCaseTest, AContourArcContinuesAnOpenContourAndGrowsItsBlock) {
     graphics.operation = 1;

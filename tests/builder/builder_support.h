@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
 #include <initializer_list>
 #include <string>
@@ -16,6 +17,17 @@
 #include "reader/read_state.h"
 
 namespace builder_test {
+
+// The test name of a table row: its `name`, each character other than a
+// letter or digit turned into '_'.
+template <typename Row>
+std::string rowTestName(const ::testing::TestParamInfo<Row>& info) {
+    std::string name = info.param.name;
+    for (char& c : name) {
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    }
+    return name;
+}
 
 inline constexpr uint32_t whiteBackground = 0x00FFFFFF;
 inline constexpr uint32_t blackBackground = 0x00000000;

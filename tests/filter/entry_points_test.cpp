@@ -9,6 +9,7 @@
 #include "filter/gerber_filter.h"
 #include "filter/result_codes.h"
 #include "host/nvimage/nvimage_host.h"
+#include "support/module_files.h"
 #include "test_files.h"
 
 namespace {
@@ -50,14 +51,6 @@ InfoResult describe(const std::string& path, int32_t width = 0, int32_t height =
     out.result = fltInfo(request.get());
     krnFileClose(request->file);
     return out;
-}
-
-int32_t loadVector(const std::string& path, DrawingRecord* drawing) {
-    auto request = zeroed<LoadRequest>();
-    request->fileName = path.c_str();
-    request->mode = loadModeVector;
-    request->drawing = drawing;
-    return fltLoad(request.get());
 }
 
 struct RasterCall {
@@ -167,7 +160,7 @@ TEST(FltInfo, AgreesWithTheLoadOnEveryShape) {
         TempFile file(c.content);
         EXPECT_EQ(describe(file.path()).result, c.result);
         Drawing drawing;
-        EXPECT_EQ(loadVector(file.path(), &drawing.record), c.result);
+        EXPECT_EQ(test_support::loadVectorFile(file.path(), &drawing.record), c.result);
     }
 }
 
@@ -194,7 +187,7 @@ TEST(FltLoad, VectorLoadKeepsTheDrawingsLoadStateOnEveryPath) {
         SCOPED_TRACE(c.path);
         Drawing drawing;
         drawing.record.loadState = 0x5A5A;
-        EXPECT_EQ(loadVector(c.path, &drawing.record), c.result);
+        EXPECT_EQ(test_support::loadVectorFile(c.path, &drawing.record), c.result);
         const int32_t loadState = drawing.record.loadState;
         EXPECT_EQ(loadState, 0x5A5A);
     }
@@ -251,7 +244,7 @@ TEST(FltLoad, EveryAllocationFailureIsReportedWithoutLeaks) {
             Drawing drawing;
             RasterRecorder recorder;
             BitmapRecord host{};
-            return mode == loadModeVector ? loadVector(file.path(), &drawing.record)
+            return mode == loadModeVector ? test_support::loadVectorFile(file.path(), &drawing.record)
                                           : loadRaster(file.path(), 4, 2, recorder, &host);
         };
         const int32_t before = krnTestAllocationCount();

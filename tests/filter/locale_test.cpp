@@ -15,6 +15,7 @@
 #include "filter/gerber_filter.h"
 #include "host/nvimage/nvimage_host.h"
 #include "host/nvvector/nvvector_host.h"
+#include "support/module_files.h"
 #include "test_files.h"
 
 namespace {
@@ -40,19 +41,9 @@ Result convert(const std::string& path) {
     DrawingRecord drawing;
     std::memset(&drawing, 0, sizeof drawing);
     vecInit(&drawing);
-    auto load = std::make_unique<LoadRequest>();
-    std::memset(load.get(), 0, sizeof(LoadRequest));
-    load->fileName = path.c_str();
-    load->mode = loadModeVector;
-    load->drawing = &drawing;
-    out.loaded = fltLoad(load.get());
+    out.loaded = test_support::loadVectorFile(path, &drawing);
     TempFile saved("");
-    auto save = std::make_unique<SaveRequest>();
-    std::memset(save.get(), 0, sizeof(SaveRequest));
-    save->fileName = saved.path().c_str();
-    save->mode = saveModeVector;
-    save->drawing = &drawing;
-    out.saved = fltSave(save.get());
+    out.saved = test_support::saveVectorFile(saved.path(), &drawing);
     vecFree(&drawing);
     std::ifstream in(saved.path(), std::ios::binary);
     std::ostringstream text;

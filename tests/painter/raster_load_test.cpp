@@ -10,6 +10,7 @@
 #include "filter/gerber_filter.h"
 #include "filter/test_files.h"
 #include "painter/painting.h"
+#include "support/module_files.h"
 
 namespace painter_test {
 namespace {
@@ -40,19 +41,7 @@ Image loadRaster(const std::string& gerber, int32_t width, int32_t height) {
     rows.image.width = width;
     rows.image.height = height;
     rows.image.pixels.assign(static_cast<size_t>(width) * height, 0xFFFFFFFF);
-    auto request = std::make_unique<LoadRequest>();
-    auto hostBitmap = std::make_unique<BitmapRecord>();
-    std::memset(request.get(), 0, sizeof(LoadRequest));
-    std::memset(hostBitmap.get(), 0, sizeof(BitmapRecord));
-    request->fileName = file.path().c_str();
-    request->mode = loadModeRaster;
-    request->width = width;
-    request->height = height;
-    request->hostBitmap = hostBitmap.get();
-    request->callback = collectRow;
-    request->callbackContext = &rows;
-    request->crispPaint = 1;
-    EXPECT_EQ(fltLoad(request.get()), 1);
+    EXPECT_EQ(test_support::loadRasterFile(file.path(), width, height, collectRow, &rows, true), 1);
     EXPECT_EQ(rows.received, height);
     return rows.image;
 }

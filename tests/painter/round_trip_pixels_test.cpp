@@ -15,6 +15,7 @@
 #include "filter/gerber_filter.h"
 #include "filter/test_files.h"
 #include "painter/painting.h"
+#include "support/module_files.h"
 
 namespace painter_test {
 namespace {
@@ -28,24 +29,6 @@ struct Loaded {
     Loaded& operator=(const Loaded&) = delete;
     DrawingRecord record{};
 };
-
-int32_t loadVector(const std::string& path, DrawingRecord* drawing) {
-    auto request = std::make_unique<LoadRequest>();
-    std::memset(request.get(), 0, sizeof(LoadRequest));
-    request->fileName = path.c_str();
-    request->mode = loadModeVector;
-    request->drawing = drawing;
-    return fltLoad(request.get());
-}
-
-int32_t saveVector(const std::string& path, DrawingRecord* drawing) {
-    auto request = std::make_unique<SaveRequest>();
-    std::memset(request.get(), 0, sizeof(SaveRequest));
-    request->fileName = path.c_str();
-    request->mode = saveModeVector;
-    request->drawing = drawing;
-    return fltSave(request.get());
-}
 
 struct Box {
     double minX, minY, maxX, maxY;
@@ -101,13 +84,13 @@ struct RoundTrip {
 RoundTrip roundTrip(const std::string& path, int32_t size = frameSize) {
     RoundTrip out;
     Loaded original;
-    out.loaded = loadVector(path, &original.record);
+    out.loaded = test_support::loadVectorFile(path, &original.record);
     if (out.loaded != 1) return out;
     TempFile saved("");
-    out.saved = saveVector(saved.path(), &original.record);
+    out.saved = test_support::saveVectorFile(saved.path(), &original.record);
     if (out.saved != 1) return out;
     Loaded again;
-    out.reloaded = loadVector(saved.path(), &again.record);
+    out.reloaded = test_support::loadVectorFile(saved.path(), &again.record);
     if (out.reloaded != 1) return out;
     Box a{}, b{};
     if (vecGetExtents(&original.record, &a.minX, &a.minY, &a.maxX, &a.maxY) != 1) return out;

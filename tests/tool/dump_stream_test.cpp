@@ -14,6 +14,7 @@
 #include "host/gerbertool/drawing_json_read.h"
 #include "host/gerbertool/drawing_json_stream.h"
 #include "host/gerbertool/host_drawing.h"
+#include "support/module_files.h"
 #include "tests/tool/tool_run.h"
 
 namespace {
@@ -96,12 +97,7 @@ TEST(StreamedDump, BytesAreThoseOfTheWholeDocument) {
 void expectSameDumps(const std::string& file) {
     SCOPED_TRACE(file);
     HostDrawing drawing;
-    auto request = std::make_unique<LoadRequest>();
-    std::memset(request.get(), 0, sizeof(LoadRequest));
-    request->fileName = file.c_str();
-    request->mode = loadModeVector;
-    request->drawing = drawing.get();
-    const int32_t result = fltLoad(request.get());
+    const int32_t result = test_support::loadVectorFile(file, drawing.get());
     EXPECT_TRUE(streamedDump(drawing.get(), result) == documentDump(drawing.get(), result));
 }
 

@@ -10,6 +10,7 @@
 
 #include "filter/gerber_filter.h"
 #include "host/gerbertool/png_file.h"
+#include "support/module_files.h"
 #include "tests/tool/tool_run.h"
 
 namespace {
@@ -35,19 +36,7 @@ int32_t NV_CALL keepRow(void* context, BitmapRecord*, const uint8_t* row, int32_
 // would write; empty when the load fails.
 std::string moduleRender(const std::string& path, int32_t width, int32_t height, bool crisp) {
     Rows rows{width, height, std::vector<uint8_t>(static_cast<size_t>(width) * height * 3)};
-    auto request = std::make_unique<LoadRequest>();
-    auto bitmap = std::make_unique<BitmapRecord>();
-    std::memset(request.get(), 0, sizeof(LoadRequest));
-    std::memset(bitmap.get(), 0, sizeof(BitmapRecord));
-    request->fileName = path.c_str();
-    request->mode = loadModeRaster;
-    request->width = width;
-    request->height = height;
-    request->hostBitmap = bitmap.get();
-    request->callback = keepRow;
-    request->callbackContext = &rows;
-    request->crispPaint = crisp ? 1 : 0;
-    if (fltLoad(request.get()) != 1) return {};
+    if (test_support::loadRasterFile(path, width, height, keepRow, &rows, crisp) != 1) return {};
     TempFile png("", ".png");
     std::string error;
     if (!writePng(png.path(), width, height, rows.pixels, error)) return {};

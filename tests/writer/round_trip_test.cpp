@@ -11,20 +11,14 @@
 
 #include "filter/gerber_filter.h"
 #include "support/run_program.h"
+#include "support/module_files.h"
 #include "tests/writer/writer_support.h"
 
 namespace {
 
 using namespace writer_test;
 
-int32_t loadInto(Drawing& drawing, const std::string& path) {
-    auto request = std::make_unique<LoadRequest>();
-    std::memset(request.get(), 0, sizeof(LoadRequest));
-    request->fileName = path.c_str();
-    request->mode = loadModeVector;
-    request->drawing = drawing.get();
-    return fltLoad(request.get());
-}
+int32_t loadInto(Drawing& drawing, const std::string& path) { return test_support::loadVectorFile(path, drawing.get()); }
 
 // Loads `path` and saves the drawing; the saved text, or "" on failure.
 std::string loadAndSave(const std::string& path) {
