@@ -335,7 +335,14 @@ int32_t NV_CALL widen(void*, ObjectHandle* handle, void* user) {
                 std::round(1000 * (arc.centre.x + arc.radius * std::cos(a1))) &&
             std::round(1000 * (arc.centre.y + arc.radius * std::sin(a0))) ==
                 std::round(1000 * (arc.centre.y + arc.radius * std::sin(a1)));
-        zeroLength = arc.sweep == 0.0 || arc.radius == 0.0 || (std::fabs(arc.sweep) < 180.0 && endsAlike);
+        // A centre offset that rounds to nothing in thousandths is written as
+        // an arc of no radius, which draws nothing.
+        const double startX = 1000 * (arc.centre.x + arc.radius * std::cos(a0));
+        const double startY = 1000 * (arc.centre.y + arc.radius * std::sin(a0));
+        const bool noWrittenRadius =
+            std::round(1000 * arc.centre.x - startX) == 0.0 && std::round(1000 * arc.centre.y - startY) == 0.0;
+        zeroLength = arc.sweep == 0.0 || arc.radius == 0.0 || noWrittenRadius ||
+                     (std::fabs(arc.sweep) < 180.0 && endsAlike);
     } else if (type == OBJECT_PIE || type == OBJECT_CHORD) {
         const auto chord = as<ChordRecord>(buffer);
         zeroLength = chord.sweep == 0.0 || chord.radius == 0.0;
@@ -376,6 +383,34 @@ int32_t NV_CALL widen(void*, ObjectHandle* handle, void* user) {
 }
 
 }  // namespace
+
+namespace {
+
+struct RadiusView {
+    DrawingRecord* drawing;
+    double largest = 0.0;
+};
+
+int32_t NV_CALL noteRadius(void*, ObjectHandle* handle, void* user) {
+    auto* view = static_cast<RadiusView*>(user);
+    const int32_t type = handle->type;
+    if (type != OBJECT_ARC && type != OBJECT_PIE && type != OBJECT_CHORD) return 1;
+    RecordBuffer buffer;
+    std::memset(&buffer, 0, sizeof buffer);
+    if (vecGetObject(view->drawing, handle, type, buffer.bytes) != 1) fail("vecGetObject refused an object");
+    const double radius = type == OBJECT_ARC ? as<ArcRecord>(buffer).radius : as<ChordRecord>(buffer).radius;
+    if (std::isfinite(radius)) view->largest = std::max(view->largest, std::fabs(radius));
+    vecFreeObject(type, buffer.bytes);
+    return 1;
+}
+
+}  // namespace
+
+double largestArcRadius(DrawingRecord* drawing) {
+    RadiusView view{drawing};
+    if (vecEnumObjects(drawing, noteRadius, &view, 0) != 1) fail("vecEnumObjects stopped");
+    return view.largest;
+}
 
 int32_t asTheWriterSavesIt(DrawingRecord* drawing) {
     WriterView view{drawing};

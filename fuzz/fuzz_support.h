@@ -64,12 +64,16 @@ int32_t walkObjects(DrawingRecord* drawing);
 
 // Makes a drawing look as the writer saves it, as far as the writer's known
 // limits go: a line of zero length, an arc, pie or chord of no sweep or no
-// radius, an arc shorter than the written thousandths tell apart, and a
+// radius (also one whose centre offset rounds to nothing in thousandths), an
+// arc shorter than the written thousandths tell apart, and a
 // rectangle or point list all in one place, which a save drops
 // or writes as nothing, are not counted, and an outline-only one becomes a
 // hairline dot (hairlines themselves read back as hairlines). Returns the
 // number of objects the writer writes.
 int32_t asTheWriterSavesIt(DrawingRecord* drawing);
+
+// The largest radius of the drawing's arcs, pies and chords (0 without any).
+double largestArcRadius(DrawingRecord* drawing);
 
 // The box of every object, or false for a drawing without objects.
 struct Extents {

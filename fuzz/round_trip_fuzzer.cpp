@@ -20,6 +20,7 @@ constexpr int32_t largestRadius = 6;
 // The writer refuses (-9) a coordinate of more than 19 digits of thousandths,
 // and an arc's centre offset may be twice the drawing's reach.
 constexpr double unwritableReach = 0.5e16;
+constexpr double largestComparedRadius = 1000.0;
 
 fuzz::Extents frameAround(const fuzz::Extents& a, const fuzz::Extents& b) {
     fuzz::Extents frame{std::min(a.minX, b.minX), std::min(a.minY, b.minY), std::max(a.maxX, b.maxX),
@@ -53,7 +54,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fuzz::asTheWriterSavesIt(second.get());
         if (reload != 1 && written > 0) fuzz::fail("the saved file loads with %d", reload);
         fuzz::Extents a{}, b{};
-        if (reload == 1 && fuzz::extentsOf(first.get(), a) && fuzz::extentsOf(second.get(), b)) {
+        // The writer turns degrees into radians with the single-precision pi
+        // its stored files were written with, which moves an arc's ends by up
+        // to 4e-7 of its radius: past a radius of 1,000 inches that is more
+        // than the written rounding, and only the result codes are checked.
+        const bool absurdArc = fuzz::largestArcRadius(first.get()) > largestComparedRadius;
+        if (reload == 1 && !absurdArc && fuzz::extentsOf(first.get(), a) && fuzz::extentsOf(second.get(), b)) {
             // Nothing of the saved file reaches beyond the drawing by more than
             // the written rounding, a hairline's thinnest aperture and, far
             // from the origin, what rebuilding an arc from rounded numbers
