@@ -1,49 +1,18 @@
-// The vector kernel's painting calls: onto an imaging kernel surface, and
-// onto any cairo context for hosts that want vector output.
+// The vector kernel's painting onto any cairo context, for hosts that want
+// vector output.
 #include <cairo.h>
 
-#include "host/nvimage/nvimage_host.h"
 #include "host/nvvector/nvvector_host.h"
 #include "host/nvvector/painter.h"
 #include "host/nvvector/painter_cairo.h"
 #include "host/nvvector/store.h"
 
-namespace {
-
-using nvvector::PaintArea;
-using nvvector::paintDrawing;
-using nvvector::paintDrawingOnPixels;
-using nvvector::resultOk;
-using nvvector::resultUnusable;
-
-constexpr int32_t paintCrisp = 1;
-
-}  // namespace
-
 extern "C" {
-
-NV_EXPORT int32_t NV_CALL vecPreparePaint(DrawingRecord* drawing, const void* /*options*/) {
-    return drawing && drawing->state ? resultOk : resultUnusable;
-}
-
-NV_EXPORT int32_t NV_CALL vecPaintToSurface(KrnSurface* surface, DrawingRecord* drawing, int32_t /*mode*/) {
-    if (!surface || !drawing || !drawing->state) return resultUnusable;
-    KrnSurfacePixels pixels = {};
-    if (krnSurfaceGetPixels(surface, &pixels) != resultOk || !pixels.data || pixels.width <= 0 ||
-        pixels.height <= 0 || pixels.stride != cairo_format_stride_for_width(CAIRO_FORMAT_RGB24, pixels.width))
-        return resultUnusable;
-    const RectRecord& bounds = drawing->bounds;
-    const PaintArea area = {static_cast<double>(bounds.left), static_cast<double>(bounds.top),
-                            static_cast<double>(bounds.right) - bounds.left,
-                            static_cast<double>(bounds.bottom) - bounds.top};
-    return paintDrawingOnPixels(pixels.data, pixels.width, pixels.height, pixels.stride, drawing, area,
-                                drawing->paintOption != paintCrisp);
-}
 
 NV_EXPORT int32_t NV_CALL vecPaintToCairo(cairo_t* cr, DrawingRecord* drawing, double width, double height,
                                           int32_t antialias) {
-    if (!cr || !drawing || !drawing->state) return resultUnusable;
-    return paintDrawing(cr, drawing, PaintArea{0, 0, width, height}, antialias != 0);
+    if (!cr || !drawing || !drawing->state) return nvvector::resultUnusable;
+    return nvvector::paintDrawing(cr, drawing, nvvector::PaintArea{0, 0, width, height}, antialias != 0);
 }
 
 }  // extern "C"
