@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "builder/builder.h"
-#include "filter/result_codes.h"
+#include "kernels/result_codes.h"
 #include "kernels/portable_math.h"
 
 namespace {

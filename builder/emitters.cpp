@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "builder/builder.h"
-#include "filter/result_codes.h"
+#include "kernels/result_codes.h"
 #include "kernels/nvvector.h"
 #include "kernels/object_types.h"
 

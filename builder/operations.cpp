@@ -4,7 +4,7 @@
 
 #include "builder/block_size.h"
 #include "builder/builder.h"
-#include "filter/result_codes.h"
+#include "kernels/result_codes.h"
 #include "kernels/nvimage.h"
 #include "reader/apertures.h"
 

@@ -6,7 +6,7 @@
 #include "builder/block_size.h"
 #include "builder/builder.h"
 #include "builder/truncate.h"
-#include "filter/result_codes.h"
+#include "kernels/result_codes.h"
 #include "kernels/nvimage.h"
 #include "kernels/portable_math.h"
 #include "reader/apertures.h"

@@ -1,6 +1,6 @@
 #include "filter/deliver_rows.h"
 
-#include "filter/result_codes.h"
+#include "kernels/result_codes.h"
 #include "kernels/nvimage.h"
 
 int32_t deliverRows(void* context, BitmapRecord* hostBitmap, BitmapRecord* bitmap, RowCallback callback,

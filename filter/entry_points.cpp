@@ -8,7 +8,7 @@
 
 #include "filter/deliver_rows.h"
 #include "filter/gerber_filter.h"
-#include "filter/result_codes.h"
+#include "kernels/result_codes.h"
 #include "kernels/nvimage.h"
 #include "kernels/nvvector.h"
 #include "reader/read_state.h"

@@ -3,7 +3,7 @@
 
 #include <charconv>
 
-#include "filter/result_codes.h"
+#include "kernels/result_codes.h"
 #include "kernels/nvimage.h"
 #include "reader/blocks.h"
 #include "reader/char_class.h"

@@ -2,7 +2,7 @@
 // parser that reads it, and which of its results end the parse.
 #include "reader/dispatch.h"
 
-#include "filter/result_codes.h"
+#include "kernels/result_codes.h"
 #include "reader/apertures.h"
 #include "reader/char_class.h"
 #include "reader/input.h"

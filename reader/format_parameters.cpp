@@ -2,7 +2,7 @@
 // IP and IR. Each only stores values in the graphics state.
 #include <cmath>
 
-#include "filter/result_codes.h"
+#include "kernels/result_codes.h"
 #include "kernels/portable_math.h"
 #include "reader/char_class.h"
 #include "reader/input.h"

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "filter/result_codes.h"
+#include "kernels/result_codes.h"
 #include "kernels/nvimage.h"
 #include "reader/char_class.h"
 

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "builder/builder.h"
-#include "filter/result_codes.h"
+#include "kernels/result_codes.h"
 #include "kernels/nvimage.h"
 #include "kernels/portable_math.h"
 #include "reader/apertures.h"

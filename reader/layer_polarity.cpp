@@ -1,7 +1,7 @@
 // The layer polarity statement LP: closes an open region under the old
 // polarity, then switches and starts a layer of its own for what follows.
 #include "builder/builder.h"
-#include "filter/result_codes.h"
+#include "kernels/result_codes.h"
 #include "reader/interpreter.h"
 #include "reader/parameter_loop.h"
 #include "reader/parameters.h"

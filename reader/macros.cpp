@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "filter/result_codes.h"
+#include "kernels/result_codes.h"
 #include "kernels/nvimage.h"
 #include "reader/blocks.h"
 #include "reader/char_class.h"

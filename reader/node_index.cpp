@@ -1,7 +1,7 @@
 // Open-addressing hash index of list nodes, with linear probing.
 #include "reader/node_index.h"
 
-#include "filter/result_codes.h"
+#include "kernels/result_codes.h"
 #include "kernels/nvimage.h"
 #include "reader/blocks.h"
 

@@ -1,7 +1,7 @@
 // The clause loop of the parameter statements.
 #include "reader/parameter_loop.h"
 
-#include "filter/result_codes.h"
+#include "kernels/result_codes.h"
 #include "reader/char_class.h"
 #include "reader/input.h"
 #include "reader/scanning.h"

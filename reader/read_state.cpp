@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "filter/result_codes.h"
+#include "kernels/result_codes.h"
 #include "kernels/nvimage.h"
 #include "kernels/nvvector.h"
 #include "reader/apertures.h"

@@ -1,7 +1,7 @@
 // Whitespace and statement skipping on the current character.
 #include "reader/scanning.h"
 
-#include "filter/result_codes.h"
+#include "kernels/result_codes.h"
 #include "reader/char_class.h"
 
 int32_t isNotWhitespace(const GerberReadState* state) {

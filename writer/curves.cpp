@@ -2,7 +2,7 @@
 // modal coordinates and suppressed moves apply here as well.
 #include "writer/curves.h"
 
-#include "filter/result_codes.h"
+#include "kernels/result_codes.h"
 #include "writer/shape_emitters.h"
 
 namespace {

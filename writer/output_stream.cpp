@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstdarg>
 
-#include "filter/result_codes.h"
+#include "kernels/result_codes.h"
 #include "kernels/nvimage.h"
 
 namespace {

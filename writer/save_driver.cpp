@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "filter/gerber_filter.h"
-#include "filter/result_codes.h"
+#include "kernels/result_codes.h"
 #include "kernels/nvimage.h"
 #include "kernels/nvvector.h"
 #include "writer/output_stream.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstddef>
 
-#include "filter/result_codes.h"
+#include "kernels/result_codes.h"
 #include "kernels/nvimage.h"
 #include "writer/curves.h"
 #include "writer/output_stream.h"

@@ -1,6 +1,6 @@
 #include <cstdio>
 
-#include "filter/result_codes.h"
+#include "kernels/result_codes.h"
 #include "host/gerbertool/commands.h"
 #include "host/gerbertool/drawing_json_stream.h"
 #include "host/gerbertool/host_drawing.h"

@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "filter/result_codes.h"
+#include "kernels/result_codes.h"
 #include "host/gerbertool/commands.h"
 #include "host/gerbertool/progress.h"
 #include "kernels/nvimage.h"

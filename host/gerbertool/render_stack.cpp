@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "filter/result_codes.h"
+#include "kernels/result_codes.h"
 #include "host/gerbertool/colours.h"
 #include "host/gerbertool/commands.h"
 #include "host/gerbertool/host_drawing.h"

@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-#include "filter/result_codes.h"
+#include "kernels/result_codes.h"
 #include "host/gerbertool/commands.h"
 #include "host/gerbertool/host_drawing.h"
 #include "host/gerbertool/layer_stack.h"

@@ -1,6 +1,6 @@
 #include <iostream>
 
-#include "filter/result_codes.h"
+#include "kernels/result_codes.h"
 #include "host/gerbertool/commands.h"
 #include "host/gerbertool/progress.h"
 

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "filter/deliver_rows.h"
-#include "filter/result_codes.h"
+#include "kernels/result_codes.h"
 #include "host/nvimage/nvimage_host.h"
 
 namespace {

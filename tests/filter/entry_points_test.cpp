@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "filter/gerber_filter.h"
-#include "filter/result_codes.h"
+#include "kernels/result_codes.h"
 #include "host/nvimage/nvimage_host.h"
 #include "support/module_files.h"
 #include "test_files.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <memory>
 
-#include "filter/result_codes.h"
+#include "kernels/result_codes.h"
 #include "host/nvvector/nvvector_host.h"
 #include "tools/compare_gerbv/pictures.h"
 

@@ -1,4 +1,4 @@
-// Result codes of the filter's entry points and of every internal step.
+// Result codes shared by the module, the kernels and their hosts.
 #pragma once
 
 #include <cstdint>
