@@ -5,14 +5,11 @@
 
 #include "reader/read_state.h"
 
-// unitScale: points of 1/72 inch per Gerber unit.
-inline constexpr double inchPoints = 72.0;
-inline constexpr double millimetrePoints = 72.0 / 25.4;
-
 // Every parser reads the rest of its statement clause by clause up to "*" or
-// "%" and returns 1 or 2 when it is done (the table of normal results), 2 when
-// it stops on a character it does not take (pushed back for the dispatch loop)
-// or a number it cannot read, and 0 when the input ran out inside it.
+// "%" and returns its normal result when it is done there (1 for FS, MI, OF,
+// SF, IP and LP; 2 for MO, AS, IO and IR), 2 when it stops on a character it
+// does not take (pushed back for the dispatch loop) or a number it cannot
+// read, and 0 when the input ran out inside it.
 
 int32_t parseFormatStatement(GerberReadState* state);
 int32_t parseUnitMode(GerberReadState* state);

@@ -53,6 +53,8 @@ std::string summary(Parse& parse) {
     std::string text = std::to_string(parse.result) + "\n" + describeDrawing(parse.state.drawing);
     GraphicsState graphics = parse.state.graphics;
     text.append(reinterpret_cast<const char*>(&graphics), sizeof graphics);
+    ParseModes modes = parse.state.modes;
+    text.append(reinterpret_cast<const char*>(&modes), sizeof modes);
     for (ApertureNode* node = parse.state.apertures; node; node = node->next) {
         text += "D" + std::to_string(node->dCode) + node->shape + (node->name ? node->name : "");
         for (double value : modifiersOf(node)) text += " " + std::to_string(value);
