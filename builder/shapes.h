@@ -9,15 +9,23 @@
 
 // Emitters: each adds one object to the drawing's active layer, creating a
 // layer first when there is none, and rotates it when rotation is not 0.
-// flag 1 is dark, 0 clear; widths are in points. 1, or the kernel's code.
+// flag 1 is dark, 0 clear; widths are in points; angles in degrees,
+// counter-clockwise. Each returns 1, or the kernel's code.
+
+// A line from (x1, y1) to (x2, y2) drawn with a pen of the widths.
 int32_t addLine(DrawingRecord* drawing, double x1, double y1, double x2, double y2, int32_t widthA, int32_t widthB,
                 double rotation, int32_t flag);
+// A filled rectangle between two opposite corners.
 int32_t addRectangle(DrawingRecord* drawing, double x1, double y1, double x2, double y2, double rotation,
                      int32_t flag);
+// A filled closed polygon of the points, which the kernel copies.
 int32_t addPolygon(DrawingRecord* drawing, VectorPoint* points, int32_t count, double rotation, int32_t flag);
+// A filled circle; never rotated.
 int32_t addCircle(DrawingRecord* drawing, double cx, double cy, double radius, int32_t flag);
+// An arc from the start angle over the sweep, drawn with a pen of the widths.
 int32_t addArc(DrawingRecord* drawing, double cx, double cy, double radius, double start, double sweep,
                double rotation, int32_t widthA, int32_t widthB, int32_t flag);
+// A filled chord (the arc closed by its straight edge); never rotated.
 int32_t addChord(DrawingRecord* drawing, double cx, double cy, double radius, double start, double sweep,
                  int32_t flag);
 // The flag of a shape: for a draw or flash, dark (1) on a dark layer of a

@@ -123,7 +123,7 @@ struct FailureRow {
 };
 
 // The allocations of a small file in the order the reader makes them.
-TEST_F(FilesTest, DocumentedAllocationFailures) {
+TEST_F(FilesTest, AllocationFailuresInTheOrderTheyAreMade) {
     const std::string apertureFile = "%ADD10C,0.1*%\nD10*\nX0Y0D03*\n";
     const FailureRow apertureRows[] = {
         {"drawing record", 1, -1}, {"input buffer", 2, -1},   {"aperture node", 3, -1},
