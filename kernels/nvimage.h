@@ -36,14 +36,14 @@ struct BitmapRecord {
 
 #pragma pack(pop)
 
-NV_CHECK_SIZE(BitmapRecord, 164);
-NV_CHECK_OFFSET(BitmapRecord, height, 0x10);
-NV_CHECK_OFFSET(BitmapRecord, width, 0x14);
-NV_CHECK_OFFSET(BitmapRecord, bytesPerLine, 0x18);
-NV_CHECK_OFFSET(BitmapRecord, pixels, 0x20);
-NV_CHECK_OFFSET(BitmapRecord, hostState, 0x34);
-NV_CHECK_OFFSET(BitmapRecord, hostValue48, 0x48);
-NV_CHECK_OFFSET(BitmapRecord, hostValue4C, 0x4C);
+NV_CHECK_SIZE_32(BitmapRecord, 164);
+NV_CHECK_OFFSET_32(BitmapRecord, height, 0x10);
+NV_CHECK_OFFSET_32(BitmapRecord, width, 0x14);
+NV_CHECK_OFFSET_32(BitmapRecord, bytesPerLine, 0x18);
+NV_CHECK_OFFSET_32(BitmapRecord, pixels, 0x20);
+NV_CHECK_OFFSET_32(BitmapRecord, hostState, 0x34);
+NV_CHECK_OFFSET_32(BitmapRecord, hostValue48, 0x48);
+NV_CHECK_OFFSET_32(BitmapRecord, hostValue4C, 0x4C);
 
 // A drawing surface over a bitmap; its layout is the kernels' own.
 struct KrnSurface;
