@@ -132,9 +132,26 @@ NV_CHECK_OFFSET_32(SaveRequest, mode, 0x6C6);
 NV_CHECK_OFFSET_32(SaveRequest, drawing, 0x75E);
 NV_CHECK_SIZE_32(SaveRequest, 0x762);
 
+// Parses the open file from its start without adding objects and fills the
+// request's description (format 169, 24 bits, the requested size or 400 by
+// 400, fitted by vecFitSize unless fitMode is 1); the file stays open.
+// Returns 1, the parse's 0 (nothing drawn) or negative code, or vecFitSize's.
 GERBER_FILTER_API int32_t NV_CALL fltInfo(InfoRequest* request);
+// Loads the named file: in vector mode into the host's drawing, which keeps
+// what was read also after a failed parse; in raster mode painted into a new
+// bitmap whose rows go to the callback, top row first. Returns 1; 0 when
+// nothing was drawn; -9 for an unknown mode or a file that is not Gerber
+// text; -13 for vector mode without a drawing; -14 when the file cannot be
+// opened; -1 when memory runs out; or the result of a kernel or the callback.
 GERBER_FILTER_API int32_t NV_CALL fltLoad(LoadRequest* request);
+// Saves the host's vector drawing, left unchanged, as an RS-274X file of the
+// request's name. Returns 1; -9 for a mode other than 1 or a coordinate no
+// reader could take back; -13 without a drawing; -14 when the file cannot be
+// created; -5 when a write fails; -1 when memory runs out; or the vector
+// kernel's result.
 GERBER_FILTER_API int32_t NV_CALL fltSave(SaveRequest* request);
+// The library entry of the platform; the module keeps no state, so it only
+// returns 1.
 GERBER_FILTER_API int32_t NV_CALL DllMain(void* module, uint32_t reason, void* reserved);
 
 // The exports' types, for hosts that look them up at run time.

@@ -12,6 +12,7 @@
 #include "host/gerbertool/colours.h"
 #include "host/gerbertool/commands.h"
 #include "host/gerbertool/host_drawing.h"
+#include "host/gerbertool/image_size.h"
 #include "host/gerbertool/layer_stack.h"
 #include "host/gerbertool/png_file.h"
 #include "host/gerbertool/progress.h"
