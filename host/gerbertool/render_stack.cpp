@@ -131,7 +131,7 @@ int renderStack(const FilterModule& module, const std::vector<std::string>& inpu
         if (loaded < 0) return reportResult(name, loaded);
         status = worseStatus(status, reportResult(name, loaded));
         Box& e = layer.extents;
-        layer.drawn = vecGetExtents(layer.drawing->get(), &e.minX, &e.minY, &e.maxX, &e.maxY) == 1;
+        layer.drawn = vecGetExtents(layer.drawing->get(), &e.minX, &e.minY, &e.maxX, &e.maxY) == resultOk;
         if (!layer.drawn) continue;
         if (!anyDrawn) {
             frameBox = e;
