@@ -1,5 +1,6 @@
 // The format statement and the image parameters: FS, MO, MI, AS, OF, SF, IO,
-// IP and IR. Each only stores values in the graphics state.
+// IP and IR. Each only stores values: in the reader's modes, and the unit
+// scale and image polarity in the pen.
 #include <cmath>
 
 #include "kernels/result_codes.h"

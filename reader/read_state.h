@@ -72,7 +72,7 @@ enum ReadMode : int32_t { readDescription = 0, readObjects = 1 };
 
 // Reads the open Gerber file into the drawing, emptied first; with a null
 // drawing into one the state makes and owns. Returns 1 when something was
-// drawn, 0 when nothing was, or the code that ended the read early (-7 not
+// drawn, 0 when nothing was, or the code that ended the read early (-9 not
 // Gerber text, -1 out of memory, the kernel's code). The state keeps the
 // drawing and the lists until releaseReadState.
 int32_t readGerber(GerberReadState* state, DrawingRecord* drawing, int32_t file, ReadMode mode);
