@@ -132,17 +132,14 @@ struct ToolRun {
 };
 
 ToolRun gerbertool(const std::string& arguments) {
-    OutputFile errors;
-    const int status =
-        test_support::runCommand(test_support::builtProgram("gerbertool") + " " + arguments + " 2>" + errors.path());
-    const std::string err = errors.text();
-    return {status, err.substr(0, err.find('\n') + 1)};
+    const test_support::ProgramRun run = test_support::runGerbertool(arguments);
+    return {run.status, run.errors.substr(0, run.errors.find('\n') + 1)};
 }
 
 TEST(DrawCommand, SavesTheDrawingAsSaveGerberDoes) {
     const std::string json = layer(R"({"type":"line","from":[1,2],"to":[3,2],)" + pen + "}");
     TempFile input(json, ".json");
-    OutputFile output;
+    TempFile output;
     const ToolRun run = gerbertool("draw " + input.path() + " -o " + output.path());
     EXPECT_EQ(run.status, 0) << run.err;
     Drawing drawing;
@@ -152,7 +149,7 @@ TEST(DrawCommand, SavesTheDrawingAsSaveGerberDoes) {
 
 TEST(DrawCommand, ARefusedDrawingIsReportedAndNothingIsWritten) {
     TempFile input(oneObject(R"("type":"line","from":[0,0],"to":[1,1],"width":3,)" + pen), ".json");
-    const std::string output = OutputFile().path();
+    const std::string output = unusedPath();
     const ToolRun run = gerbertool("draw " + input.path() + " -o " + output);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "gerbertool: " + input.path() + ": layers[0].objects[0].width: unknown element\n");
@@ -169,13 +166,11 @@ TEST(DrawCommand, EveryMalformedDrawingGivesStatusOneAndOneLine) {
           std::string("{\"layers\":[],\"\\u0000\\r\\n\":0}"), std::string("{\"layers\": [")}) {
         SCOPED_TRACE(json);
         TempFile input(json, ".json");
-        OutputFile errors;
-        const std::string output = OutputFile().path();
-        const int status = test_support::runCommand(test_support::builtProgram("gerbertool") + " draw " +
-                                                    input.path() + " -o " + output + " 2>" + errors.path());
-        ASSERT_NE(status, -1) << "the program did not end normally";
-        EXPECT_EQ(status, 1);
-        const std::string err = errors.text();
+        const std::string output = unusedPath();
+        const test_support::ProgramRun run = test_support::runGerbertool("draw " + input.path() + " -o " + output);
+        ASSERT_NE(run.status, -1) << "the program did not end normally";
+        EXPECT_EQ(run.status, 1);
+        const std::string& err = run.errors;
         const std::string start = "gerbertool: " + input.path() + ": ";
         EXPECT_EQ(err.substr(0, start.size()), start);
         EXPECT_EQ(err.find('\n'), err.size() - 1) << err;
@@ -193,7 +188,7 @@ TEST(DrawCommand, AFileThatCannotBeCreatedIsReported) {
 
 TEST(ConvertCommand, AFileThatDoesNotLoadWritesNothing) {
     TempFile input(std::string("\x01\x02\x03\x00binary", 10));
-    const std::string output = OutputFile().path();
+    const std::string output = unusedPath();
     const ToolRun run = gerbertool("convert " + input.path() + " -o " + output);
     EXPECT_EQ(run.status, 1);
     struct stat info;
