@@ -10,6 +10,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cmath>
 #include <cstdint>
 
@@ -80,7 +81,7 @@ constexpr int32_t taylorTerms = 28;
 constexpr std::array<Pair, taylorTerms> inverseFactorials = [] {
     std::array<Pair, taylorTerms> out{};
     out[0] = {1.0, 0.0};
-    for (int32_t n = 1; n < taylorTerms; ++n) out[n] = divide(out[n - 1], static_cast<double>(n));
+    for (size_t n = 1; n < out.size(); ++n) out[n] = divide(out[n - 1], static_cast<double>(n));
     return out;
 }();
 
@@ -98,7 +99,8 @@ inline Pair series(Pair r2, int32_t first) {
     int32_t last = taylorTerms - 1;
     if ((last - first) % 2 != 0) --last;
     auto term = [first](int32_t n) {
-        return ((n - first) / 2) % 2 == 0 ? inverseFactorials[n] : negate(inverseFactorials[n]);
+        const Pair coefficient = inverseFactorials[static_cast<size_t>(n)];
+        return ((n - first) / 2) % 2 == 0 ? coefficient : negate(coefficient);
     };
     Pair sum = term(last);
     for (int32_t n = last - 2; n >= first; n -= 2) sum = add(term(n), multiply(sum, r2));
