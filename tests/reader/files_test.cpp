@@ -191,8 +191,8 @@ std::string digest(const std::string& text) {
 // One line of the corpus baseline: the vector load's result, the drawing's
 // layers and objects, and the digest of its whole description.
 std::string baselineLine(DrawingRecord* drawing, int32_t result) {
-    const std::string description = test_support::describeWholeDrawing(drawing, result);
     const nlohmann::ordered_json content = drawingToJson(drawing);
+    const std::string description = test_support::describeWholeDrawing(content, result);
     int32_t objects = 0;
     for (const auto& layer : content["layers"]) objects += static_cast<int32_t>(layer["objects"].size());
     return std::to_string(result) + "\t" + std::to_string(vecGetLayerCount(drawing)) + "\t" +

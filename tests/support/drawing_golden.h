@@ -26,10 +26,9 @@ inline bool updatingGoldens() {
     return value != nullptr && std::string(value) != "0";
 }
 
-// The load result and the whole drawing as the drawing JSON: the result,
-// the background and each layer with its objects, one object a line.
-inline std::string describeWholeDrawing(DrawingRecord* drawing, int32_t result) {
-    const nlohmann::ordered_json content = drawingToJson(drawing);
+// The load result and a drawing's JSON (drawingToJson) as one document: the
+// result, the background and each layer with its objects, one object a line.
+inline std::string describeWholeDrawing(const nlohmann::ordered_json& content, int32_t result) {
     std::string text = "{\"result\":" + std::to_string(result);
     for (const auto& [key, value] : content.items()) {
         text += "," + nlohmann::ordered_json(key).dump() + ":";
@@ -64,6 +63,11 @@ inline std::string describeWholeDrawing(DrawingRecord* drawing, int32_t result) 
         text += "\n]";
     }
     return text + "}\n";
+}
+
+// The load result and the whole drawing as one document (see above).
+inline std::string describeWholeDrawing(DrawingRecord* drawing, int32_t result) {
+    return describeWholeDrawing(drawingToJson(drawing), result);
 }
 
 namespace golden_detail {

@@ -8,12 +8,14 @@
 #include <string>
 
 #include "host/gerbertool/drawing_json_print.h"
-#include "support/run_program.h"
+#include "tests/tool/tool_run.h"
 #include "tests/writer/writer_support.h"
 
 namespace {
 
 using namespace writer_test;
+using tool_test::gerbertool;
+using tool_test::ToolRun;
 
 const std::string pen = R"("pen":{"style":0,"width":[1,1],"colour":200})";
 
@@ -126,15 +128,8 @@ TEST(DrawingJson, WhatDumpPrintsReadsBackAsTheSameDrawing) {
     EXPECT_EQ(printed, expected) << printed.dump(1);
 }
 
-struct ToolRun {
-    int status;
-    std::string err;  // the first line on stderr
-};
-
-ToolRun gerbertool(const std::string& arguments) {
-    const test_support::ProgramRun run = test_support::runGerbertool(arguments);
-    return {run.status, run.errors.substr(0, run.errors.find('\n') + 1)};
-}
+// The first line of a program's messages.
+std::string firstLine(const std::string& text) { return text.substr(0, text.find('\n') + 1); }
 
 TEST(DrawCommand, SavesTheDrawingAsSaveGerberDoes) {
     const std::string json = layer(R"({"type":"line","from":[1,2],"to":[3,2],)" + pen + "}");
@@ -152,7 +147,7 @@ TEST(DrawCommand, ARefusedDrawingIsReportedAndNothingIsWritten) {
     const std::string output = unusedPath();
     const ToolRun run = gerbertool("draw " + input.path() + " -o " + output);
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "gerbertool: " + input.path() + ": layers[0].objects[0].width: unknown element\n");
+    EXPECT_EQ(firstLine(run.err), "gerbertool: " + input.path() + ": layers[0].objects[0].width: unknown element\n");
     struct stat info;
     EXPECT_NE(::stat(output.c_str(), &info), 0);
 }
@@ -167,10 +162,10 @@ TEST(DrawCommand, EveryMalformedDrawingGivesStatusOneAndOneLine) {
         SCOPED_TRACE(json);
         TempFile input(json, ".json");
         const std::string output = unusedPath();
-        const test_support::ProgramRun run = test_support::runGerbertool("draw " + input.path() + " -o " + output);
+        const ToolRun run = gerbertool("draw " + input.path() + " -o " + output);
         ASSERT_NE(run.status, -1) << "the program did not end normally";
         EXPECT_EQ(run.status, 1);
-        const std::string& err = run.errors;
+        const std::string& err = run.err;
         const std::string start = "gerbertool: " + input.path() + ": ";
         EXPECT_EQ(err.substr(0, start.size()), start);
         EXPECT_EQ(err.find('\n'), err.size() - 1) << err;
@@ -183,7 +178,7 @@ TEST(DrawCommand, AFileThatCannotBeCreatedIsReported) {
     TempFile input(layer(""), ".json");
     const ToolRun run = gerbertool("draw " + input.path() + " -o /nonexistent-folder/out.gbr");
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "gerbertool: /nonexistent-folder/out.gbr: the file cannot be opened (code -14)\n");
+    EXPECT_EQ(firstLine(run.err), "gerbertool: /nonexistent-folder/out.gbr: the file cannot be opened (code -14)\n");
 }
 
 TEST(ConvertCommand, AFileThatDoesNotLoadWritesNothing) {
