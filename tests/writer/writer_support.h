@@ -19,7 +19,7 @@
 #include "support/drawing.h"
 #include "support/packed.h"
 #include "support/temp_file.h"
-#include "writer/write_state.h"
+#include "writer/save_driver.h"
 
 namespace writer_test {
 
