@@ -33,7 +33,6 @@ set(pending_exceptions
     "builder/macro_primitives.cpp -> reader/macros.h"
     "builder/operations.cpp -> reader/apertures.h"
     "builder/standard_apertures.cpp -> reader/apertures.h"
-    "writer/save_driver.cpp -> filter/gerber_filter.h"
 )
 
 set(faults "")

@@ -18,7 +18,7 @@
 #include "host/gerbertool/drawing_json_read.h"
 #include "host/nvvector/nvvector_host.h"
 #include "kernels/nvvector.h"
-#include "writer/write_state.h"
+#include "writer/save_driver.h"
 
 namespace writer_test {
 
