@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "host/nvimage/nvimage_host.h"
+#include "kernels/result_codes.h"
 
 namespace {
 
@@ -282,6 +283,35 @@ TEST(KrnBitmapInit, RefusesOtherRecordSizesDepthsAndEmptySizes) {
     for (const Row& row : rows) {
         Bitmap bitmap;
         EXPECT_NE(krnBitmapInit(&bitmap.record, row.recordSize, row.width, row.height, row.bits), 1);
+    }
+}
+
+// The bitmap calls answer with the shared result codes: -9 for an argument
+// they cannot use, -1 for pixels too large to have, 0 for a row out of range.
+TEST(KrnBitmapResults, AreTheSharedCodes) {
+    Bitmap unset;
+    Bitmap huge;
+    ASSERT_EQ(krnBitmapInit(&huge.record, sizeof(BitmapRecord), 30000, 30000, 24), resultOk);
+    uint8_t row[4];
+    struct Row {
+        const char* call;
+        int32_t result;
+        int32_t expected;
+    };
+    const Row rows[] = {
+        {"init without a record", krnBitmapInit(nullptr, sizeof(BitmapRecord), 4, 4, 24), resultUnusable},
+        {"init of 32 bits", krnBitmapInit(&unset.record, sizeof(BitmapRecord), 4, 4, 32), resultUnusable},
+        {"allocate before init", krnBitmapAllocate(&unset.record, 1), resultUnusable},
+        {"allocate 2.7 GB", krnBitmapAllocate(&huge.record, 1), resultOutOfMemory},
+        {"prepare without a bitmap", krnBitmapPrepareSurface(nullptr, 0), resultUnusable},
+        {"access without a bitmap", krnBitmapAccess(nullptr), resultUnusable},
+        {"release without a bitmap", krnBitmapRelease(nullptr), resultUnusable},
+        {"pixels without a surface", krnSurfaceGetPixels(nullptr, nullptr), resultUnusable},
+        {"a row without pixels", krnBitmapGetRow(&huge.record, row, 0, 4), resultNone},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.call);
+        EXPECT_EQ(r.result, r.expected);
     }
 }
 
