@@ -43,8 +43,7 @@ TEST_F(ReadStateTest, GraphicsStateStartsAsAParseExpects) {
     EXPECT_EQ(g.strokeHeight, 1);
     EXPECT_EQ(g.emitObjects, 0);
     EXPECT_EQ(parse.state.ownsDrawing, 1);
-    const int32_t loadState = parse.state.drawing->loadState;  // packed, unaligned
-    EXPECT_EQ(loadState, 0x2002);
+    EXPECT_EQ(packed(parse.state.drawing->loadState), 0x2002);
 }
 
 // A drawing of the caller's is emptied by each read, and the release leaves
