@@ -13,14 +13,12 @@ protected:
         graphics.currentX = x;
         graphics.currentY = y;
     }
-    int32_t perform(int32_t operation, double x, double y, ApertureNode** aperture) {
+    int32_t perform(int32_t operation, double x, double y, const ApertureShape* aperture) {
         moveTo(x, y);
         graphics.operation = operation;
         return performOperation(&drawing, aperture, &graphics, &region);
     }
-    int32_t perform(int32_t operation, double x, double y) { return perform(operation, x, y, &noAperture); }
-
-    ApertureNode* noAperture = nullptr;
+    int32_t perform(int32_t operation, double x, double y) { return perform(operation, x, y, nullptr); }
 };
 
 TEST_F(OperationTest, DrawWithoutApertureIsALineOfPenWidthZero) {
@@ -31,12 +29,12 @@ TEST_F(OperationTest, DrawWithoutApertureIsALineOfPenWidthZero) {
     ASSERT_EQ(read.size(), 1u);
     ASSERT_EQ(read[0].type, OBJECT_LINE);
     const auto line = read[0].as<LineRecord>();
-    EXPECT_EQ(+line.start.x, 1);
-    EXPECT_EQ(+line.start.y, 2);
-    EXPECT_EQ(+line.end.x, 3);
-    EXPECT_EQ(+line.end.y, 4);
-    EXPECT_EQ(+line.pen.widthA, 0);
-    EXPECT_EQ(+line.pen.colour, darkOnWhite);
+    EXPECT_EQ(packed(line.start.x), 1);
+    EXPECT_EQ(packed(line.start.y), 2);
+    EXPECT_EQ(packed(line.end.x), 3);
+    EXPECT_EQ(packed(line.end.y), 4);
+    EXPECT_EQ(packed(line.pen.widthA), 0);
+    EXPECT_EQ(packed(line.pen.colour), darkOnWhite);
     EXPECT_EQ(graphics.drawnSomething, 1);
     // A draw without aperture neither strokes nor changes the remembered widths.
     EXPECT_EQ(graphics.strokeWidth, 1);
@@ -55,19 +53,19 @@ TEST_F(OperationTest, FlashWithoutApertureIsACircleOfDiameterOneHundredth) {
     ASSERT_EQ(read.size(), 1u);
     ASSERT_EQ(read[0].type, OBJECT_CIRCLE);
     const auto circle = read[0].as<CircleRecord>();
-    EXPECT_EQ(+circle.centre.x, 2);
-    EXPECT_EQ(+circle.centre.y, 5);
-    EXPECT_EQ(+circle.radius, 0.005);
-    EXPECT_EQ(+circle.brush.colour, darkOnBlack);
+    EXPECT_EQ(packed(circle.centre.x), 2);
+    EXPECT_EQ(packed(circle.centre.y), 5);
+    EXPECT_EQ(packed(circle.radius), 0.005);
+    EXPECT_EQ(packed(circle.brush.colour), darkOnBlack);
 }
 
 TEST_F(OperationTest, MovesAndUnknownOperationsPerformNothing) {
     TestAperture aperture('C', {0.5});
     for (int32_t operation : {2, 0, 4, -1}) {
         SCOPED_TRACE(operation);
-        EXPECT_EQ(perform(operation, 1, 1, &aperture.current), 1);
+        EXPECT_EQ(perform(operation, 1, 1, aperture.current), 1);
         graphics.regionMode = 1;
-        EXPECT_EQ(perform(operation, 2, 2, &aperture.current), 1);
+        EXPECT_EQ(perform(operation, 2, 2, aperture.current), 1);
         graphics.regionMode = 0;
     }
     EXPECT_TRUE(objects().empty());
@@ -80,15 +78,15 @@ TEST_F(OperationTest, ApertureLetterWinsOverAnInstanceList) {
     double instance[] = {1, 1, 2.0, 0, 0, marker};
     aperture.node.instance = instance;
     aperture.node.valueCount = 6;
-    ASSERT_EQ(perform(3, 0, 0, &aperture.current), 1);
+    ASSERT_EQ(perform(3, 0, 0, aperture.current), 1);
     const auto circle = objects().at(0).as<CircleRecord>();
-    EXPECT_EQ(+circle.radius, 0.25);
+    EXPECT_EQ(packed(circle.radius), 0.25);
 }
 
 TEST_F(OperationTest, MacroApertureIsDrawnFromItsInstanceList) {
     TestAperture aperture({1, 1, 2.0, 0, 0, marker});
-    ASSERT_EQ(perform(3, 0, 0, &aperture.current), 1);
-    ASSERT_EQ(perform(1, 1, 0, &aperture.current), 1);
+    ASSERT_EQ(perform(3, 0, 0, aperture.current), 1);
+    ASSERT_EQ(perform(1, 1, 0, aperture.current), 1);
     const auto read = objects();
     ASSERT_EQ(read.size(), 2u);
     EXPECT_EQ(read[0].as<CircleRecord>().radius, 1.0);
@@ -96,12 +94,11 @@ TEST_F(OperationTest, MacroApertureIsDrawnFromItsInstanceList) {
     EXPECT_EQ(read[1].as<LineRecord>().pen.widthA, 2);  // trunc(72 x 2) = 144 points
 }
 
+// A macro aperture whose macro was never defined: no letter, no primitives.
 TEST_F(OperationTest, ApertureWithoutShapeOrInstanceDrawsNothing) {
     TestAperture aperture('\0', {});
-    char name[] = "DONUT";
-    aperture.node.name = name;
-    EXPECT_EQ(perform(3, 0, 0, &aperture.current), 1);
-    EXPECT_EQ(perform(1, 1, 0, &aperture.current), 1);
+    EXPECT_EQ(perform(3, 0, 0, aperture.current), 1);
+    EXPECT_EQ(perform(1, 1, 0, aperture.current), 1);
     EXPECT_TRUE(objects().empty());
     EXPECT_EQ(graphics.drawnSomething, 0);
 }
@@ -111,16 +108,17 @@ TEST_F(OperationTest, RegionOfFiveDrawsIsOnePolygonOfSixPoints) {
     graphics.regionMode = 1;
     moveTo(0, 0);
     const double path[5][2] = {{1, 0}, {1, 1}, {0.5, 2}, {0, 1}, {0, 0}};
-    for (const auto& point : path) ASSERT_EQ(perform(1, point[0], point[1], &aperture.current), 1);
+    for (const auto& point : path) ASSERT_EQ(perform(1, point[0], point[1], aperture.current), 1);
     EXPECT_TRUE(objects().empty());  // the aperture is not looked at in a region
     EXPECT_EQ(graphics.drawnSomething, 0);
     EXPECT_EQ(region.contourOpen, 1);
     EXPECT_EQ(region.count, 6);
     EXPECT_EQ(region.capacityBytes, 560);
-    // A G37 closes the contour with the draw's own flag.
-    region.contourOpen = 0;
-    ASSERT_EQ(updateContour(&drawing, &region, &graphics), 1);
+    // A G37 closes the contour with the draw's own flag and ends the region.
+    ASSERT_EQ(closeContour(&drawing, &region, &graphics, closedByRegionEnd), 1);
     EXPECT_EQ(region.points, nullptr);
+    EXPECT_EQ(region.contourOpen, 0);
+    EXPECT_EQ(graphics.regionMode, 0);
     EXPECT_EQ(graphics.drawnSomething, 1);
     const auto read = objects();
     ASSERT_EQ(read.size(), 1u);
@@ -130,9 +128,9 @@ TEST_F(OperationTest, RegionOfFiveDrawsIsOnePolygonOfSixPoints) {
     ASSERT_EQ(read[0].points.size(), 6u);
     for (int i = 0; i < 6; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(+read[0].points[i].x, expected[i][0]);
-        EXPECT_EQ(+read[0].points[i].y, expected[i][1]);
-        EXPECT_EQ(+read[0].points[i].z, 0.0);
+        EXPECT_EQ(packed(read[0].points[i].x), expected[i][0]);
+        EXPECT_EQ(packed(read[0].points[i].y), expected[i][1]);
+        EXPECT_EQ(packed(read[0].points[i].z), 0.0);
     }
 }
 
@@ -149,12 +147,12 @@ TEST_F(OperationTest, MoveInARegionClosesTheContourAndTheNextDrawOpensAnother) {
     ASSERT_EQ(perform(1, 7, 6), 1);
     EXPECT_EQ(region.contourOpen, 1);
     EXPECT_EQ(region.count, 2);
-    EXPECT_EQ(+region.points[0].x, 6);
-    EXPECT_EQ(+region.points[1].x, 7);
+    EXPECT_EQ(packed(region.points[0].x), 6);
+    EXPECT_EQ(packed(region.points[1].x), 7);
     const auto read = objects();
     ASSERT_EQ(read.size(), 1u);
     ASSERT_EQ(read[0].points.size(), 3u);
-    EXPECT_EQ(+read[0].points[2].y, 1);
+    EXPECT_EQ(packed(read[0].points[2].y), 1);
     // The move's own flag is inverted, so the contour is dark like one closed by G37.
     EXPECT_EQ(read[0].as<PolygonRecord>().brush.colour, darkOnWhite);
 }
@@ -177,26 +175,26 @@ TEST_F(OperationTest, ContourDoublesItsRoomWhenTheTwentiethPointIsStoredAndWhenI
     EXPECT_EQ(region.count, 20);
     EXPECT_EQ(region.capacityBytes, 1120);
     // The grown part is cleared.
-    EXPECT_EQ(+region.points[20].x, 0.0);
-    EXPECT_EQ(+region.points[39].reserved, 0);
+    EXPECT_EQ(packed(region.points[20].x), 0.0);
+    EXPECT_EQ(packed(region.points[39].reserved), 0);
     ASSERT_EQ(perform(1, 20, 0), 1);
-    EXPECT_EQ(+region.points[20].x, 20);
+    EXPECT_EQ(packed(region.points[20].x), 20);
     for (int i = 21; i <= 39; ++i) ASSERT_EQ(perform(1, i, i % 2), 1);
     EXPECT_EQ(region.count, 40);
     EXPECT_EQ(region.capacityBytes, 2240);
-    EXPECT_EQ(+region.points[79].reserved, 0);
+    EXPECT_EQ(packed(region.points[79].reserved), 0);
     ASSERT_EQ(perform(2, 0, 0), 1);
     const auto read = objects();
     ASSERT_EQ(read.size(), 1u);
     ASSERT_EQ(read[0].points.size(), 40u);
-    for (int i = 0; i < 40; ++i) EXPECT_EQ(+read[0].points[i].x, i) << i;
+    for (int i = 0; i < 40; ++i) EXPECT_EQ(packed(read[0].points[i].x), i) << i;
 }
 
 TEST_F(OperationTest, FlashInARegionIsAFlash) {
     TestAperture aperture('C', {0.5});
     graphics.regionMode = 1;
-    ASSERT_EQ(perform(1, 1, 0, &aperture.current), 1);
-    ASSERT_EQ(perform(3, 1, 1, &aperture.current), 1);
+    ASSERT_EQ(perform(1, 1, 0, aperture.current), 1);
+    ASSERT_EQ(perform(3, 1, 1, aperture.current), 1);
     const auto read = objects();
     ASSERT_EQ(read.size(), 1u);
     EXPECT_EQ(read[0].type, OBJECT_CIRCLE);
@@ -227,15 +225,14 @@ TEST_F(OperationTest, StrokeSegmentRemembersWidthsAndDefersToAPendingArc) {
     graphics.currentX = 1;
     ASSERT_EQ(strokeSegment(&drawing, &graphics, 216, 288), 1);
     const auto line = objects().at(0).as<LineRecord>();
-    EXPECT_EQ(+line.pen.widthA, 3);
-    EXPECT_EQ(+line.pen.widthB, 4);
+    EXPECT_EQ(packed(line.pen.widthA), 3);
+    EXPECT_EQ(packed(line.pen.widthB), 4);
     EXPECT_EQ(graphics.drawnSomething, 1);
 }
 
 TEST_F(OperationTest, SegmentWithoutEmittingIsOnlyNoted) {
     graphics.emitObjects = 0;
-    graphics.operation = 1;
-    ASSERT_EQ(drawSegment(&drawing, &graphics, 1, 1), 1);
+    ASSERT_EQ(perform(1, 1, 0), 1);
     EXPECT_EQ(graphics.drawnSomething, 1);
     EXPECT_TRUE(objects().empty());
     EXPECT_EQ(layerCount(), 0);
