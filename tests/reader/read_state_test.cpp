@@ -55,7 +55,8 @@ TEST_F(ReadStateTest, CallersDrawingIsEmptiedAndSurvivesTheRelease) {
         state.emitObjects = 1;
         state.drawing = &drawing;
         EXPECT_EQ(parseGerber(&state, handle), 1);
-        EXPECT_EQ(describeDrawing(&drawing), "layer0 circle (0,0) r 0.5 fill c200\n") << "pass " << pass;
+        EXPECT_EQ(describeDrawing(&drawing), "layer0 circle centre (0,0) radius 0.5 pen 0/0 200 brush 200\n")
+            << "pass " << pass;
         state.drawing = nullptr;
         releaseReadState(&state);
         releaseReadState(&state);
