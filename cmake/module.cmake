@@ -1,8 +1,15 @@
+# Warnings the filter module's code is kept clean of, beyond -Wall -Wextra:
+# shadowed names, narrowing and sign-changing conversions, and extensions to
+# standard C++. The presets CI builds turn every warning into an error
+# (CMAKE_COMPILE_WARNING_AS_ERROR).
+set(GF_MODULE_WARNINGS -Wshadow -Wconversion -Wsign-conversion -Wpedantic)
+
 # Compile settings of the filter module: no exceptions, no run-time type
-# information, hidden symbols, and links to the two kernels only.
+# information, hidden symbols, its stricter warnings, and links to the two
+# kernels only.
 function(gf_module_target target)
     target_compile_options(${target} PRIVATE -fno-exceptions -fno-rtti -fvisibility=hidden
-                           -fvisibility-inlines-hidden)
+                           -fvisibility-inlines-hidden ${GF_MODULE_WARNINGS})
     target_compile_definitions(${target} PRIVATE GERBER_FILTER_BUILD)
     target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
     target_link_libraries(${target} PUBLIC nvimage nvvector)

@@ -1,5 +1,5 @@
 // The exported entry points: describe a Gerber file, load it as a vector
-// drawing or a raster image, and the library entry.
+// drawing or a raster image, save a vector drawing, and the library entry.
 #include <cstring>
 
 #if defined(_WIN32)
@@ -12,6 +12,7 @@
 #include "kernels/nvimage.h"
 #include "kernels/nvvector.h"
 #include "reader/read_state.h"
+#include "writer/save_driver.h"
 
 namespace {
 
@@ -159,6 +160,12 @@ GERBER_FILTER_API int32_t NV_CALL fltLoad(LoadRequest* request) {
         return result;
     }
     return loadRaster(request, &state);
+}
+
+GERBER_FILTER_API int32_t NV_CALL fltSave(SaveRequest* request) {
+    if (request->mode != saveModeVector) return resultNotGerber;
+    if (!request->drawing) return resultNoDrawing;
+    return saveGerber(request->drawing, request->fileName);
 }
 
 GERBER_FILTER_API int32_t NV_CALL DllMain(void* /*module*/, uint32_t /*reason*/, void* /*reserved*/) { return 1; }

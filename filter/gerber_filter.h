@@ -108,33 +108,50 @@ NV_CHECK_OFFSET(FileDescription, hostValue44, 0x44);
 NV_CHECK_OFFSET(FileDescription, hostValue50, 0x50);
 NV_CHECK_OFFSET(FileDescription, hostValue54, 0x54);
 NV_CHECK_SIZE(FileDescription, 0x58);
-NV_CHECK_OFFSET(InfoRequest, file, 0x04);
-NV_CHECK_OFFSET(InfoRequest, description, 0x08);
-NV_CHECK_OFFSET(InfoRequest, width, 0x20);
-NV_CHECK_OFFSET(InfoRequest, height, 0x24);
-NV_CHECK_OFFSET(InfoRequest, fitMode, 0x28);
-NV_CHECK_OFFSET(InfoRequest, hostValue200, 0x200);
-NV_CHECK_OFFSET(InfoRequest, hostValue204, 0x204);
-NV_CHECK_SIZE(InfoRequest, 0x208);
-NV_CHECK_OFFSET(LoadRequest, hostBitmap, 0x04);
-NV_CHECK_OFFSET(LoadRequest, callback, 0x0C);
-NV_CHECK_OFFSET(LoadRequest, callbackUser, 0x10);
-NV_CHECK_OFFSET(LoadRequest, width, 0x50);
-NV_CHECK_OFFSET(LoadRequest, height, 0x54);
-NV_CHECK_OFFSET(LoadRequest, callbackContext, 0x58);
-NV_CHECK_OFFSET(LoadRequest, crispPaint, 0x78);
-NV_CHECK_OFFSET(LoadRequest, drawing, 0x7C);
-NV_CHECK_OFFSET(LoadRequest, mode, 0x6D0);
-NV_CHECK_OFFSET(LoadRequest, hostValue6E8, 0x6E8);
-NV_CHECK_OFFSET(LoadRequest, hostValue6EC, 0x6EC);
-NV_CHECK_SIZE(LoadRequest, 0x6F0);
-NV_CHECK_OFFSET(SaveRequest, mode, 0x6C6);
-NV_CHECK_OFFSET(SaveRequest, drawing, 0x75E);
-NV_CHECK_SIZE(SaveRequest, 0x762);
+NV_CHECK_OFFSET_32(InfoRequest, file, 0x04);
+NV_CHECK_OFFSET_32(InfoRequest, description, 0x08);
+NV_CHECK_OFFSET_32(InfoRequest, width, 0x20);
+NV_CHECK_OFFSET_32(InfoRequest, height, 0x24);
+NV_CHECK_OFFSET_32(InfoRequest, fitMode, 0x28);
+NV_CHECK_OFFSET_32(InfoRequest, hostValue200, 0x200);
+NV_CHECK_OFFSET_32(InfoRequest, hostValue204, 0x204);
+NV_CHECK_SIZE_32(InfoRequest, 0x208);
+NV_CHECK_OFFSET_32(LoadRequest, hostBitmap, 0x04);
+NV_CHECK_OFFSET_32(LoadRequest, callback, 0x0C);
+NV_CHECK_OFFSET_32(LoadRequest, callbackUser, 0x10);
+NV_CHECK_OFFSET_32(LoadRequest, width, 0x50);
+NV_CHECK_OFFSET_32(LoadRequest, height, 0x54);
+NV_CHECK_OFFSET_32(LoadRequest, callbackContext, 0x58);
+NV_CHECK_OFFSET_32(LoadRequest, crispPaint, 0x78);
+NV_CHECK_OFFSET_32(LoadRequest, drawing, 0x7C);
+NV_CHECK_OFFSET_32(LoadRequest, mode, 0x6D0);
+NV_CHECK_OFFSET_32(LoadRequest, hostValue6E8, 0x6E8);
+NV_CHECK_OFFSET_32(LoadRequest, hostValue6EC, 0x6EC);
+NV_CHECK_SIZE_32(LoadRequest, 0x6F0);
+NV_CHECK_OFFSET_32(SaveRequest, mode, 0x6C6);
+NV_CHECK_OFFSET_32(SaveRequest, drawing, 0x75E);
+NV_CHECK_SIZE_32(SaveRequest, 0x762);
 
+// Parses the open file from its start without adding objects and fills the
+// request's description (format 169, 24 bits, the requested size or 400 by
+// 400, fitted by vecFitSize unless fitMode is 1); the file stays open.
+// Returns 1, the parse's 0 (nothing drawn) or negative code, or vecFitSize's.
 GERBER_FILTER_API int32_t NV_CALL fltInfo(InfoRequest* request);
+// Loads the named file: in vector mode into the host's drawing, which keeps
+// what was read also after a failed parse; in raster mode painted into a new
+// bitmap whose rows go to the callback, top row first. Returns 1; 0 when
+// nothing was drawn; -9 for an unknown mode or a file that is not Gerber
+// text; -13 for vector mode without a drawing; -14 when the file cannot be
+// opened; -1 when memory runs out; or the result of a kernel or the callback.
 GERBER_FILTER_API int32_t NV_CALL fltLoad(LoadRequest* request);
+// Saves the host's vector drawing, left unchanged, as an RS-274X file of the
+// request's name. Returns 1; -9 for a mode other than 1 or a coordinate no
+// reader could take back; -13 without a drawing; -14 when the file cannot be
+// created; -5 when a write fails; -1 when memory runs out; or the vector
+// kernel's result.
 GERBER_FILTER_API int32_t NV_CALL fltSave(SaveRequest* request);
+// The library entry of the platform; the module keeps no state, so it only
+// returns 1.
 GERBER_FILTER_API int32_t NV_CALL DllMain(void* module, uint32_t reason, void* reserved);
 
 // The exports' types, for hosts that look them up at run time.

@@ -231,10 +231,12 @@ struct PathDescription {
 
 #pragma pack(pop)
 
-NV_CHECK_SIZE(DrawingRecord, 973);
-NV_CHECK_OFFSET(DrawingRecord, bounds, 0x10);
-NV_CHECK_OFFSET(DrawingRecord, paintOption, 0x205);
-NV_CHECK_OFFSET(DrawingRecord, loadState, 0x3B5);
+NV_CHECK_SIZE(RectRecord, 16);
+NV_CHECK_OFFSET(RectRecord, bottom, 12);
+NV_CHECK_SIZE_32(DrawingRecord, 973);
+NV_CHECK_OFFSET_32(DrawingRecord, bounds, 0x10);
+NV_CHECK_OFFSET_32(DrawingRecord, paintOption, 0x205);
+NV_CHECK_OFFSET_32(DrawingRecord, loadState, 0x3B5);
 NV_CHECK_SIZE(VectorPoint, 28);
 NV_CHECK_OFFSET(VectorPoint, z, 16);
 NV_CHECK_OFFSET(VectorPoint, reserved, 24);
@@ -258,15 +260,15 @@ NV_CHECK_SIZE(RectangleRecord, 324);
 NV_CHECK_OFFSET(RectangleRecord, corner2, 60);
 NV_CHECK_OFFSET(RectangleRecord, pen, 88);
 NV_CHECK_OFFSET(RectangleRecord, brush, 152);
-NV_CHECK_SIZE(PolylineRecord, 104);
-NV_CHECK_OFFSET(PolylineRecord, count, 36);
-NV_CHECK_OFFSET(PolylineRecord, pen, 40);
-NV_CHECK_SIZE(PolygonRecord, 280);
-NV_CHECK_OFFSET(PolygonRecord, points, 32);
-NV_CHECK_OFFSET(PolygonRecord, count, 36);
-NV_CHECK_OFFSET(PolygonRecord, pen, 40);
-NV_CHECK_OFFSET(PolygonRecord, brush, 104);
-NV_CHECK_OFFSET(PolygonRecord, closed, 276);
+NV_CHECK_SIZE_32(PolylineRecord, 104);
+NV_CHECK_OFFSET_32(PolylineRecord, count, 36);
+NV_CHECK_OFFSET_32(PolylineRecord, pen, 40);
+NV_CHECK_SIZE_32(PolygonRecord, 280);
+NV_CHECK_OFFSET_32(PolygonRecord, points, 32);
+NV_CHECK_OFFSET_32(PolygonRecord, count, 36);
+NV_CHECK_OFFSET_32(PolygonRecord, pen, 40);
+NV_CHECK_OFFSET_32(PolygonRecord, brush, 104);
+NV_CHECK_OFFSET_32(PolygonRecord, closed, 276);
 NV_CHECK_SIZE(EllipseRecord, 312);
 NV_CHECK_OFFSET(EllipseRecord, pen, 60);
 NV_CHECK_OFFSET(EllipseRecord, brush, 124);
@@ -287,15 +289,17 @@ NV_CHECK_OFFSET(ChordRecord, brush, 124);
 NV_CHECK_OFFSET(ChordRecord, radius, 296);
 NV_CHECK_OFFSET(ChordRecord, start, 304);
 NV_CHECK_OFFSET(ChordRecord, sweep, 312);
-NV_CHECK_SIZE(PathRecord, 108);
-NV_CHECK_OFFSET(PathRecord, count, 36);
-NV_CHECK_OFFSET(PathRecord, types, 40);
-NV_CHECK_OFFSET(PathRecord, pen, 44);
+NV_CHECK_SIZE_32(PathRecord, 108);
+NV_CHECK_OFFSET_32(PathRecord, count, 36);
+NV_CHECK_OFFSET_32(PathRecord, types, 40);
+NV_CHECK_OFFSET_32(PathRecord, pen, 44);
+NV_CHECK_SIZE(RoundedRectangleRecord, 148);
 NV_CHECK_OFFSET(RoundedRectangleRecord, pen, 60);
+NV_CHECK_SIZE(StarRecord, 148);
 NV_CHECK_OFFSET(StarRecord, flags, 64);
 NV_CHECK_OFFSET(StarRecord, outerRadius, 68);
 NV_CHECK_OFFSET(StarRecord, pen, 84);
-NV_CHECK_OFFSET(PointListRecord, pen, 40);
+NV_CHECK_OFFSET_32(PointListRecord, pen, 40);
 NV_CHECK_SIZE(LayerRecord, 57);
 NV_CHECK_OFFSET(LayerRecord, name, 4);
 NV_CHECK_OFFSET(LayerRecord, flag, 45);
@@ -309,56 +313,99 @@ NV_CHECK_OFFSET(PenDescription, width, 4);
 NV_CHECK_OFFSET(PenDescription, colour, 12);
 NV_CHECK_SIZE(BrushDescription, 12);
 NV_CHECK_OFFSET(BrushDescription, colour, 4);
-NV_CHECK_SIZE(PathDescription, 12);
+NV_CHECK_SIZE_32(PathDescription, 12);
 
 // Called once per object by vecEnumObjects; a result other than 1 stops the walk.
 typedef int32_t(NV_CALL* VecEnumCallback)(void* unused, ObjectHandle* object, void* user);
 
+// Results are 1, -9 for a null or unknown drawing, handle, record or type, -1
+// when memory runs out, unless said otherwise. The module passes 0 for every
+// mode argument but vecPaintToSurface's, which is 1.
+
 // Drawings.
+// Gives a zeroed or fresh record an empty drawing of its own.
 NVVECTOR_API int32_t NV_CALL vecInit(DrawingRecord* drawing);
+// Frees what the drawing holds; the record stays its owner's.
 NVVECTOR_API void NV_CALL vecFree(DrawingRecord* drawing);
+// Removes every layer and object; the background colour stays.
 NVVECTOR_API int32_t NV_CALL vecEmpty(DrawingRecord* drawing);
+// Makes `destination` a full, independent copy of `source`; on failure it
+// keeps what it held.
 NVVECTOR_API int32_t NV_CALL vecCopy(DrawingRecord* destination, const DrawingRecord* source, int32_t mode);
+// Readies the host's drawing for a loader to fill.
 NVVECTOR_API int32_t NV_CALL vecPrepareLoad(DrawingRecord* drawing, int32_t mode);
+// The drawing's background colour (0x00BBGGRR); 0 for no drawing.
 NVVECTOR_API uint32_t NV_CALL vecGetBackgroundColor(const DrawingRecord* drawing);
 
 // View and painting.
+// Fits the size in `width` and `height` to the drawing's aspect ratio within
+// that box unless `mode` is 1; an empty drawing keeps the size.
 NVVECTOR_API int32_t NV_CALL vecFitSize(DrawingRecord* drawing, int32_t mode, int32_t* width, int32_t* height);
+// Resets the view's camera.
 NVVECTOR_API int32_t NV_CALL vecSetCamera(DrawingRecord* drawing, int32_t camera, int32_t mode);
+// Resets the view's viewport.
 NVVECTOR_API int32_t NV_CALL vecSetViewport(DrawingRecord* drawing, int32_t viewport);
+// Applies the view set up by the two calls above; a vector load's result.
 NVVECTOR_API int32_t NV_CALL vecApplyView(DrawingRecord* drawing, int32_t mode);
+// Readies the drawing for vecPaintToSurface once `bounds` is set; `options`
+// points at 8 zero bytes.
 NVVECTOR_API int32_t NV_CALL vecPreparePaint(DrawingRecord* drawing, const void* options);
+// Paints the whole drawing, fitted into `bounds`, onto the surface;
+// antialiased unless `paintOption` is 1.
 NVVECTOR_API int32_t NV_CALL vecPaintToSurface(KrnSurface* surface, DrawingRecord* drawing, int32_t mode);
 
 // Layers.
+// Adds a layer described by `layer` (its size field 57) after the others and
+// identifies it in `handle` (may be null); it is not made active.
 NVVECTOR_API int32_t NV_CALL vecAddLayer(DrawingRecord* drawing, const LayerRecord* layer, LayerHandle* handle,
                                          int32_t mode);
+// Makes the layer of `handle` the one objects are added to.
 NVVECTOR_API int32_t NV_CALL vecSetActiveLayer(DrawingRecord* drawing, const LayerHandle* handle);
+// Identifies the active layer in `handle` (layer 0 for none); 1, or 0 when
+// the drawing has no active layer.
 NVVECTOR_API int32_t NV_CALL vecGetActiveLayer(DrawingRecord* drawing, LayerHandle* handle);
 
 // Objects. Records are copied in by vecAddObject (point arrays included) and
 // out by vecGetObject, whose copies vecFreeObject releases.
+// Clears the kernel part of a record's header (from offset 8).
 NVVECTOR_API int32_t NV_CALL vecInitObject(void* record);
+// Adds a copy of the record of `type` to the active layer and identifies it in
+// `handle` (may be null); -13 when no layer is active.
 NVVECTOR_API int32_t NV_CALL vecAddObject(DrawingRecord* drawing, int32_t mode, int32_t type, const void* record,
                                           ObjectHandle* handle);
+// Turns the object by `rotation->z` degrees counter-clockwise about `centre`
+// (null: the object's own centre).
 NVVECTOR_API int32_t NV_CALL vecRotateObject(DrawingRecord* drawing, const VectorPoint* rotation,
                                              const ObjectHandle* handle, const VectorPoint* centre, int32_t mode);
+// Calls `callback` for every object, layers in creation order and objects in
+// insertion order; the first callback result other than 1 ends the walk and
+// is returned.
 NVVECTOR_API int32_t NV_CALL vecEnumObjects(DrawingRecord* drawing, VecEnumCallback callback, void* user,
                                             int32_t mode);
+// Copies the object's record into `record`, which must hold a record of its
+// type (pies and chords read as one another), with point arrays of its own.
 NVVECTOR_API int32_t NV_CALL vecGetObject(DrawingRecord* drawing, const ObjectHandle* handle, int32_t type,
                                           void* record);
+// Replaces the object's record with a copy of `record`, of the object's type.
 NVVECTOR_API int32_t NV_CALL vecSetObject(DrawingRecord* drawing, const ObjectHandle* handle, int32_t type,
                                           const void* record);
+// Frees the point arrays of a record that vecGetObject filled.
 NVVECTOR_API void NV_CALL vecFreeObject(int32_t type, void* record);
+// Describes a pen record: style, widths and colour.
 NVVECTOR_API int32_t NV_CALL vecGetObjectPen(const PenRecord* pen, PenDescription* description);
+// Describes a brush record: fill style and colour.
 NVVECTOR_API int32_t NV_CALL vecGetObjectBrush(const BrushRecord* brush, BrushDescription* description);
 
-// Paths. vecGetObjectPath gives a path the kernel keeps until the object
-// changes or the drawing is freed; vecObjectToPath gives one the caller frees
-// with vecFreePath.
+// Paths.
+// The outline of a rounded rectangle or star as a path the kernel keeps until
+// the object changes or the drawing is freed; null for other objects.
 NVVECTOR_API PathDescription* NV_CALL vecGetObjectPath(DrawingRecord* drawing, const ObjectHandle* handle);
+// The path of a polybezier or closed polyline record, the caller's to free
+// with vecFreePath.
 NVVECTOR_API int32_t NV_CALL vecObjectToPath(const void* record, PathDescription* path);
+// Frees the arrays of a path of vecObjectToPath and clears it.
 NVVECTOR_API void NV_CALL vecFreePath(PathDescription* path);
+// Copies one point.
 NVVECTOR_API void NV_CALL vecCopyPoint(VectorPoint* destination, const VectorPoint* source);
 
 }  // extern "C"

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cmath>
 #include <cstdint>
 
@@ -23,11 +24,13 @@ struct Pair {
     double lo;
 };
 
+// a + b exactly as a pair, for |a| at least |b|.
 constexpr Pair quickTwoSum(double a, double b) {
     const double s = a + b;
     return {s, b - (s - a)};
 }
 
+// a + b exactly as a pair, for any a and b.
 constexpr Pair twoSum(double a, double b) {
     const double s = a + b;
     const double bb = s - a;
@@ -41,6 +44,7 @@ constexpr Pair split(double a) {
     return {hi, a - hi};
 }
 
+// a * b exactly as a pair.
 constexpr Pair twoProduct(double a, double b) {
     const double p = a * b;
     const Pair x = split(a);
@@ -48,26 +52,31 @@ constexpr Pair twoProduct(double a, double b) {
     return {p, ((x.hi * y.hi - p) + x.hi * y.lo + x.lo * y.hi) + x.lo * y.lo};
 }
 
+// The sum of two pairs.
 constexpr Pair add(Pair a, Pair b) {
     Pair s = twoSum(a.hi, b.hi);
     s.lo += a.lo + b.lo;
     return quickTwoSum(s.hi, s.lo);
 }
 
+// The pair with both parts negated.
 constexpr Pair negate(Pair a) { return {-a.hi, -a.lo}; }
 
+// The product of two pairs.
 constexpr Pair multiply(Pair a, Pair b) {
     Pair p = twoProduct(a.hi, b.hi);
     p.lo += a.hi * b.lo + a.lo * b.hi;
     return quickTwoSum(p.hi, p.lo);
 }
 
+// The product of a pair and a double.
 constexpr Pair multiply(Pair a, double b) {
     Pair p = twoProduct(a.hi, b);
     p.lo += a.lo * b;
     return quickTwoSum(p.hi, p.lo);
 }
 
+// The quotient of a pair by a double.
 constexpr Pair divide(Pair a, double b) {
     const double q = a.hi / b;
     const Pair p = twoProduct(q, b);
@@ -80,7 +89,7 @@ constexpr int32_t taylorTerms = 28;
 constexpr std::array<Pair, taylorTerms> inverseFactorials = [] {
     std::array<Pair, taylorTerms> out{};
     out[0] = {1.0, 0.0};
-    for (int32_t n = 1; n < taylorTerms; ++n) out[n] = divide(out[n - 1], static_cast<double>(n));
+    for (size_t n = 1; n < out.size(); ++n) out[n] = divide(out[n - 1], static_cast<double>(n));
     return out;
 }();
 
@@ -98,7 +107,8 @@ inline Pair series(Pair r2, int32_t first) {
     int32_t last = taylorTerms - 1;
     if ((last - first) % 2 != 0) --last;
     auto term = [first](int32_t n) {
-        return ((n - first) / 2) % 2 == 0 ? inverseFactorials[n] : negate(inverseFactorials[n]);
+        const Pair coefficient = inverseFactorials[static_cast<size_t>(n)];
+        return ((n - first) / 2) % 2 == 0 ? coefficient : negate(coefficient);
     };
     Pair sum = term(last);
     for (int32_t n = last - 2; n >= first; n -= 2) sum = add(term(n), multiply(sum, r2));
@@ -132,12 +142,13 @@ inline PairSinCos pairSinCos(double x) {
 
 }  // namespace detail
 
-// The sine and cosine of x (radians).
+// The sine and cosine of an angle x (radians).
 struct SinCos {
     double sin;
     double cos;
 };
 
+// sin x and cos x (radians), the same bits on every platform up to 2^30.
 inline SinCos sinCos(double x) {
     if (!std::isfinite(x) || std::fabs(x) > detail::largestReduced) return {std::sin(x), std::cos(x)};
     if (std::fabs(x) < 1e-9) return {x, 1.0};
@@ -145,7 +156,9 @@ inline SinCos sinCos(double x) {
     return {t.sin.hi + t.sin.lo, t.cos.hi + t.cos.lo};
 }
 
+// sin x, as sinCos gives it.
 inline double sin(double x) { return sinCos(x).sin; }
+// cos x, as sinCos gives it.
 inline double cos(double x) { return sinCos(x).cos; }
 
 // The arc tangent of x in [-pi/2, pi/2]: the C runtime's value corrected by

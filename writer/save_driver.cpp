@@ -1,9 +1,10 @@
-// The save entry point and driver: copy the host's drawing, write the header,
-// the aperture definitions (first walk), the drawing statements (second walk)
-// and the trailer.
+// The save driver: copy the host's drawing, write the header, the aperture
+// definitions (first walk), the drawing statements (second walk) and the
+// trailer.
+#include "writer/save_driver.h"
+
 #include <cstring>
 
-#include "filter/gerber_filter.h"
 #include "kernels/result_codes.h"
 #include "kernels/nvimage.h"
 #include "kernels/nvvector.h"
@@ -17,15 +18,30 @@ int32_t NV_CALL writeObjectCallback(void* /*unused*/, ObjectHandle* object, void
     return writeObject(static_cast<GerberWriteState*>(user), object);
 }
 
-// Header, both walks and trailer into the open file. A kernel result other
-// than 1 in the second walk leaves the trailer to decide, but a failed write
-// there fails the save: the file lacks statements, and a host told 1 would
-// take it for the whole drawing.
+// The fixed header: a comment, coordinates in inches with four integer and
+// three decimal digits, axes A=X and B=Y, scale 1 and a positive image.
+int32_t writeHeader(GerberWriteState* state) {
+    return writeStatement(state,
+                          "G04 Norvane Products RS-274X Output*\r\n\r\n%%FSLAX43Y43*%%\r\n%%MOIN*%%\r\n"
+                          "%%ASAXBY*%%\r\n%%SFA%fB%f*%%\r\n%%IPPOS*%%\r\n",
+                          1.0, 1.0);
+}
+
+// One walk over the writer's copy in the pass set in the state; the first
+// result other than 1 stops it.
+int32_t walkObjects(GerberWriteState* state) {
+    return vecEnumObjects(&state->drawing, writeObjectCallback, state, 0);
+}
+
 // The code of a failed save once a statement could not be written.
 int32_t failedSave(const GerberWriteState* state) {
     return state->unwritableNumber ? resultNotGerber : resultWriteFailed;
 }
 
+// Header, both walks and trailer into the open file. A kernel result other
+// than 1 in the second walk leaves the trailer to decide, but a failed write
+// there fails the save: the file lacks statements, and a host told 1 would
+// take it for the whole drawing.
 int32_t writeContents(GerberWriteState* state) {
     int32_t r = writeHeader(state);
     if (r != resultOk) return r;
@@ -41,17 +57,6 @@ int32_t writeContents(GerberWriteState* state) {
 }
 
 }  // namespace
-
-int32_t writeHeader(GerberWriteState* state) {
-    return writeStatement(state,
-                          "G04 Norvane Products RS-274X Output*\r\n\r\n%%FSLAX43Y43*%%\r\n%%MOIN*%%\r\n"
-                          "%%ASAXBY*%%\r\n%%SFA%fB%f*%%\r\n%%IPPOS*%%\r\n",
-                          1.0, 1.0);
-}
-
-int32_t walkObjects(GerberWriteState* state) {
-    return vecEnumObjects(&state->drawing, writeObjectCallback, state, 0);
-}
 
 int32_t saveGerber(DrawingRecord* drawing, const char* fileName) {
     // About 9 KB, on the caller's stack for the length of the call.
@@ -79,10 +84,4 @@ int32_t saveGerber(DrawingRecord* drawing, const char* fileName) {
     releaseApertureTable(&state);
     vecFree(&state.drawing);
     return r;
-}
-
-extern "C" GERBER_FILTER_API int32_t NV_CALL fltSave(SaveRequest* request) {
-    if (request->mode != saveModeVector) return resultNotGerber;
-    if (!request->drawing) return resultNoDrawing;
-    return saveGerber(request->drawing, request->fileName);
 }

@@ -21,6 +21,40 @@ struct OutputPoint {
 
 OutputPoint toOutput(const VectorPoint* point) { return {point->x * outputScale, point->y * outputScale}; }
 
+// A move (dCode 2) or draw (dCode 1) to (x, y) in output units, writing only
+// the coordinates that changed, and nothing at all for the current position.
+int32_t writeCoordinate(GerberWriteState* state, double x, double y, int32_t dCode) {
+    // The statement goes out in pieces: both numbers are checked first.
+    int32_t r = requireWritable(state, {x, y});
+    if (r != resultOk) return r;
+    // Unrounded comparison: a change below the printed precision is written again.
+    if (x == state->lastX && y == state->lastY) return resultOk;
+    // G02 and G03 are modal: the first straight draw after an arc says G01.
+    if (dCode == 1 && state->circularMode == 1) {
+        r = writeStatement(state, "\r\nG01*");
+        if (r != resultOk) return r;
+        state->circularMode = 0;
+    }
+    r = writeStatement(state, "\r\n");
+    if (r == resultOk && x != state->lastX) {
+        state->lastX = x;
+        r = writeStatement(state, "X%.0f", x);
+    }
+    if (r == resultOk && y != state->lastY) {
+        state->lastY = y;
+        r = writeStatement(state, "Y%.0f", y);
+    }
+    if (r == resultOk) r = writeStatement(state, "D0%d*", dCode);
+    return r;
+}
+
+// A flash at (x, y) in drawing units, both coordinates always written.
+int32_t writeFlash(GerberWriteState* state, double x, double y) {
+    state->lastX = x * outputScale;
+    state->lastY = y * outputScale;
+    return writeStatement(state, "\r\nX%.0fY%.0fD03*", state->lastX, state->lastY);
+}
+
 // How a filled or outlined shape is written: a region when it is filled, and
 // once more as a dark outline when it is filled with the background colour
 // (clear) and has a visible pen.
@@ -124,38 +158,30 @@ int32_t drawObround(GerberWriteState* state, const OutputPoint& p, const OutputP
 // rounded half away from zero, as the written numbers are (0 and -0 alike).
 bool sameWhenWritten(double a, double b) { return std::round(a) == std::round(b); }
 
-}  // namespace
-
-int32_t writeCoordinate(GerberWriteState* state, double x, double y, int32_t dCode) {
-    // The statement goes out in pieces: both numbers are checked first.
-    int32_t r = requireWritable(state, {x, y});
-    if (r != resultOk) return r;
-    // Unrounded comparison: a change below the printed precision is written again.
-    if (x == state->lastX && y == state->lastY) return resultOk;
-    // G02 and G03 are modal: the first straight draw after an arc says G01.
-    if (dCode == 1 && state->circularMode == 1) {
-        r = writeStatement(state, "\r\nG01*");
-        if (r != resultOk) return r;
-        state->circularMode = 0;
+// The outline of an obround from p to q (drawing units) whose half circles
+// turn about (u, v) and (w, v) when horizontal is 1, about (u, v) and (u, w)
+// when it is 0: a region when filled, then the outline again when the scheme
+// asks for it.
+int32_t writeObround(GerberWriteState* state, const VectorPoint* p, const VectorPoint* q, double u, double v,
+                     double w, int32_t horizontal) {
+    const OutputPoint P = toOutput(p);
+    const OutputPoint Q = toOutput(q);
+    u *= outputScale;
+    v *= outputScale;
+    w *= outputScale;
+    const FillScheme scheme = fillScheme(state);
+    int32_t r = writeCoordinate(state, P.x, P.y, 2);
+    if (r == resultOk) r = beginRegion(state, scheme);
+    if (r == resultOk) r = drawObround(state, P, Q, u, v, w, horizontal);
+    if (r == resultOk) r = endRegion(state, scheme);
+    if (r == resultOk && scheme.twice) {
+        r = beginOutline(state, 0);
+        if (r == resultOk) r = drawObround(state, P, Q, u, v, w, horizontal);
     }
-    r = writeStatement(state, "\r\n");
-    if (r == resultOk && x != state->lastX) {
-        state->lastX = x;
-        r = writeStatement(state, "X%.0f", x);
-    }
-    if (r == resultOk && y != state->lastY) {
-        state->lastY = y;
-        r = writeStatement(state, "Y%.0f", y);
-    }
-    if (r == resultOk) r = writeStatement(state, "D0%d*", dCode);
     return r;
 }
 
-int32_t writeFlash(GerberWriteState* state, double x, double y) {
-    state->lastX = x * outputScale;
-    state->lastY = y * outputScale;
-    return writeStatement(state, "\r\nX%.0fY%.0fD03*", state->lastX, state->lastY);
-}
+}  // namespace
 
 int32_t emitPoint(GerberWriteState* state, const VectorPoint* point) { return writeFlash(state, point->x, point->y); }
 
@@ -279,21 +305,3 @@ int32_t emitEllipse(GerberWriteState* state, const EllipseRecord* record) {
     return writeObround(state, &p, &q, cx, cy - k, cy + k, 0);
 }
 
-int32_t writeObround(GerberWriteState* state, const VectorPoint* p, const VectorPoint* q, double u, double v,
-                     double w, int32_t horizontal) {
-    const OutputPoint P = toOutput(p);
-    const OutputPoint Q = toOutput(q);
-    u *= outputScale;
-    v *= outputScale;
-    w *= outputScale;
-    const FillScheme scheme = fillScheme(state);
-    int32_t r = writeCoordinate(state, P.x, P.y, 2);
-    if (r == resultOk) r = beginRegion(state, scheme);
-    if (r == resultOk) r = drawObround(state, P, Q, u, v, w, horizontal);
-    if (r == resultOk) r = endRegion(state, scheme);
-    if (r == resultOk && scheme.twice) {
-        r = beginOutline(state, 0);
-        if (r == resultOk) r = drawObround(state, P, Q, u, v, w, horizontal);
-    }
-    return r;
-}

@@ -102,6 +102,114 @@ int32_t reserveApertureKey(GerberWriteState* state) {
     return resultOk;
 }
 
+// Sets filled, fillIsBackground, penVisible and the polarity in force from an
+// object's pen and brush (either may be null); forceOutline 1 treats a brush as
+// no fill. A changed polarity is marked pending for writePolarity.
+void decidePolarity(GerberWriteState* state, const PenRecord* pen, const BrushRecord* brush, int32_t forceOutline) {
+    PenDescription penDescription{};
+    BrushDescription brushDescription{};
+    if (pen) vecGetObjectPen(pen, &penDescription);
+    if (brush) vecGetObjectBrush(brush, &brushDescription);
+    const uint32_t background = vecGetBackgroundColor(&state->drawing);
+
+    if (!brush) {
+        state->filled = 0;
+    } else if (brushDescription.style == brushStyleNone || forceOutline == 1) {
+        state->fillIsBackground = 1;
+        state->filled = 0;
+    } else {
+        state->filled = 1;
+        state->fillIsBackground = brushDescription.colour == background ? 1 : 0;
+    }
+    state->penVisible = pen && penDescription.colour != background ? 1 : 0;
+
+    // A clear object is one whose visible part has the background colour.
+    int32_t polarity;
+    if (state->filled == 1)
+        polarity = state->fillIsBackground == 1 ? polarityClear : polarityDark;
+    else
+        polarity = state->penVisible == 1 ? polarityDark : polarityClear;
+    if (polarity != state->polarity) {
+        state->polarity = polarity;
+        state->polarityPending = 1;
+    }
+}
+
+// The aperture number of `size` (10 on), registering its key when new; in the
+// second pass it also selects the number. Returns a negative result code when
+// a new key cannot be stored.
+int32_t registerAperture(GerberWriteState* state, double size) {
+    double key = size * apertureKeyScale;
+    if (state->filled == 1 && state->circleObject == 1) key = -key;
+
+    for (int32_t i = 0; i < state->apertureCount; ++i) {
+        if (*apertureKey(state, i) != key) continue;
+        const int32_t number = i + firstApertureNumber;
+        if (state->pass == passStatements) {
+            state->apertureChanged = number != state->selectedAperture ? 1 : 0;
+            state->selectedAperture = number;
+        }
+        return number;
+    }
+
+    const int32_t reserved = reserveApertureKey(state);
+    if (reserved != resultOk) return reserved;
+    const int32_t index = state->apertureCount++;
+    *apertureKey(state, index) = key;
+    state->apertureChanged = 1;
+    return index + firstApertureNumber;
+}
+
+// Every aperture is a circle: a pen's round tip, a solid disc, or a ring
+// whose hole leaves the pen's width of outline. An outline at least as wide
+// as the circle covers it whole: that ring is a solid disc, since a hole of
+// no or negative size is no valid aperture. A hairline pen (width 0) gets the
+// thinnest aperture the written thousandths hold, which reads back as a
+// hairline: any width below one unit does.
+int32_t defineAperture(GerberWriteState* state, int32_t number, double width, double diameter) {
+    if (width == 0.0) width = hairlineAperture;
+    int32_t r;
+    if (state->circleObject == 1) {
+        state->circleObject = 0;
+        const double hole = diameter - width;
+        if (state->filled == 0 && hole > 0.0)
+            r = writeStatement(state, "\r\n%%ADD%dC,%fX%f*%%", number, diameter, hole);
+        else
+            r = writeStatement(state, "\r\n%%ADD%dC,%f*%%", number, diameter);
+    } else {
+        r = writeStatement(state, "\r\n%%ADD%dC,%f*%%", number, width);
+    }
+    state->apertureChanged = 0;
+    return r;
+}
+
+// Selects aperture `number` for the statements that follow.
+int32_t writeApertureSelect(GerberWriteState* state, int32_t number) {
+    return writeStatement(state, "\r\nG54D%d*", number);
+}
+
+// Writes the polarity in force when it changed since the last one written.
+int32_t writePolarity(GerberWriteState* state) {
+    if (state->polarityPending != 1) return resultOk;
+    const int32_t r = writeStatement(state, state->polarity == polarityClear ? "\r\n%%LPC*%%" : "\r\n%%LPD*%%");
+    state->polarityPending = 0;
+    return r;
+}
+
+// In the first pass, the definition of a newly registered aperture; in the
+// second, a pending polarity and the aperture's selection when it changed.
+int32_t prepareAperture(GerberWriteState* state, int32_t number, int32_t penWidth, double diameter) {
+    if (state->pass == passApertures) {
+        if (state->apertureChanged != 1) return resultOk;
+        const int32_t r = defineAperture(state, number, penWidth, diameter);
+        state->apertureChanged = 0;
+        return r;
+    }
+    int32_t r = writePolarity(state);
+    if (r == resultOk && state->apertureChanged == 1) r = writeApertureSelect(state, number);
+    return r;
+}
+
 // The circle rule: a circle filled with a colour of its own is a filled disc;
 // any other circle, one filled with the background included, is a ring drawn
 // in its pen's polarity. One filled with the background under a pen of the
@@ -188,104 +296,6 @@ int32_t writeObject(GerberWriteState* state, const ObjectHandle* object) {
     r = number < 0 ? number : prepareAperture(state, number, penDescription.width, diameter);
     if (r == resultOk && state->pass == passStatements) r = emitObject(state, object, type, &record);
     vecFreeObject(row->readAs, &record);
-    return r;
-}
-
-void decidePolarity(GerberWriteState* state, const PenRecord* pen, const BrushRecord* brush, int32_t forceOutline) {
-    PenDescription penDescription{};
-    BrushDescription brushDescription{};
-    if (pen) vecGetObjectPen(pen, &penDescription);
-    if (brush) vecGetObjectBrush(brush, &brushDescription);
-    const uint32_t background = vecGetBackgroundColor(&state->drawing);
-
-    if (!brush) {
-        state->filled = 0;
-    } else if (brushDescription.style == brushStyleNone || forceOutline == 1) {
-        state->fillIsBackground = 1;
-        state->filled = 0;
-    } else {
-        state->filled = 1;
-        state->fillIsBackground = brushDescription.colour == background ? 1 : 0;
-    }
-    state->penVisible = pen && penDescription.colour != background ? 1 : 0;
-
-    // A clear object is one whose visible part has the background colour.
-    int32_t polarity;
-    if (state->filled == 1)
-        polarity = state->fillIsBackground == 1 ? polarityClear : polarityDark;
-    else
-        polarity = state->penVisible == 1 ? polarityDark : polarityClear;
-    if (polarity != state->polarity) {
-        state->polarity = polarity;
-        state->polarityPending = 1;
-    }
-}
-
-int32_t registerAperture(GerberWriteState* state, double size) {
-    double key = size * apertureKeyScale;
-    if (state->filled == 1 && state->circleObject == 1) key = -key;
-
-    for (int32_t i = 0; i < state->apertureCount; ++i) {
-        if (*apertureKey(state, i) != key) continue;
-        const int32_t number = i + firstApertureNumber;
-        if (state->pass == passStatements) {
-            state->apertureChanged = number != state->selectedAperture ? 1 : 0;
-            state->selectedAperture = number;
-        }
-        return number;
-    }
-
-    const int32_t reserved = reserveApertureKey(state);
-    if (reserved != resultOk) return reserved;
-    const int32_t index = state->apertureCount++;
-    *apertureKey(state, index) = key;
-    state->apertureChanged = 1;
-    return index + firstApertureNumber;
-}
-
-int32_t prepareAperture(GerberWriteState* state, int32_t number, int32_t penWidth, double diameter) {
-    if (state->pass == passApertures) {
-        if (state->apertureChanged != 1) return resultOk;
-        const int32_t r = defineAperture(state, number, penWidth, diameter);
-        state->apertureChanged = 0;
-        return r;
-    }
-    int32_t r = writePolarity(state);
-    if (r == resultOk && state->apertureChanged == 1) r = writeApertureSelect(state, number);
-    return r;
-}
-
-// Every aperture is a circle: a pen's round tip, a solid disc, or a ring
-// whose hole leaves the pen's width of outline. An outline at least as wide
-// as the circle covers it whole: that ring is a solid disc, since a hole of
-// no or negative size is no valid aperture. A hairline pen (width 0) gets the
-// thinnest aperture the written thousandths hold, which reads back as a
-// hairline: any width below one unit does.
-int32_t defineAperture(GerberWriteState* state, int32_t number, double width, double diameter) {
-    if (width == 0.0) width = hairlineAperture;
-    int32_t r;
-    if (state->circleObject == 1) {
-        state->circleObject = 0;
-        const double hole = diameter - width;
-        if (state->filled == 0 && hole > 0.0)
-            r = writeStatement(state, "\r\n%%ADD%dC,%fX%f*%%", number, diameter, hole);
-        else
-            r = writeStatement(state, "\r\n%%ADD%dC,%f*%%", number, diameter);
-    } else {
-        r = writeStatement(state, "\r\n%%ADD%dC,%f*%%", number, width);
-    }
-    state->apertureChanged = 0;
-    return r;
-}
-
-int32_t writeApertureSelect(GerberWriteState* state, int32_t number) {
-    return writeStatement(state, "\r\nG54D%d*", number);
-}
-
-int32_t writePolarity(GerberWriteState* state) {
-    if (state->polarityPending != 1) return resultOk;
-    const int32_t r = writeStatement(state, state->polarity == polarityClear ? "\r\n%%LPC*%%" : "\r\n%%LPD*%%");
-    state->polarityPending = 0;
     return r;
 }
 

@@ -42,9 +42,3 @@ struct GerberWriteState {
     int32_t unwritableNumber;
     DrawingRecord drawing;
 };
-
-// Writes the host's drawing as an RS-274X file; 1, or a negative result code.
-int32_t saveGerber(DrawingRecord* drawing, const char* fileName);
-// The two walks of a save, between the header and the trailer; used by saveGerber.
-int32_t writeHeader(GerberWriteState* state);
-int32_t walkObjects(GerberWriteState* state);

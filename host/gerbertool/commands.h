@@ -7,14 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "host/gerbertool/image_size.h"
 #include "host/gerbertool/module_loader.h"
 #include "host/gerbertool/standard_streams.h"
 #include "kernels/nvvector.h"
 
-struct ImageSize {
-    int32_t width = 0;
-    int32_t height = 0;
-};
 
 // A colour of a layer stack; alpha 255 is opaque.
 struct Rgba {
@@ -56,13 +53,6 @@ int renderVector(const FilterModule& module, const std::string& input, const std
                  const RenderOptions& options);
 int renderStack(const FilterModule& module, const std::vector<std::string>& inputs, const std::string& output,
                 const RenderOptions& options);
-// The size of an image with the drawing's aspect ratio and `longSide` pixels
-// on its longer side (measured by a vector load); square for an empty drawing.
-ImageSize defaultImageSize(const FilterModule& module, const std::string& file, int32_t longSide);
-// The same for a drawing already loaded.
-ImageSize drawingImageSize(DrawingRecord* drawing, int32_t longSide);
-// The same for an area `width` by `height`; square when either is not positive.
-ImageSize aspectImageSize(double width, double height, int32_t longSide);
 int runDraw(const FilterModule& module, const std::string& drawingJson, const std::string& output);
 // Several files, or an output ending in "/" or naming a folder: each file is
 // saved under its own name in that folder.

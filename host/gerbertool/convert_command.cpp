@@ -8,6 +8,7 @@
 #include "host/gerbertool/host_drawing.h"
 #include "host/gerbertool/progress.h"
 #include "host/gerbertool/save_request.h"
+#include "kernels/result_codes.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ int convertOne(const FilterModule& module, const std::string& name, const std::s
     progress().stage("writing " + outputName, 0, "");
     const int32_t saved = saveDrawing(module, drawing.get(), output.path());
     progress().clear();
-    if (saved != 1) return reportResult(outputName, saved);
+    if (saved != resultOk) return reportResult(outputName, saved);
     if (!output.finish(error)) return reportError(outputName, error);
     return reportResult(name, loaded);
 }

@@ -10,6 +10,7 @@
 #include "host/gerbertool/drawing_json_read.h"
 #include "host/gerbertool/host_drawing.h"
 #include "host/gerbertool/save_request.h"
+#include "kernels/result_codes.h"
 
 int runDraw(const FilterModule& module, const std::string& drawingJson, const std::string& output) {
     std::ostringstream text;
@@ -30,6 +31,6 @@ int runDraw(const FilterModule& module, const std::string& drawingJson, const st
     OutputFile target;
     if (!target.open(output, error)) return reportError(output, error);
     const int32_t saved = saveDrawing(module, drawing.get(), target.path());
-    if (saved == 1 && !target.finish(error)) return reportError(output, error);
+    if (saved == resultOk && !target.finish(error)) return reportError(output, error);
     return reportResult(output, saved);
 }

@@ -12,6 +12,7 @@
 #include "host/gerbertool/colours.h"
 #include "host/gerbertool/commands.h"
 #include "host/gerbertool/progress.h"
+#include "kernels/result_codes.h"
 
 #ifndef GF_VERSION
 #define GF_VERSION "unknown"
@@ -174,7 +175,7 @@ int main(int argc, char** argv) {
     } catch (const std::bad_alloc&) {
         // An image too large for memory, say.
         progress().clear();
-        std::cerr << "gerbertool: out of memory\n";
+        std::cerr << "gerbertool: " << resultText(resultOutOfMemory) << "\n";
         return exitFailed;
     }
     return exitUsage;

@@ -7,6 +7,7 @@
 #include "kernels/result_codes.h"
 #include "host/gerbertool/commands.h"
 #include "host/gerbertool/host_drawing.h"
+#include "host/gerbertool/image_size.h"
 #include "host/gerbertool/png_file.h"
 #include "host/gerbertool/progress.h"
 #include "host/nvvector/nvvector_host.h"
@@ -31,6 +32,14 @@ int32_t NV_CALL collectRow(void* context, BitmapRecord*, const uint8_t* row, int
     ++collector->rowsReceived;
     progress().set(collector->rowsReceived);
     return resultOk;
+}
+
+// The size of the drawing that a vector load of `file` measures, `longSide`
+// pixels on its longer side; square when the load fails or draws nothing.
+ImageSize defaultImageSize(const FilterModule& module, const std::string& file, int32_t longSide) {
+    HostDrawing drawing;
+    if (!drawing.ready() || loadVector(module, file, drawing.get()) != resultOk) return ImageSize{longSide, longSide};
+    return drawingImageSize(drawing.get(), longSide);
 }
 
 // One file to PNG through the module's raster load, exactly as a host would
@@ -72,28 +81,6 @@ int renderRaster(const FilterModule& module, const std::string& input, const std
 }
 
 }  // namespace
-
-ImageSize aspectImageSize(double width, double height, int32_t longSide) {
-    ImageSize size{longSide, longSide};
-    if (!(width > 0) || !(height > 0)) return size;
-    if (width >= height)
-        size.height = std::max(1, static_cast<int32_t>(std::lround(longSide * height / width)));
-    else
-        size.width = std::max(1, static_cast<int32_t>(std::lround(longSide * width / height)));
-    return size;
-}
-
-ImageSize drawingImageSize(DrawingRecord* drawing, int32_t longSide) {
-    double minX, minY, maxX, maxY;
-    if (vecGetExtents(drawing, &minX, &minY, &maxX, &maxY) != 1) return ImageSize{longSide, longSide};
-    return aspectImageSize(maxX - minX, maxY - minY, longSide);
-}
-
-ImageSize defaultImageSize(const FilterModule& module, const std::string& file, int32_t longSide) {
-    HostDrawing drawing;
-    if (!drawing.ready() || loadVector(module, file, drawing.get()) != resultOk) return ImageSize{longSide, longSide};
-    return drawingImageSize(drawing.get(), longSide);
-}
 
 int runRender(const FilterModule& module, InputFiles& inputs, const RenderOptions& options) {
     if (options.format != "png" && options.format != "svg" && options.format != "pdf")

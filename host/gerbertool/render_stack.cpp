@@ -12,6 +12,7 @@
 #include "host/gerbertool/colours.h"
 #include "host/gerbertool/commands.h"
 #include "host/gerbertool/host_drawing.h"
+#include "host/gerbertool/image_size.h"
 #include "host/gerbertool/layer_stack.h"
 #include "host/gerbertool/png_file.h"
 #include "host/gerbertool/progress.h"
@@ -130,7 +131,7 @@ int renderStack(const FilterModule& module, const std::vector<std::string>& inpu
         if (loaded < 0) return reportResult(name, loaded);
         status = worseStatus(status, reportResult(name, loaded));
         Box& e = layer.extents;
-        layer.drawn = vecGetExtents(layer.drawing->get(), &e.minX, &e.minY, &e.maxX, &e.maxY) == 1;
+        layer.drawn = vecGetExtents(layer.drawing->get(), &e.minX, &e.minY, &e.maxX, &e.maxY) == resultOk;
         if (!layer.drawn) continue;
         if (!anyDrawn) {
             frameBox = e;

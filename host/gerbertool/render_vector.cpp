@@ -14,6 +14,7 @@
 #include "kernels/result_codes.h"
 #include "host/gerbertool/commands.h"
 #include "host/gerbertool/host_drawing.h"
+#include "host/gerbertool/image_size.h"
 #include "host/gerbertool/layer_stack.h"
 #include "host/gerbertool/progress.h"
 #include "host/nvvector/nvvector_host.h"

@@ -6,18 +6,6 @@
 
 namespace {
 
-const char* resultMeaning(int32_t result) {
-    switch (result) {
-        case resultNone: return "nothing to draw";
-        case resultOutOfMemory: return "out of memory";
-        case resultWriteFailed: return "a file write failed";
-        case resultNotGerber: return "not a Gerber text file or an unusable statement";
-        case resultNoDrawing: return "no drawing";
-        case resultCannotOpen: return "the file cannot be opened";
-        default: return "failed";
-    }
-}
-
 int severity(int status) {
     switch (status) {
         case exitOk: return 0;
@@ -34,7 +22,7 @@ int worseStatus(int a, int b) { return severity(b) > severity(a) ? b : a; }
 int reportResult(const std::string& file, int32_t result) {
     if (result == resultOk) return exitOk;
     progress().clear();
-    std::cerr << "gerbertool: " << file << ": " << resultMeaning(result) << " (code " << result << ")\n";
+    std::cerr << "gerbertool: " << file << ": " << resultText(result) << " (code " << result << ")\n";
     return result == resultNone ? exitNothingDrawn : exitFailed;
 }
 

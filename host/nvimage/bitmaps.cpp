@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/nvimage/nvimage_host.h"
+#include "kernels/result_codes.h"
 
 struct KrnSurface {
     BitmapRecord* bitmap;
@@ -54,30 +55,30 @@ NV_EXPORT int32_t NV_CALL krnBitmapInit(BitmapRecord* bitmap, int32_t recordSize
                                         int32_t bitsPerPixel) {
     if (!bitmap || recordSize != static_cast<int32_t>(sizeof(BitmapRecord)) || bitsPerPixel != 24 ||
         width <= 0 || height <= 0)
-        return -9;
+        return resultUnusable;
     int64_t bytesPerLine = (int64_t{24} * width + 31) / 32 * 4;
-    if (bytesPerLine > INT32_MAX) return -9;
+    if (bytesPerLine > INT32_MAX) return resultUnusable;
     std::memset(bitmap, 0, sizeof(BitmapRecord));
     bitmap->size = sizeof(BitmapRecord);
     bitmap->width = width;
     bitmap->height = height;
     bitmap->bitsPerPixel = bitsPerPixel;
     bitmap->bytesPerLine = static_cast<int32_t>(bytesPerLine);
-    return 1;
+    return resultOk;
 }
 
 NV_EXPORT int32_t NV_CALL krnBitmapAllocate(BitmapRecord* bitmap, int32_t /*clear*/) {
-    if (!bitmap || bitmap->height <= 0 || bitmap->bytesPerLine <= 0) return -9;
+    if (!bitmap || bitmap->height <= 0 || bitmap->bytesPerLine <= 0) return resultUnusable;
     int64_t bytes = int64_t{bitmap->bytesPerLine} * bitmap->height;
-    if (bytes > maxPixelBytes) return -1;
+    if (bytes > maxPixelBytes) return resultOutOfMemory;
     std::free(bitmap->pixels);
     bitmap->pixels = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(bytes)));
-    if (!bitmap->pixels) return -1;
+    if (!bitmap->pixels) return resultOutOfMemory;
     forRows(bitmap->height, [&](int32_t first, int32_t end) {
         std::memset(bitmap->pixels + static_cast<size_t>(first) * bitmap->bytesPerLine, 0,
                     static_cast<size_t>(end - first) * bitmap->bytesPerLine);
     });
-    return 1;
+    return resultOk;
 }
 
 NV_EXPORT void NV_CALL krnBitmapFree(BitmapRecord* bitmap) {
@@ -140,33 +141,35 @@ NV_EXPORT void NV_CALL krnBitmapDeleteSurface(KrnSurface* surface) {
 }
 
 NV_EXPORT int32_t NV_CALL krnSurfaceGetPixels(KrnSurface* surface, KrnSurfacePixels* pixels) {
-    if (!surface || !pixels) return -9;
+    if (!surface || !pixels) return resultUnusable;
     pixels->data = surface->data;
     pixels->width = surface->width;
     pixels->height = surface->height;
     pixels->stride = surface->stride;
-    return 1;
+    return resultOk;
 }
 
-NV_EXPORT int32_t NV_CALL krnBitmapPrepareSurface(BitmapRecord* bitmap, int32_t /*mode*/) { return bitmap ? 1 : -9; }
+NV_EXPORT int32_t NV_CALL krnBitmapPrepareSurface(BitmapRecord* bitmap, int32_t /*mode*/) {
+    return bitmap ? resultOk : resultUnusable;
+}
 
 NV_EXPORT int32_t NV_CALL krnBitmapAccess(BitmapRecord* bitmap) {
-    if (!bitmap) return -9;
+    if (!bitmap) return resultUnusable;
     ++bitmap->accessCount;
-    return 1;
+    return resultOk;
 }
 
 NV_EXPORT int32_t NV_CALL krnBitmapRelease(BitmapRecord* bitmap) {
-    if (!bitmap) return -9;
+    if (!bitmap) return resultUnusable;
     --bitmap->accessCount;
-    return 1;
+    return resultOk;
 }
 
 NV_EXPORT int32_t NV_CALL krnBitmapGetRow(BitmapRecord* bitmap, void* buffer, int32_t row, int32_t count) {
-    if (!bitmap || !bitmap->pixels || !buffer || row < 0 || row >= bitmap->height || count < 0) return 0;
+    if (!bitmap || !bitmap->pixels || !buffer || row < 0 || row >= bitmap->height || count < 0) return resultNone;
     int32_t bytes = count < bitmap->bytesPerLine ? count : bitmap->bytesPerLine;
     std::memcpy(buffer, bitmapRow(bitmap, row), static_cast<size_t>(bytes));
-    return 1;
+    return resultOk;
 }
 
 }  // extern "C"

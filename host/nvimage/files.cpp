@@ -22,10 +22,14 @@
 #include "host/nvimage/nvimage_host.h"
 #include "host/nvimage/read_hook.h"
 #include "host/nvimage/os_files.h"
+#include "kernels/result_codes.h"
 
 namespace {
 
 constexpr int32_t bufferSize = 64 * 1024;
+// What a file call returns in place of a handle, a count or a position when
+// it fails: file calls give counts, not result codes.
+constexpr int32_t callFailed = -1;
 
 struct OpenFile {
     int32_t handle;
@@ -95,33 +99,33 @@ OpenFiles& openFiles() {
 extern "C" {
 
 NV_EXPORT int32_t NV_CALL krnFileOpen(const char* name, int32_t flags, int32_t permission) {
-    if (!name) return -1;
+    if (!name) return callFailed;
     bool writing = false;
-    int32_t handle = -1;
+    int32_t handle = callFailed;
     if (flags == krnOpenReadText && permission == krnPermitRead) {
         handle = nvimage::os::openForReading(name);
     } else if (flags == krnOpenCreateWriteText && permission == krnPermitWrite) {
         handle = nvimage::os::openForWriting(name);
         writing = true;
     } else {
-        return -1;
+        return callFailed;
     }
-    if (handle < 0) return -1;
+    if (handle < 0) return callFailed;
     try {
         openFiles().add(handle)->writing = writing;
     } catch (const std::bad_alloc&) {
         nvimage::os::close(handle);
-        return -1;
+        return callFailed;
     }
     return handle;
 }
 
 NV_EXPORT int32_t NV_CALL krnFileClose(int32_t file) {
     const std::unique_ptr<OpenFile> open = openFiles().remove(file);
-    if (!open) return -1;
+    if (!open) return callFailed;
     const bool flushed = open->flush();
     const bool closed = nvimage::os::close(file);
-    return flushed && closed ? 1 : -1;
+    return flushed && closed ? resultOk : callFailed;
 }
 
 NV_EXPORT int32_t NV_CALL krnFileRead(int32_t file, void* buffer, int32_t count) {
@@ -159,7 +163,7 @@ NV_EXPORT int32_t NV_CALL krnFileRead(int32_t file, void* buffer, int32_t count)
 
 NV_EXPORT int32_t NV_CALL krnFileSeek(int32_t file, int32_t offset, int32_t origin) {
     OpenFile* open = openFiles().find(file);
-    if (!open || !open->flush()) return -1;
+    if (!open || !open->flush()) return callFailed;
     const nvimage::os::SeekFrom from = origin == krnSeekStart ? nvimage::os::SeekFrom::start
                                        : origin == krnSeekEnd ? nvimage::os::SeekFrom::end
                                                               : nvimage::os::SeekFrom::current;
@@ -168,29 +172,29 @@ NV_EXPORT int32_t NV_CALL krnFileSeek(int32_t file, int32_t offset, int32_t orig
     const int64_t position =
         nvimage::os::seek(file, from == nvimage::os::SeekFrom::current ? offset - ahead : offset, from);
     open->used = open->next = 0;
-    if (position < 0 || position > INT32_MAX) return -1;
+    if (position < 0 || position > INT32_MAX) return callFailed;
     return static_cast<int32_t>(position);
 }
 
 NV_EXPORT int32_t NV_CALL krnFileWrite(int32_t file, const void* buffer, int32_t count) {
-    if (nvimage::faultHooks().shouldFailWrite()) return -1;
-    if (count < 0 || (count > 0 && !buffer)) return -1;
+    if (nvimage::faultHooks().shouldFailWrite()) return callFailed;
+    if (count < 0 || (count > 0 && !buffer)) return callFailed;
     OpenFile* open = openFiles().find(file);
-    if (!open || open->failed) return -1;
+    if (!open || open->failed) return callFailed;
     if (!open->writing) {
         // A handle that read writes where the reading stopped.
         if (open->used > open->next && nvimage::os::seek(file, open->next - open->used, nvimage::os::SeekFrom::current) < 0)
-            return -1;
+            return callFailed;
         open->used = open->next = 0;
         open->writing = true;
     }
     const auto* bytes = static_cast<const char*>(buffer);
     if (count > bufferSize - open->used) {
-        if (!open->flush()) return -1;
+        if (!open->flush()) return callFailed;
         if (count >= bufferSize) {
             if (!nvimage::os::writeAll(file, bytes, count)) {
                 open->failed = true;
-                return -1;
+                return callFailed;
             }
             return count;
         }

@@ -1,16 +1,5 @@
-// Paints the objects of a drawing through a painter backend.
-//
-// Rasterisers spend their time on the edges they rasterise and on every fill
-// or stroke they start, so objects are gathered into batches that share one path
-// and are painted with one fill (and, where needed, one stroke) each. A batch
-// holds objects of one style; with a single opaque colour the order of
-// painting within a batch does not change the result. An object may join an
-// earlier batch of its style as long as no object of a later batch touches
-// its box: a grid over the target keeps, per cell, the boxes of the objects
-// held back there and their batches. Batches are painted in order, so
-// wherever two objects overlap the later one still wins. Fills that need the
-// even-odd rule, or whose brush and pen colours differ, only share a batch
-// with objects they do not touch.
+// Paints a drawing through a painter backend: fits it into the target and
+// hands its objects to the batches (painter_batches.h).
 //
 // On an image the target is cut into bands of rows painted side by side on
 // threads, each band gathering its own batches from the objects that reach
@@ -20,464 +9,23 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
-#include <initializer_list>
 #include <memory>
 #include <new>
 #include <system_error>
 #include <thread>
-#include <unordered_map>
 #include <vector>
 
 #include "host/nvvector/painter_backend.h"
-#include "host/nvvector/painter_path.h"
-#include "host/nvvector/painter_shapes.h"
+#include "host/nvvector/painter_batches.h"
 #include "host/nvvector/store.h"
-#include "kernels/object_types.h"
 
 namespace nvvector {
 namespace {
 
-constexpr double pi = 3.14159265358979323846;
-constexpr double fullTurnDegrees = 360.0;
-constexpr int32_t brushFilled = 0;
-// Device units per grid cell; the margin that keeps antialiased edge pixels
-// of neighbouring objects apart; and the boxes a cell keeps before it merges
-// them into one (which can only make more batches, never wrong ones).
-constexpr double gridCell = 32;
-constexpr double touchMargin = 1;
-constexpr size_t boxesPerCell = 24;
-// Arcs of a larger radius, in device units, get finer Bezier segments.
-constexpr double fineRadiusDevice = 100;
-// Path elements held back before everything is painted, about 32 MB.
-constexpr size_t pendingLimit = (size_t{32} << 20) / sizeof(PathElement);
-// Rasterisers slow down more than linearly with the edges of one fill that
-// share a row, so a batch takes no more than this weight of path elements
-// (see pathWeight).
-constexpr size_t batchWeightLimit = 16384;
 // Rows below which an image is not worth another thread.
 constexpr int32_t minimumBandRows = 64;
 constexpr unsigned maximumThreads = 16;
 constexpr int32_t bandsPerThread = 2;
-
-bool finite(std::initializer_list<double> values) {
-    return std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); });
-}
-
-bool finite(const VectorPoint& p) { return finite({p.x, p.y}); }
-
-bool finite(const VectorPoint* points, int32_t count) {
-    if (!points) return false;
-    for (int32_t i = 0; i < count; ++i)
-        if (!finite(points[i])) return false;
-    return true;
-}
-
-// The weight of a path in a batch: a point counts two, a curve four, a
-// closing three.
-size_t pathWeight(const std::vector<PathElement>& elements) {
-    size_t weight = 0;
-    size_t curvePoints = 0;
-    for (const PathElement& e : elements) {
-        if (e.verb == PathVerb::curveTo)
-            ++curvePoints;
-        else
-            weight += e.verb == PathVerb::close ? 3 : 2;
-    }
-    return weight + curvePoints / 3 * 4;
-}
-
-// How one object is painted: filled with the brush, then its outline stroked
-// with the pen. Where the pen's round stroke is itself a simple shape (along
-// a line or an arc, around a circle or a box) the path already takes it in
-// and nothing is stroked.
-struct Style {
-    bool filled;
-    bool stroked;
-    bool evenOdd;           // the fill takes the even-odd rule
-    uint32_t brushColour;   // 0x00BBGGRR
-    uint32_t penColour;
-    int32_t penWidth;       // drawing units; 0 is a one-pixel hairline
-
-    bool operator==(const Style&) const = default;
-
-    // Objects that may overlap in one batch must give the same result in any
-    // order: one colour, and a fill rule under which overlaps add up.
-    bool overlapsFreely() const { return !filled || (!evenOdd && (!stroked || brushColour == penColour)); }
-};
-
-struct StyleHash {
-    size_t operator()(const Style& s) const {
-        uint64_t key = s.penColour;
-        key = key * 0x9E3779B97F4A7C15ull + s.brushColour;
-        key = key * 0x9E3779B97F4A7C15ull + static_cast<uint32_t>(s.penWidth);
-        key = key * 8 + s.filled * 4 + s.stroked * 2 + s.evenOdd;
-        return static_cast<size_t>(key ^ (key >> 29));
-    }
-};
-
-Style outlineStyle(const PenRecord& pen) { return {false, true, false, 0, pen.colour, pen.widthA}; }
-
-Style shapeStyle(const PenRecord& pen, const BrushRecord& brush, bool evenOdd = false) {
-    const bool filled = brush.fillStyle == brushFilled;
-    return {filled, true, filled && evenOdd, filled ? brush.colour : 0, pen.colour, pen.widthA};
-}
-
-// A shape whose path already takes in its pen's stroke.
-Style solidStyle(uint32_t colour) { return {true, false, false, colour, colour, 0}; }
-
-// A filled shape whose pen strokes in the brush's colour.
-bool fillsWithItsPen(const PenRecord& pen, const BrushRecord& brush) {
-    return brush.fillStyle == brushFilled && brush.colour == pen.colour;
-}
-
-// A batch: the paths of its objects one after another.
-struct Batch {
-    Style style;
-    std::vector<PathElement> elements;
-    size_t weight = 0;
-};
-
-// An object's box in device units and the batch that holds it.
-struct HeldBox {
-    float left, top, right, bottom;
-    int32_t batch;
-
-    bool touches(const HeldBox& other) const {
-        return left <= other.right && other.left <= right && top <= other.bottom && other.top <= bottom;
-    }
-    bool contains(const HeldBox& other) const {
-        return left <= other.left && other.right <= right && top <= other.top && other.bottom <= bottom;
-    }
-};
-
-class BoxGrid {
-public:
-    BoxGrid(const PaintArea& area)
-        : area_(area),
-          columns_(std::max(1, static_cast<int>(std::ceil(area.width / gridCell)))),
-          rows_(std::max(1, static_cast<int>(std::ceil(area.height / gridCell)))),
-          cells_(static_cast<size_t>(columns_) * rows_) {}
-
-    // The latest batch holding an object whose box touches `box`; -1 for none.
-    int32_t latestTouching(const HeldBox& box) const {
-        int32_t latest = -1;
-        forCells(box, [&](const std::vector<HeldBox>& cell) {
-            for (const HeldBox& held : cell)
-                if (held.batch > latest && held.touches(box)) latest = held.batch;
-        });
-        return latest;
-    }
-
-    void add(const HeldBox& box) {
-        forCells(box, [&](std::vector<HeldBox>& cell) {
-            // A box inside the new one of no later batch says nothing more.
-            std::erase_if(cell, [&](const HeldBox& held) { return held.batch <= box.batch && box.contains(held); });
-            cell.push_back(box);
-            if (cell.size() > boxesPerCell) {
-                HeldBox merged = cell.front();
-                for (const HeldBox& held : cell) {
-                    merged.left = std::min(merged.left, held.left);
-                    merged.top = std::min(merged.top, held.top);
-                    merged.right = std::max(merged.right, held.right);
-                    merged.bottom = std::max(merged.bottom, held.bottom);
-                    merged.batch = std::max(merged.batch, held.batch);
-                }
-                cell.assign(1, merged);
-            }
-        });
-    }
-
-    void clear() {
-        for (auto& cell : cells_) cell.clear();
-    }
-
-private:
-    template <typename Visit>
-    void forCells(const HeldBox& box, Visit&& visit) const {
-        const auto index = [](double at, int count) {
-            return static_cast<int>(std::clamp(std::floor(at / gridCell), 0.0, count - 1.0));
-        };
-        const int firstColumn = index(box.left - area_.left, columns_);
-        const int lastColumn = index(box.right - area_.left, columns_);
-        const int firstRow = index(box.top - area_.top, rows_);
-        const int lastRow = index(box.bottom - area_.top, rows_);
-        for (int row = firstRow; row <= lastRow; ++row)
-            for (int column = firstColumn; column <= lastColumn; ++column)
-                visit(const_cast<std::vector<HeldBox>&>(cells_[static_cast<size_t>(row) * columns_ + column]));
-    }
-
-    PaintArea area_;
-    int columns_;
-    int rows_;
-    std::vector<std::vector<HeldBox>> cells_;
-};
-
-// Paints batches through one backend.
-class BatchPainter {
-public:
-    BatchPainter(PaintBackend& backend, double scale) : backend_(backend), scale_(scale) {}
-
-    void paint(const Batch& batch) {
-        const std::vector<PathElement>& elements = batch.elements;
-        if (elements.empty()) return;
-        const Style& style = batch.style;
-        if (style.filled)
-            backend_.fill(elements, style.brushColour, style.evenOdd ? FillRule::evenOdd : FillRule::nonZero);
-        if (style.stroked) backend_.stroke(elements, style.penColour, penWidth(style.penWidth));
-    }
-
-private:
-    // A pen is never narrower than one pixel, so that thin pens stay visible.
-    double penWidth(int32_t width) const { return std::max(std::abs(static_cast<double>(width)), 1 / scale_); }
-
-    PaintBackend& backend_;
-    double scale_;
-};
-
-// Gathers the objects into batches and hands them to `paintBatches`
-// whenever enough are held back and at the end.
-class Painter {
-public:
-    // Takes the batches held back and paints them in the order given.
-    using PaintBatches = std::function<void(std::vector<Batch>&&)>;
-
-    // The grid covers `gridArea`, the part of the area the objects given may
-    // reach; `pendingLimit` path elements are held back at most.
-    Painter(const PaintView& view, const PaintArea& area, const PaintArea& gridArea, bool crisp,
-            size_t pendingLimit, PaintBatches paintBatches)
-        : view_(view),
-          crisp_(crisp),
-          area_(area),
-          pendingLimit_(pendingLimit),
-          paintBatches_(std::move(paintBatches)),
-          pixel_(1 / view.scale),
-          object_(fineRadiusDevice / view.scale),
-          grid_(gridArea) {}
-
-    // Takes one stored object; unknown types and objects with unusable
-    // numbers are skipped.
-    void paintObject(const ObjectView& object);
-
-    // Paints every batch held back, in order.
-    void flush() {
-        if (!batches_.empty()) paintBatches_(std::move(batches_));
-        batches_ = {};
-        latestOfStyle_.clear();
-        pending_ = 0;
-        grid_.clear();
-    }
-
-private:
-    void submit(const Style& style);
-
-    // Half the pen's width in drawing units, never below half a pixel.
-    double reachOf(const PenRecord& pen) const {
-        return std::max(std::abs(static_cast<double>(pen.widthA)), pixel_) / 2;
-    }
-
-    // Without antialiasing a pixel is painted when its centre lies inside,
-    // so a pen of one pixel whose centre line runs along the area's edge
-    // falls between the last pixel and the outside: on the left and top edges
-    // nothing would be painted. Points of such a pen within half a pixel of
-    // an edge move to the middle of the edge's pixels.
-    bool thinCrisp(int32_t penWidth) const { return crisp_ && std::abs(static_cast<double>(penWidth)) <= pixel_; }
-    double onEdge(double at, double low, double high) const {
-        if (std::abs(at - low) < 0.5) return low + 0.5;
-        if (std::abs(at - high) < 0.5) return high - 0.5;
-        return at;
-    }
-    VectorPoint crispEdges(const VectorPoint& p) const {
-        const double x = onEdge(view_.originX + p.x * view_.scale, area_.left, area_.left + area_.width);
-        const double y = onEdge(view_.originY - p.y * view_.scale, area_.top, area_.top + area_.height);
-        return {(x - view_.originX) / view_.scale, (view_.originY - y) / view_.scale};
-    }
-    void crispEdges(PathData& path) const {
-        for (PathElement& e : path.elements()) {
-            const VectorPoint moved = crispEdges(VectorPoint{e.x, e.y});
-            e.x = moved.x;
-            e.y = moved.y;
-        }
-    }
-    // A line or dot of the pen, its ends moved off the edges when thin.
-    void addLine(const VectorPoint& from, const VectorPoint& to, const PenRecord& pen) {
-        if (thinCrisp(pen.widthA))
-            addStadium(object_, crispEdges(from), crispEdges(to), reachOf(pen));
-        else
-            addStadium(object_, from, to, reachOf(pen));
-    }
-
-    PaintView view_;
-    bool crisp_;
-    PaintArea area_;
-    size_t pendingLimit_;
-    PaintBatches paintBatches_;
-    double pixel_;          // one device unit in drawing units
-    PathData object_;       // the outline of the object being painted
-    CachedPath outline_;    // the kernel's outline of a rounded rectangle or star
-    std::vector<Batch> batches_;
-    std::unordered_map<Style, int32_t, StyleHash> latestOfStyle_;
-    size_t pending_ = 0;
-    BoxGrid grid_;
-};
-
-void Painter::submit(const Style& style) {
-    if (object_.empty()) return;
-    if (style.stroked && thinCrisp(style.penWidth)) crispEdges(object_);
-    // The object's box in device units, with half its pen around it.
-    const double reach = style.stroked ? std::max(std::abs(static_cast<double>(style.penWidth)), pixel_) / 2 : 0;
-    const double left = view_.originX + (object_.minX() - reach) * view_.scale - touchMargin;
-    const double right = view_.originX + (object_.maxX() + reach) * view_.scale + touchMargin;
-    const double top = view_.originY - (object_.maxY() + reach) * view_.scale - touchMargin;
-    const double bottom = view_.originY - (object_.minY() - reach) * view_.scale + touchMargin;
-    if (!finite({left, right, top, bottom})) return;
-    // Rounding to float must not shrink the box.
-    HeldBox box = {std::nextafter(static_cast<float>(left), -INFINITY),
-                   std::nextafter(static_cast<float>(top), -INFINITY),
-                   std::nextafter(static_cast<float>(right), INFINITY),
-                   std::nextafter(static_cast<float>(bottom), INFINITY), -1};
-
-    const int32_t latestTouching = grid_.latestTouching(box);
-    int32_t index = -1;
-    if (auto found = latestOfStyle_.find(style); found != latestOfStyle_.end()) {
-        const int32_t candidate = found->second;
-        if (style.overlapsFreely() ? candidate >= latestTouching : candidate > latestTouching) index = candidate;
-        if (index >= 0 && batches_[static_cast<size_t>(index)].weight > batchWeightLimit) index = -1;
-    }
-    if (index < 0) {
-        index = static_cast<int32_t>(batches_.size());
-        batches_.push_back(Batch{style, {}, 0});
-        latestOfStyle_[style] = index;
-    }
-    Batch& batch = batches_[static_cast<size_t>(index)];
-    const std::vector<PathElement>& elements = object_.elements();
-    batch.weight += pathWeight(elements);
-    batch.elements.insert(batch.elements.end(), elements.begin(), elements.end());
-    pending_ += elements.size();
-    box.batch = index;
-    grid_.add(box);
-    if (pending_ > pendingLimit_) flush();
-}
-
-void Painter::paintObject(const ObjectView& object) {
-    const unsigned char* bytes = object.record;
-    PathData& path = object_;
-    path.clear();
-    switch (object.type) {
-        case OBJECT_POINT: {
-            const auto r = loadRecord<PointRecord>(bytes);
-            if (!finite(r.point)) return;
-            addLine(r.point, r.point, r.pen);
-            submit(solidStyle(r.pen.colour));
-            return;
-        }
-        case OBJECT_LINE: {
-            const auto r = loadRecord<LineRecord>(bytes);
-            if (!finite(r.start) || !finite(r.end)) return;
-            addLine(r.start, r.end, r.pen);
-            submit(solidStyle(r.pen.colour));
-            return;
-        }
-        case OBJECT_RECTANGLE: {
-            const auto r = loadRecord<RectangleRecord>(bytes);
-            if (!finite(r.corner1) || !finite(r.corner2) || !finite({r.header.rotation})) return;
-            if (fillsWithItsPen(r.pen, r.brush)) {
-                addStrokedRectangle(path, r, reachOf(r.pen));
-                submit(solidStyle(r.pen.colour));
-                return;
-            }
-            addRectangle(path, r);
-            submit(shapeStyle(r.pen, r.brush));
-            return;
-        }
-        case OBJECT_POLYLINE:
-        case OBJECT_BEZIER:
-        case OBJECT_POLYBEZIER:
-        case OBJECT_CLOSED_POLYLINE: {
-            const auto r = loadRecord<PolylineRecord>(bytes);
-            if (object.count <= 0 || !finite(object.points, object.count)) return;
-            if (object.type == OBJECT_BEZIER || object.type == OBJECT_POLYBEZIER)
-                addBeziers(path, object.points, object.count);
-            else
-                addPoints(path, object.points, object.count, object.type == OBJECT_CLOSED_POLYLINE);
-            submit(outlineStyle(r.pen));
-            return;
-        }
-        case OBJECT_POLYGON: {
-            // Polygons fill as the platform's do, by the even-odd rule.
-            const auto r = loadRecord<PolygonRecord>(bytes);
-            if (object.count <= 0 || !finite(object.points, object.count)) return;
-            addPoints(path, object.points, object.count, true);
-            submit(shapeStyle(r.pen, r.brush, true));
-            return;
-        }
-        case OBJECT_ELLIPSE: {
-            const auto r = loadRecord<EllipseRecord>(bytes);
-            if (!finite(r.centre) || !finite({r.radiusX, r.radiusY, r.header.rotation})) return;
-            addEllipse(path, r);
-            submit(shapeStyle(r.pen, r.brush));
-            return;
-        }
-        case OBJECT_CIRCLE: {
-            const auto r = loadRecord<CircleRecord>(bytes);
-            if (!finite(r.centre) || !finite({r.radius})) return;
-            const bool solid = fillsWithItsPen(r.pen, r.brush);
-            path.arc(r.centre.x, r.centre.y, std::abs(r.radius) + (solid ? reachOf(r.pen) : 0), 0, 2 * pi, false);
-            path.close();
-            submit(solid ? solidStyle(r.pen.colour) : shapeStyle(r.pen, r.brush));
-            return;
-        }
-        case OBJECT_ARC: {
-            const auto r = loadRecord<ArcRecord>(bytes);
-            if (!finite(r.centre) || !finite({r.radius, r.start, r.sweep})) return;
-            const double reach = reachOf(r.pen);
-            if (reach < std::abs(r.radius) && std::abs(r.sweep) < fullTurnDegrees) {
-                addStrokedArc(path, r, reach);
-                submit(solidStyle(r.pen.colour));
-                return;
-            }
-            addArc(path, r);
-            submit(outlineStyle(r.pen));
-            return;
-        }
-        case OBJECT_PIE:
-        case OBJECT_CHORD: {
-            const auto r = loadRecord<ChordRecord>(bytes);
-            if (!finite(r.centre) || !finite({r.radius, r.start, r.sweep})) return;
-            addChordOrPie(path, r, object.type == OBJECT_PIE);
-            submit(shapeStyle(r.pen, r.brush));
-            return;
-        }
-        case OBJECT_PATH: {
-            const auto r = loadRecord<PathRecord>(bytes);
-            if (object.count <= 0 || !object.nodeTypes || !finite(object.points, object.count)) return;
-            addNodes(path, object.points, object.nodeTypes, object.count);
-            submit(outlineStyle(r.pen));
-            return;
-        }
-        // Rounded rectangles and stars follow the outline the kernel gives
-        // them, so that painting and the kernel's paths agree.
-        case OBJECT_ROUNDED_RECTANGLE: {
-            const auto r = loadRecord<RoundedRectangleRecord>(bytes);
-            if (!finite(r.centre) || !finite({r.halfWidth, r.halfHeight, r.cornerRadius, r.header.rotation}) ||
-                !roundedRectanglePath(r, outline_))
-                return;
-            addNodes(path, outline_.points.data(), outline_.types.data(), static_cast<int32_t>(outline_.points.size()));
-            submit(outlineStyle(r.pen));
-            return;
-        }
-        case OBJECT_STAR: {
-            const auto r = loadRecord<StarRecord>(bytes);
-            if (!finite(r.centre) || !finite({r.outerRadius, r.innerRadius, r.header.rotation}) ||
-                !starPath(r, outline_))
-                return;
-            addNodes(path, outline_.points.data(), outline_.types.data(), static_cast<int32_t>(outline_.points.size()));
-            submit(outlineStyle(r.pen));
-            return;
-        }
-        default:
-            return;
-    }
-}
 
 // An object's extents from bottom to top, drawing units, rounded outwards;
 // the whole plane for an object without usable extents.
@@ -503,17 +51,6 @@ bool reachesRows(const Span& span, const PaintView& view, double top, double bot
     if (!std::isfinite(high) || !std::isfinite(low)) return true;
     const double margin = 0.5 + touchMargin + 1 + (low - high) * 1e-3;
     return high - margin < bottom && low + margin >= top;
-}
-
-// Runs the painter over every object. Returns 1, or -1 when memory ran out.
-int32_t paintObjects(const DrawingStore& store, const PaintView& view, const PaintArea& area, bool crisp,
-                     Painter::PaintBatches paintBatches) {
-    return guarded([&] {
-        Painter painter(view, area, area, crisp, pendingLimit, std::move(paintBatches));
-        forEachObject(store, [&](const ObjectView& object) { painter.paintObject(object); });
-        painter.flush();
-        return resultOk;
-    });
 }
 
 }  // namespace
@@ -545,17 +82,14 @@ int32_t paintDrawingWith(DrawingRecord* drawing, const PaintArea& area, bool ant
     backend->fillTarget(store->background);
     int32_t result = resultOk;
     if (area.width > 0 && area.height > 0 && !extents.empty) {
-        BatchPainter painter(*backend, view.scale);
-        result = paintObjects(*store, view, area, !antialias, [&](std::vector<Batch>&& batches) {
-            for (const Batch& batch : batches) painter.paint(batch);
-        });
+        result = paintObjectsInBatches(*store, *backend, BatchedPaint{view, area, area, !antialias, 1});
     }
     if (backend->outOfMemory()) return resultOutOfMemory;
     return result;
 }
 
 int32_t paintDrawingOnPixels(unsigned char* data, int32_t width, int32_t height, int32_t stride,
-                             DrawingRecord* drawing, const PaintArea& area, bool antialias) {
+                             DrawingRecord* drawing, const PaintArea& area, bool antialias, int32_t bands) {
     const DrawingStore* store = storeOf(drawing);
     if (!store) return resultUnusable;
     const DeviceRect clip = {area.left, area.top, area.left + area.width, area.top + area.height};
@@ -580,7 +114,8 @@ int32_t paintDrawingOnPixels(unsigned char* data, int32_t width, int32_t height,
     const PaintView view = fitView(extents.minX, extents.minY, extents.maxX, extents.maxY, area);
 
     const unsigned threads = std::max(1u, std::min(std::thread::hardware_concurrency(), maximumThreads));
-    const int32_t count = std::clamp(height / minimumBandRows, 1, static_cast<int32_t>(threads) * bandsPerThread);
+    const int32_t count = bands > 0 ? std::min(bands, std::max(height, 1))
+                                    : std::clamp(height / minimumBandRows, 1, static_cast<int32_t>(threads) * bandsPerThread);
     const int32_t rows = (height + count - 1) / count;
 
     std::vector<std::unique_ptr<PaintBackend>> backends(static_cast<size_t>(count));
@@ -607,17 +142,12 @@ int32_t paintDrawingOnPixels(unsigned char* data, int32_t width, int32_t height,
         const double gridTop = std::max(area.top, top);
         const PaintArea gridArea = {area.left, gridTop, area.width,
                                     std::max(0.0, std::min(area.top + area.height, bottom) - gridTop)};
-        BatchPainter painter(*backend, view.scale);
         int32_t result = guarded([&] {
-            Painter gatherer(view, area, gridArea, !antialias, pendingLimit / threads,
-                             [&](std::vector<Batch>&& batches) {
-                                 for (const Batch& batch : batches) painter.paint(batch);
-                             });
-            forEachObjectWhere(
-                *store, [&](size_t number) { return reachesRows(spans[number], view, top, bottom); },
-                [&](const ObjectView& object) { gatherer.paintObject(object); });
-            gatherer.flush();
-            return resultOk;
+            const std::function<bool(size_t)> reachesBand = [&](size_t number) {
+                return reachesRows(spans[number], view, top, bottom);
+            };
+            return paintObjectsInBatches(*store, *backend, BatchedPaint{view, area, gridArea, !antialias, threads},
+                                         reachesBand);
         });
         if (result == resultOk && backend->outOfMemory()) result = resultOutOfMemory;
         results[static_cast<size_t>(band)] = result;

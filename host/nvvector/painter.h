@@ -38,9 +38,10 @@ int32_t paintDrawingWith(DrawingRecord* drawing, const PaintArea& area, bool ant
 
 // The same onto 32-bit pixels 0x00RRGGBB (see painter_backend.h) through
 // this build's image backend, the whole image filled with the background and
-// the painting clipped to the area. Bands of rows are painted side by side on
-// threads of their own.
+// the painting clipped to the area. The image is cut into `bands` bands of
+// rows (at most one a row; 0 chooses by the image's height and this machine's
+// threads), painted side by side on threads of their own.
 int32_t paintDrawingOnPixels(unsigned char* data, int32_t width, int32_t height, int32_t stride,
-                             DrawingRecord* drawing, const PaintArea& area, bool antialias);
+                             DrawingRecord* drawing, const PaintArea& area, bool antialias, int32_t bands = 0);
 
 }  // namespace nvvector

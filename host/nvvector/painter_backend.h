@@ -1,10 +1,10 @@
 // The rasteriser behind the vector kernel's painter.
 //
-// The painter (painter.cpp) does everything that does not depend on how
-// pixels are made: it fits the drawing into the target (the view), turns
-// every object into path elements in drawing units, gathers objects into
-// batches that share one fill, and cuts images into bands of rows painted
-// side by side. A backend only turns paths into pixels. What a backend must
+// The painter does everything that does not depend on how pixels are made:
+// it fits the drawing into the target (the view) and cuts images into bands
+// of rows painted side by side (painter.cpp), and it turns every object into
+// path elements in drawing units and gathers objects into batches that share
+// one fill (painter_batches.cpp). A backend only turns paths into pixels. What a backend must
 // do:
 //
 // - Device units: x to the right, y down; on an image one unit is one pixel

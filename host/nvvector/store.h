@@ -14,16 +14,19 @@
 
 #include "host/nvvector/nvvector_host.h"
 #include "kernels/nvvector.h"
+#include "kernels/result_codes.h"
 
 namespace nvvector {
 
-enum Result : int32_t {
-    resultOk = 1,
-    resultNone = 0,             // vecGetActiveLayer: the drawing has no active layer
-    resultOutOfMemory = -1,
-    resultUnusable = -9,        // bad handle, unknown type, size or type word that does not match
-    resultNoLayer = -13,        // vecAddObject without an active layer
-};
+// The kernel's results are the shared codes: resultNone from
+// vecGetActiveLayer when the drawing has no active layer, resultUnusable for a
+// bad handle, an unknown type, or a size or type word that does not match,
+// resultNoLayer from vecAddObject without an active layer.
+using ::resultNone;
+using ::resultNoLayer;
+using ::resultOk;
+using ::resultOutOfMemory;
+using ::resultUnusable;
 
 // Runs an operation of the C interface, turning a failed allocation (or a
 // length no vector can hold) into the out-of-memory result.

@@ -55,13 +55,13 @@ TEST_P(ArcTest, StartSweepAndRadius) {
     ASSERT_EQ(read.size(), 1u);
     ASSERT_EQ(read[0].type, OBJECT_ARC);
     const auto arc = read[0].as<ArcRecord>();
-    EXPECT_EQ(+arc.centre.x, +row.centreX);
-    EXPECT_EQ(+arc.centre.y, +row.centreY);
+    EXPECT_EQ(packed(arc.centre.x), +row.centreX);
+    EXPECT_EQ(packed(arc.centre.y), +row.centreY);
     EXPECT_NEAR(arc.start, row.start, 1e-5);
     EXPECT_NEAR(arc.sweep, row.sweep, 1e-5);
     EXPECT_DOUBLE_EQ(arc.radius, row.radius);
-    EXPECT_EQ(+arc.pen.widthA, 2);
-    EXPECT_EQ(+arc.pen.widthB, 3);
+    EXPECT_EQ(packed(arc.pen.widthA), 2);
+    EXPECT_EQ(packed(arc.pen.widthB), 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Arcs, ArcTest, ::testing::ValuesIn(arcRows), rowTestName<ArcRow>);
@@ -71,9 +71,9 @@ class ArcCaseTest : public DrawingTest {};
 TEST_F(ArcCaseTest, AnglesUseTheSinglePrecisionDegreeFactor) {
     ASSERT_EQ(drawArc(&drawing, &graphics, 1, 1, 0, 1, 0, 0, 0.0, 1, 1, 0), 1);
     const auto arc = objects().at(0).as<ArcRecord>();
-    EXPECT_EQ(+arc.start, 0.0);
+    EXPECT_EQ(packed(arc.start), 0.0);
     EXPECT_DOUBLE_EQ(arc.sweep, std::atan(1.0) * 57.29577791868205);
-    EXPECT_NE(+arc.sweep, 45.0);
+    EXPECT_NE(packed(arc.sweep), 45.0);
 }
 
 TEST_F(ArcCaseTest, StartPointOnTheCentreDrawsNothing) {
@@ -91,11 +91,11 @@ TEST_F(ArcCaseTest, InARegionTheArcIsAFilledChord) {
     ASSERT_EQ(read.size(), 1u);
     ASSERT_EQ(read[0].type, OBJECT_CHORD);
     const auto chord = read[0].as<ChordRecord>();
-    EXPECT_EQ(+chord.radius, 10);
-    EXPECT_EQ(+chord.start, 0);
-    EXPECT_EQ(+chord.sweep, 90);
-    EXPECT_EQ(+chord.pen.widthA, 0);  // chords take no stroke width and no rotation
-    EXPECT_EQ(+chord.brush.colour, darkOnWhite);
+    EXPECT_EQ(packed(chord.radius), 10);
+    EXPECT_EQ(packed(chord.start), 0);
+    EXPECT_EQ(packed(chord.sweep), 90);
+    EXPECT_EQ(packed(chord.pen.widthA), 0);  // chords take no stroke width and no rotation
+    EXPECT_EQ(packed(chord.brush.colour), darkOnWhite);
 }
 
 TEST_F(ArcCaseTest, ColourFollowsOperationAndPolarity) {
@@ -115,7 +115,7 @@ TEST_F(ArcCaseTest, RotationIsHandedToTheArc) {
     rotationLog() = {};
     ASSERT_EQ(drawArc(&drawing, &graphics, 10, 0, 0, 10, 0, 0, 30.0, 1, 1, 0), 1);
     EXPECT_EQ(rotationLog().calls, 1);
-    EXPECT_EQ(+rotationLog().lastAngle.z, 30.0);
+    EXPECT_EQ(packed(rotationLog().lastAngle.z), 30.0);
 }
 
 TEST_F(ArcCaseTest, WithoutEmittingTheArcIsOnlyNoted) {
@@ -171,10 +171,10 @@ TEST_P(ContourArcTest, PointsFollowTheArcWithinTheTolerance) {
     ASSERT_GE(region.count, 2);
     const VectorPoint* p = region.points;
     const int32_t n = region.count;
-    EXPECT_EQ(+p[0].x, row.startX);
-    EXPECT_EQ(+p[0].y, row.startY);
-    EXPECT_EQ(+p[n - 1].x, row.endX);
-    EXPECT_EQ(+p[n - 1].y, row.endY);
+    EXPECT_EQ(packed(p[0].x), row.startX);
+    EXPECT_EQ(packed(p[0].y), row.startY);
+    EXPECT_EQ(packed(p[n - 1].x), row.endX);
+    EXPECT_EQ(packed(p[n - 1].y), row.endY);
     const double startRadius = std::hypot(row.startX - row.centreX, row.startY - row.centreY);
     const double endRadius = std::hypot(row.endX - row.centreX, row.endY - row.centreY);
     const double startAngle = std::atan2(row.startY - row.centreY, row.startX - row.centreX);
@@ -234,9 +234,9 @@ TEST_F(ArcCaseTest, AContourArcContinuesAnOpenContourAndGrowsItsBlock) {
     // the first block.
     ASSERT_EQ(addArcToContour(&region, &graphics, 0, 0, 1e-6), 1);
     EXPECT_GT(region.count, 1000);
-    EXPECT_EQ(+region.points[0].x, 0.0);
-    EXPECT_EQ(+region.points[1].x, 1.0);
-    EXPECT_EQ(+region.points[region.count - 1].x, -1.0);
+    EXPECT_EQ(packed(region.points[0].x), 0.0);
+    EXPECT_EQ(packed(region.points[1].x), 1.0);
+    EXPECT_EQ(packed(region.points[region.count - 1].x), -1.0);
     EXPECT_GE(region.capacityBytes / 28, region.count + 1);
 }
 

@@ -15,8 +15,11 @@
 #include "kernels/nvvector.h"
 #include "reader/apertures.h"
 #include "reader/read_state.h"
+#include "support/packed.h"
 
 namespace builder_test {
+
+using test_support::packed;
 
 // The test name of a table row: its `name`, each character other than a
 // letter or digit turned into '_'.
@@ -79,8 +82,7 @@ struct TestAperture {
 };
 
 // One object read back with vecGetObject; a polygon's points are copied out.
-// The records are packed, so tests compare their fields as values (+field):
-// EXPECT_EQ would bind a reference to a possibly misaligned member.
+// The records are packed, so tests compare their fields through packed().
 struct ReadObject {
     int32_t type = 0;
     int32_t layer = 0;

@@ -54,10 +54,10 @@ TEST_P(ColourRuleTest, PenAndBrushFollowFlagAndBackground) {
     ASSERT_EQ(read.size(), 2u);
     const auto circle = read[0].as<CircleRecord>();
     const auto chord = read[1].as<ChordRecord>();
-    EXPECT_EQ(+circle.pen.colour, expected);
-    EXPECT_EQ(+circle.brush.colour, expected);
-    EXPECT_EQ(+chord.pen.colour, expected);
-    EXPECT_EQ(+chord.brush.colour, expected);
+    EXPECT_EQ(packed(circle.pen.colour), expected);
+    EXPECT_EQ(packed(circle.brush.colour), expected);
+    EXPECT_EQ(packed(chord.pen.colour), expected);
+    EXPECT_EQ(packed(chord.brush.colour), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryPolarity, ColourRuleTest,
@@ -69,8 +69,8 @@ TEST_F(EmitterTest, AnyNonZeroFlagIsDark) {
     setBackground(whiteBackground);
     ASSERT_EQ(addRectangle(&drawing, 0, 0, 1, 1, 0.0, 255), 1);
     const auto rectangle = objects().at(0).as<RectangleRecord>();
-    EXPECT_EQ(+rectangle.pen.colour, darkOnWhite);
-    EXPECT_EQ(+rectangle.brush.colour, darkOnWhite);
+    EXPECT_EQ(packed(rectangle.pen.colour), darkOnWhite);
+    EXPECT_EQ(packed(rectangle.brush.colour), darkOnWhite);
 }
 
 TEST_F(EmitterTest, PenWidthIsWholeUnitsOf72TruncatedTowardZero) {
@@ -87,12 +87,12 @@ TEST_F(EmitterTest, PenWidthIsWholeUnitsOf72TruncatedTowardZero) {
     for (size_t i = 0; i < std::size(rows); ++i) {
         SCOPED_TRACE(rows[i].points);
         const auto line = read[i].as<LineRecord>();
-        EXPECT_EQ(+line.pen.widthA, +rows[i].width);
-        EXPECT_EQ(+line.pen.widthB, 2);
+        EXPECT_EQ(packed(line.pen.widthA), +rows[i].width);
+        EXPECT_EQ(packed(line.pen.widthB), 2);
     }
     const auto arc = read.back().as<ArcRecord>();
-    EXPECT_EQ(+arc.pen.widthA, 1);
-    EXPECT_EQ(+arc.pen.widthB, -1);
+    EXPECT_EQ(packed(arc.pen.widthA), 1);
+    EXPECT_EQ(packed(arc.pen.widthB), -1);
 }
 
 TEST_F(EmitterTest, LineRecord) {
@@ -102,18 +102,18 @@ TEST_F(EmitterTest, LineRecord) {
     ASSERT_EQ(read.size(), 1u);
     ASSERT_EQ(read[0].type, OBJECT_LINE);
     const auto line = read[0].as<LineRecord>();
-    EXPECT_EQ(+line.header.type, OBJECT_LINE);
-    EXPECT_EQ(+line.header.size, sizeof(LineRecord));
-    EXPECT_EQ(+line.start.x, 1.5);
-    EXPECT_EQ(+line.start.y, -2.25);
-    EXPECT_EQ(+line.start.z, 0.0);
-    EXPECT_EQ(+line.end.x, 3.0);
-    EXPECT_EQ(+line.end.y, 4.0);
-    EXPECT_EQ(+line.pen.size, 64u);
-    EXPECT_EQ(+line.pen.style, 0);
-    EXPECT_EQ(+line.pen.widthA, 2);
-    EXPECT_EQ(+line.pen.widthB, 1);
-    EXPECT_EQ(+line.pen.colour, darkOnBlack);
+    EXPECT_EQ(packed(line.header.type), OBJECT_LINE);
+    EXPECT_EQ(packed(line.header.size), sizeof(LineRecord));
+    EXPECT_EQ(packed(line.start.x), 1.5);
+    EXPECT_EQ(packed(line.start.y), -2.25);
+    EXPECT_EQ(packed(line.start.z), 0.0);
+    EXPECT_EQ(packed(line.end.x), 3.0);
+    EXPECT_EQ(packed(line.end.y), 4.0);
+    EXPECT_EQ(packed(line.pen.size), 64u);
+    EXPECT_EQ(packed(line.pen.style), 0);
+    EXPECT_EQ(packed(line.pen.widthA), 2);
+    EXPECT_EQ(packed(line.pen.widthB), 1);
+    EXPECT_EQ(packed(line.pen.colour), darkOnBlack);
 }
 
 TEST_F(EmitterTest, RectangleRecordHasPenOfWidthZeroAndFilledBrush) {
@@ -122,17 +122,17 @@ TEST_F(EmitterTest, RectangleRecordHasPenOfWidthZeroAndFilledBrush) {
     ASSERT_EQ(read.size(), 1u);
     ASSERT_EQ(read[0].type, OBJECT_RECTANGLE);
     const auto rectangle = read[0].as<RectangleRecord>();
-    EXPECT_EQ(+rectangle.header.size, sizeof(RectangleRecord));
-    EXPECT_EQ(+rectangle.corner1.x, -1);
-    EXPECT_EQ(+rectangle.corner1.y, -2);
-    EXPECT_EQ(+rectangle.corner2.x, 3);
-    EXPECT_EQ(+rectangle.corner2.y, 4);
-    EXPECT_EQ(+rectangle.pen.widthA, 0);
-    EXPECT_EQ(+rectangle.pen.widthB, 0);
-    EXPECT_EQ(+rectangle.pen.colour, 0u);
-    EXPECT_EQ(+rectangle.brush.size, 172u);
-    EXPECT_EQ(+rectangle.brush.fillStyle, 0);
-    EXPECT_EQ(+rectangle.brush.colour, 0u);
+    EXPECT_EQ(packed(rectangle.header.size), sizeof(RectangleRecord));
+    EXPECT_EQ(packed(rectangle.corner1.x), -1);
+    EXPECT_EQ(packed(rectangle.corner1.y), -2);
+    EXPECT_EQ(packed(rectangle.corner2.x), 3);
+    EXPECT_EQ(packed(rectangle.corner2.y), 4);
+    EXPECT_EQ(packed(rectangle.pen.widthA), 0);
+    EXPECT_EQ(packed(rectangle.pen.widthB), 0);
+    EXPECT_EQ(packed(rectangle.pen.colour), 0u);
+    EXPECT_EQ(packed(rectangle.brush.size), 172u);
+    EXPECT_EQ(packed(rectangle.brush.fillStyle), 0);
+    EXPECT_EQ(packed(rectangle.brush.colour), 0u);
 }
 
 TEST_F(EmitterTest, PolygonRecordCopiesTheCallersPoints) {
@@ -146,15 +146,15 @@ TEST_F(EmitterTest, PolygonRecordCopiesTheCallersPoints) {
     ASSERT_EQ(read.size(), 1u);
     ASSERT_EQ(read[0].type, OBJECT_POLYGON);
     const auto polygon = read[0].as<PolygonRecord>();
-    EXPECT_EQ(+polygon.header.size, sizeof(PolygonRecord));
-    EXPECT_EQ(+polygon.count, 3);
-    EXPECT_EQ(+polygon.closed, 1);
-    EXPECT_EQ(+polygon.pen.widthA, 0);
-    EXPECT_EQ(+polygon.brush.fillStyle, 0);
-    EXPECT_EQ(+polygon.brush.colour, darkOnBlack);
+    EXPECT_EQ(packed(polygon.header.size), sizeof(PolygonRecord));
+    EXPECT_EQ(packed(polygon.count), 3);
+    EXPECT_EQ(packed(polygon.closed), 1);
+    EXPECT_EQ(packed(polygon.pen.widthA), 0);
+    EXPECT_EQ(packed(polygon.brush.fillStyle), 0);
+    EXPECT_EQ(packed(polygon.brush.colour), darkOnBlack);
     ASSERT_EQ(read[0].points.size(), 3u);
-    EXPECT_EQ(+read[0].points[1].x, 2);
-    EXPECT_EQ(+read[0].points[2].y, 3);
+    EXPECT_EQ(packed(read[0].points[1].x), 2);
+    EXPECT_EQ(packed(read[0].points[2].y), 3);
 }
 
 TEST_F(EmitterTest, CircleArcAndChordRecords) {
@@ -167,28 +167,28 @@ TEST_F(EmitterTest, CircleArcAndChordRecords) {
     ASSERT_EQ(read[1].type, OBJECT_ARC);
     ASSERT_EQ(read[2].type, OBJECT_CHORD);
     const auto circle = read[0].as<CircleRecord>();
-    EXPECT_EQ(+circle.header.size, sizeof(CircleRecord));
-    EXPECT_EQ(+circle.centre.x, 1);
-    EXPECT_EQ(+circle.centre.y, 2);
-    EXPECT_EQ(+circle.radius, 0.25);
-    EXPECT_EQ(+circle.brush.colour, darkOnBlack);
+    EXPECT_EQ(packed(circle.header.size), sizeof(CircleRecord));
+    EXPECT_EQ(packed(circle.centre.x), 1);
+    EXPECT_EQ(packed(circle.centre.y), 2);
+    EXPECT_EQ(packed(circle.radius), 0.25);
+    EXPECT_EQ(packed(circle.brush.colour), darkOnBlack);
     const auto arc = read[1].as<ArcRecord>();
-    EXPECT_EQ(+arc.header.size, sizeof(ArcRecord));
-    EXPECT_EQ(+arc.centre.x, 3);
-    EXPECT_EQ(+arc.centre.y, 4);
-    EXPECT_EQ(+arc.radius, 5);
-    EXPECT_EQ(+arc.start, 10);
-    EXPECT_EQ(+arc.sweep, 20);
-    EXPECT_EQ(+arc.pen.colour, darkOnBlack);
+    EXPECT_EQ(packed(arc.header.size), sizeof(ArcRecord));
+    EXPECT_EQ(packed(arc.centre.x), 3);
+    EXPECT_EQ(packed(arc.centre.y), 4);
+    EXPECT_EQ(packed(arc.radius), 5);
+    EXPECT_EQ(packed(arc.start), 10);
+    EXPECT_EQ(packed(arc.sweep), 20);
+    EXPECT_EQ(packed(arc.pen.colour), darkOnBlack);
     const auto chord = read[2].as<ChordRecord>();
-    EXPECT_EQ(+chord.header.size, sizeof(ChordRecord));
-    EXPECT_EQ(+chord.centre.x, 6);
-    EXPECT_EQ(+chord.radius, 8);
-    EXPECT_EQ(+chord.start, 30);
-    EXPECT_EQ(+chord.sweep, 40);
-    EXPECT_EQ(+chord.pen.colour, 0u);
-    EXPECT_EQ(+chord.brush.colour, 0u);
-    EXPECT_EQ(+chord.brush.fillStyle, 0);
+    EXPECT_EQ(packed(chord.header.size), sizeof(ChordRecord));
+    EXPECT_EQ(packed(chord.centre.x), 6);
+    EXPECT_EQ(packed(chord.radius), 8);
+    EXPECT_EQ(packed(chord.start), 30);
+    EXPECT_EQ(packed(chord.sweep), 40);
+    EXPECT_EQ(packed(chord.pen.colour), 0u);
+    EXPECT_EQ(packed(chord.brush.colour), 0u);
+    EXPECT_EQ(packed(chord.brush.fillStyle), 0);
 }
 
 TEST_F(EmitterTest, FirstObjectCreatesOneLayerNamedLayer1) {
@@ -237,10 +237,10 @@ TEST_F(EmitterTest, RotatesOnlyWhenTheAngleIsNotZero) {
         ASSERT_EQ(addArc(&drawing, 0, 0, 1, 0, 90, row.rotation, 1, 1, 1), 1);
         EXPECT_EQ(rotationLog().calls, 4 * row.rotations);
         if (row.rotations == 0) continue;
-        EXPECT_EQ(+rotationLog().lastAngle.x, 0.0);
-        EXPECT_EQ(+rotationLog().lastAngle.y, 0.0);
-        EXPECT_EQ(+rotationLog().lastAngle.z, +row.rotation);
-        EXPECT_EQ(+rotationLog().lastAngle.reserved, 0);
+        EXPECT_EQ(packed(rotationLog().lastAngle.x), 0.0);
+        EXPECT_EQ(packed(rotationLog().lastAngle.y), 0.0);
+        EXPECT_EQ(packed(rotationLog().lastAngle.z), +row.rotation);
+        EXPECT_EQ(packed(rotationLog().lastAngle.reserved), 0);
         EXPECT_EQ(rotationLog().lastCentre, nullptr);
         EXPECT_EQ(rotationLog().lastMode, 1);
     }
@@ -249,9 +249,9 @@ TEST_F(EmitterTest, RotatesOnlyWhenTheAngleIsNotZero) {
 TEST_F(EmitterTest, RotatedRectangleKeepsItsCornersAndCarriesTheAngle) {
     ASSERT_EQ(addRectangle(&drawing, 0, 0, 2, 1, 45.0, 1), 1);
     const auto rectangle = objects().at(0).as<RectangleRecord>();
-    EXPECT_EQ(+rectangle.corner1.x, 0);
-    EXPECT_EQ(+rectangle.corner2.x, 2);
-    EXPECT_EQ(+rectangle.header.rotation, 45.0);
+    EXPECT_EQ(packed(rectangle.corner1.x), 0);
+    EXPECT_EQ(packed(rectangle.corner2.x), 2);
+    EXPECT_EQ(packed(rectangle.header.rotation), 45.0);
 }
 
 TEST_F(EmitterTest, RotatedLineTurnsAboutItsMidpoint) {

@@ -191,11 +191,11 @@ TEST_P(GerberFileTest, DescribingFindsSomethingDrawn) {
     request->fitMode = 1;
     EXPECT_EQ(fltInfo(request.get()), 1);
     krnFileClose(file);
-    EXPECT_EQ(+description.format, gerberFormatNumber);
-    EXPECT_EQ(+description.width, 400);
-    EXPECT_EQ(+description.height, 400);
-    EXPECT_EQ(+description.bitsPerPixel, 24);
-    EXPECT_EQ(+description.imageBytes, 480000u);
+    EXPECT_EQ(packed(description.format), gerberFormatNumber);
+    EXPECT_EQ(packed(description.width), 400);
+    EXPECT_EQ(packed(description.height), 400);
+    EXPECT_EQ(packed(description.bitsPerPixel), 24);
+    EXPECT_EQ(packed(description.imageBytes), 480000u);
     EXPECT_STREQ(description.compression, "None");
 }
 

@@ -38,13 +38,13 @@ TEST_F(MacroTest, DonutFlashIsADarkCircleAndAClearOne) {
     ASSERT_EQ(read.size(), 2u);
     const auto outer = read[0].as<CircleRecord>();
     const auto inner = read[1].as<CircleRecord>();
-    EXPECT_EQ(+outer.centre.x, 3);
-    EXPECT_EQ(+outer.centre.y, 4);
-    EXPECT_EQ(+outer.radius, 0.25);
-    EXPECT_EQ(+outer.brush.colour, darkOnWhite);
-    EXPECT_EQ(+inner.centre.x, 3);
-    EXPECT_EQ(+inner.radius, 0.1);
-    EXPECT_EQ(+inner.brush.colour, 0u);
+    EXPECT_EQ(packed(outer.centre.x), 3);
+    EXPECT_EQ(packed(outer.centre.y), 4);
+    EXPECT_EQ(packed(outer.radius), 0.25);
+    EXPECT_EQ(packed(outer.brush.colour), darkOnWhite);
+    EXPECT_EQ(packed(inner.centre.x), 3);
+    EXPECT_EQ(packed(inner.radius), 0.1);
+    EXPECT_EQ(packed(inner.brush.colour), 0u);
 }
 
 TEST_F(MacroTest, DonutStrokeIsOneLinePerPrimitiveInItsOwnColour) {
@@ -55,12 +55,12 @@ TEST_F(MacroTest, DonutStrokeIsOneLinePerPrimitiveInItsOwnColour) {
     ASSERT_EQ(read.size(), 2u);
     const auto first = read[0].as<LineRecord>();
     const auto second = read[1].as<LineRecord>();
-    EXPECT_EQ(+first.start.x, 0);
-    EXPECT_EQ(+first.end.x, 1);
-    EXPECT_EQ(+first.pen.widthA, 0);
-    EXPECT_EQ(+first.pen.colour, darkOnWhite);
-    EXPECT_EQ(+second.end.x, 1);
-    EXPECT_EQ(+second.pen.colour, 0u);
+    EXPECT_EQ(packed(first.start.x), 0);
+    EXPECT_EQ(packed(first.end.x), 1);
+    EXPECT_EQ(packed(first.pen.widthA), 0);
+    EXPECT_EQ(packed(first.pen.colour), darkOnWhite);
+    EXPECT_EQ(packed(second.end.x), 1);
+    EXPECT_EQ(packed(second.pen.colour), 0u);
     EXPECT_EQ(graphics.strokeWidth, 14);  // trunc(0.2 x 72) of the last primitive
 }
 
@@ -125,7 +125,7 @@ TEST_F(MacroTest, SurplusValuesAreSkipped) {
         const auto read = objects();
         ASSERT_GT(read.size(), before + 1);
         EXPECT_EQ(read.back().type, OBJECT_CIRCLE);
-        EXPECT_EQ(+read.back().as<CircleRecord>().centre.x, 3);
+        EXPECT_EQ(packed(read.back().as<CircleRecord>().centre.x), 3);
     }
 }
 
@@ -145,16 +145,16 @@ TEST_F(MacroTest, CircleRotationTurnsItsCentreAboutTheOrigin) {
         const auto read = objects();
         ASSERT_EQ(read.size(), before + 2);
         const auto circle = read[before].as<CircleRecord>();
-        EXPECT_NEAR(+circle.centre.x, 3 + row.x, 1e-12);
-        EXPECT_NEAR(+circle.centre.y, 4 + row.y, 1e-12);
-        EXPECT_EQ(+circle.radius, 0.25);
+        EXPECT_NEAR(packed(circle.centre.x), 3 + row.x, 1e-12);
+        EXPECT_NEAR(packed(circle.centre.y), 4 + row.y, 1e-12);
+        EXPECT_EQ(packed(circle.radius), 0.25);
         EXPECT_EQ(read[before + 1].type, OBJECT_RECTANGLE);
     }
     // Without a rotation the centre is exact.
     TestAperture plain({1, 1, 0.5, 0.1, 0.7, marker});
     ASSERT_EQ(flash(plain, 0.2, 0.3), 1);
-    EXPECT_EQ(+objects().back().as<CircleRecord>().centre.x, 0.2 + 0.1);
-    EXPECT_EQ(+objects().back().as<CircleRecord>().centre.y, 0.3 + 0.7);
+    EXPECT_EQ(packed(objects().back().as<CircleRecord>().centre.x), 0.2 + 0.1);
+    EXPECT_EQ(packed(objects().back().as<CircleRecord>().centre.y), 0.3 + 0.7);
 }
 
 TEST_F(MacroTest, MissingTrailingParametersAreZero) {
@@ -163,22 +163,22 @@ TEST_F(MacroTest, MissingTrailingParametersAreZero) {
     const auto read = objects();
     ASSERT_EQ(read.size(), 2u);  // the marker is not eaten by the short primitive
     const auto rectangle = read[0].as<RectangleRecord>();
-    EXPECT_EQ(+rectangle.corner1.x, -0.2);
-    EXPECT_EQ(+rectangle.corner1.y, -0.1);
-    EXPECT_EQ(+rectangle.corner2.x, 0.2);
-    EXPECT_EQ(+rectangle.corner2.y, 0.1);
-    EXPECT_EQ(+rectangle.header.rotation, 0.0);
+    EXPECT_EQ(packed(rectangle.corner1.x), -0.2);
+    EXPECT_EQ(packed(rectangle.corner1.y), -0.1);
+    EXPECT_EQ(packed(rectangle.corner2.x), 0.2);
+    EXPECT_EQ(packed(rectangle.corner2.y), 0.1);
+    EXPECT_EQ(packed(rectangle.header.rotation), 0.0);
     const auto circle = read[1].as<CircleRecord>();
-    EXPECT_EQ(+circle.radius, 0.25);
-    EXPECT_EQ(+circle.centre.x, 0);
+    EXPECT_EQ(packed(circle.radius), 0.25);
+    EXPECT_EQ(packed(circle.centre.x), 0);
 }
 
 TEST_F(MacroTest, ListEndingInsideAPrimitiveDrawsItWithZeros) {
     TestAperture aperture({1, 1, 0.5});
     ASSERT_EQ(flash(aperture, 2, 2), 1);
     const auto circle = objects().at(0).as<CircleRecord>();
-    EXPECT_EQ(+circle.radius, 0.25);
-    EXPECT_EQ(+circle.centre.x, 2);
+    EXPECT_EQ(packed(circle.radius), 0.25);
+    EXPECT_EQ(packed(circle.centre.x), 2);
 }
 
 TEST_F(MacroTest, MissingExposureIsOff) {
@@ -275,8 +275,8 @@ TEST_F(MacroTest, VectorLineIsAFilledRectangleTurnedAboutTheOrigin) {
             EXPECT_NEAR(read.back().points[i].y, row.corners[i][1], 1e-12);
         }
         const auto polygon = read.back().as<PolygonRecord>();
-        EXPECT_EQ(+polygon.brush.colour, row.dark ? darkOnWhite : 0u);
-        EXPECT_EQ(+polygon.pen.widthA, 0);
+        EXPECT_EQ(packed(polygon.brush.colour), row.dark ? darkOnWhite : 0u);
+        EXPECT_EQ(packed(polygon.pen.widthA), 0);
     }
 }
 
@@ -321,11 +321,11 @@ TEST_F(MacroTest, CentreAndLowerLeftLines) {
     EXPECT_DOUBLE_EQ(centre.corner2.x, 11.2);
     EXPECT_DOUBLE_EQ(centre.corner2.y, 22.1);
     const auto lowerLeft = read[1].as<RectangleRecord>();
-    EXPECT_EQ(+lowerLeft.corner1.x, 11);
-    EXPECT_EQ(+lowerLeft.corner1.y, 22);
+    EXPECT_EQ(packed(lowerLeft.corner1.x), 11);
+    EXPECT_EQ(packed(lowerLeft.corner1.y), 22);
     EXPECT_DOUBLE_EQ(lowerLeft.corner2.x, 11.4);
     EXPECT_DOUBLE_EQ(lowerLeft.corner2.y, 22.2);
-    EXPECT_EQ(+lowerLeft.header.rotation, 30.0);
+    EXPECT_EQ(packed(lowerLeft.header.rotation), 30.0);
 }
 
 TEST_F(MacroTest, OutlineIsAPolygonOfItsPointsAroundTheCurrentPoint) {
@@ -341,10 +341,10 @@ TEST_F(MacroTest, OutlineIsAPolygonOfItsPointsAroundTheCurrentPoint) {
     ASSERT_EQ(read[1].points.size(), 4u);
     for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(+read[0].points[i].x, expected[i][0]);
-        EXPECT_EQ(+read[0].points[i].y, expected[i][1]);
-        EXPECT_EQ(+read[1].points[i].x, expected[i][0] + 5);
-        EXPECT_EQ(+read[1].points[i].y, expected[i][1] + 6);
+        EXPECT_EQ(packed(read[0].points[i].x), expected[i][0]);
+        EXPECT_EQ(packed(read[0].points[i].y), expected[i][1]);
+        EXPECT_EQ(packed(read[1].points[i].x), expected[i][0] + 5);
+        EXPECT_EQ(packed(read[1].points[i].y), expected[i][1] + 6);
     }
     EXPECT_EQ(read[0].as<PolygonRecord>().brush.colour, darkOnWhite);
 }
@@ -354,7 +354,7 @@ TEST_F(MacroTest, OutlineRotationIsItsLastValue) {
     rotationLog() = {};
     ASSERT_EQ(flash(aperture, 0, 0), 1);
     EXPECT_EQ(rotationLog().calls, 1);
-    EXPECT_EQ(+rotationLog().lastAngle.z, 90.0);
+    EXPECT_EQ(packed(rotationLog().lastAngle.z), 90.0);
 }
 
 TEST_F(MacroTest, OutlineWithoutVerticesDrawsNothing) {
@@ -412,8 +412,8 @@ TEST_F(MacroTest, PolygonPrimitiveIsARegularPolygonAroundItsCentre) {
     ASSERT_EQ(read.size(), 1u);
     const auto& p = read[0].points;
     ASSERT_EQ(p.size(), 4u);
-    EXPECT_EQ(+p[0].x, 12);
-    EXPECT_EQ(+p[0].y, 12);
+    EXPECT_EQ(packed(p[0].x), 12);
+    EXPECT_EQ(packed(p[0].y), 12);
     EXPECT_NEAR(p[2].x, 10, 1e-12);
     EXPECT_NEAR(p[2].y, 12, 1e-6);
 }
@@ -444,21 +444,21 @@ TEST_F(MacroTest, MoireRingsShrinkByGapAndThicknessUntilNoneIsLeft) {
         ASSERT_EQ(read.size(), before + row.radii.size() + 2);
         for (size_t i = 0; i < row.radii.size(); ++i) {
             const auto ring = read[before + i].as<CircleRecord>();
-            EXPECT_EQ(+ring.centre.x, 1);
-            EXPECT_EQ(+ring.centre.y, 2);
+            EXPECT_EQ(packed(ring.centre.x), 1);
+            EXPECT_EQ(packed(ring.centre.y), 2);
             EXPECT_NEAR(ring.radius, row.radii[i], 1e-12);
-            EXPECT_EQ(+ring.brush.colour, darkOnWhite);
+            EXPECT_EQ(packed(ring.brush.colour), darkOnWhite);
         }
         const auto across = read[read.size() - 2].as<LineRecord>();
         const auto upright = read.back().as<LineRecord>();
-        EXPECT_EQ(+across.start.x, 0.6);
-        EXPECT_EQ(+across.end.x, 1.4);
-        EXPECT_EQ(+across.start.y, 2);
-        EXPECT_EQ(+upright.start.x, 1);
+        EXPECT_EQ(packed(across.start.x), 0.6);
+        EXPECT_EQ(packed(across.end.x), 1.4);
+        EXPECT_EQ(packed(across.start.y), 2);
+        EXPECT_EQ(packed(upright.start.x), 1);
         EXPECT_DOUBLE_EQ(upright.start.y, 1.6);
         EXPECT_DOUBLE_EQ(upright.end.y, 2.4);
-        EXPECT_EQ(+across.pen.widthA, 2);  // trunc(144.5) / 72
-        EXPECT_EQ(+upright.pen.widthB, 2);
+        EXPECT_EQ(packed(across.pen.widthA), 2);  // trunc(144.5) / 72
+        EXPECT_EQ(packed(upright.pen.widthB), 2);
     }
 }
 
@@ -554,13 +554,13 @@ TEST_F(MacroTest, ThermalIsFourArcsWithGapsAcrossTheAxes) {
         SCOPED_TRACE(i);
         ASSERT_EQ(read[i].type, OBJECT_ARC);
         const auto arc = read[i].as<ArcRecord>();
-        EXPECT_EQ(+arc.centre.x, 0);
-        EXPECT_EQ(+arc.centre.y, 0);
+        EXPECT_EQ(packed(arc.centre.x), 0);
+        EXPECT_EQ(packed(arc.centre.y), 0);
         EXPECT_NEAR(arc.radius, radius, 1e-12);
         EXPECT_NEAR(arc.start, starts[i], 1e-5);
         EXPECT_NEAR(arc.sweep, 61.927511, 1e-5);
-        EXPECT_EQ(+arc.pen.widthA, 0);
-        EXPECT_EQ(+arc.pen.colour, darkOnWhite);
+        EXPECT_EQ(packed(arc.pen.widthA), 0);
+        EXPECT_EQ(packed(arc.pen.colour), darkOnWhite);
     }
 }
 
@@ -569,13 +569,13 @@ TEST_F(MacroTest, ThermalAroundAnOffsetCentreWithRotation) {
     rotationLog() = {};
     ASSERT_EQ(flash(aperture, 1, 1), 1);
     EXPECT_EQ(rotationLog().calls, 4);
-    EXPECT_EQ(+rotationLog().lastAngle.z, 45.0);
+    EXPECT_EQ(packed(rotationLog().lastAngle.z), 45.0);
     const auto read = objects();
     ASSERT_EQ(read.size(), 4u);
     const auto arc = read[0].as<ArcRecord>();
-    EXPECT_EQ(+arc.centre.x, 2);
-    EXPECT_EQ(+arc.centre.y, 3);
-    EXPECT_EQ(+arc.pen.widthA, 0);  // trunc(50) / 72
+    EXPECT_EQ(packed(arc.centre.x), 2);
+    EXPECT_EQ(packed(arc.centre.y), 3);
+    EXPECT_EQ(packed(arc.pen.widthA), 0);  // trunc(50) / 72
     EXPECT_NEAR(arc.radius, std::sqrt(75.0 * 75.0 + 10.0 * 10.0), 1e-9);
 }
 

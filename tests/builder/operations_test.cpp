@@ -31,12 +31,12 @@ TEST_F(OperationTest, DrawWithoutApertureIsALineOfPenWidthZero) {
     ASSERT_EQ(read.size(), 1u);
     ASSERT_EQ(read[0].type, OBJECT_LINE);
     const auto line = read[0].as<LineRecord>();
-    EXPECT_EQ(+line.start.x, 1);
-    EXPECT_EQ(+line.start.y, 2);
-    EXPECT_EQ(+line.end.x, 3);
-    EXPECT_EQ(+line.end.y, 4);
-    EXPECT_EQ(+line.pen.widthA, 0);
-    EXPECT_EQ(+line.pen.colour, darkOnWhite);
+    EXPECT_EQ(packed(line.start.x), 1);
+    EXPECT_EQ(packed(line.start.y), 2);
+    EXPECT_EQ(packed(line.end.x), 3);
+    EXPECT_EQ(packed(line.end.y), 4);
+    EXPECT_EQ(packed(line.pen.widthA), 0);
+    EXPECT_EQ(packed(line.pen.colour), darkOnWhite);
     EXPECT_EQ(graphics.drawnSomething, 1);
     // A draw without aperture neither strokes nor changes the remembered widths.
     EXPECT_EQ(graphics.strokeWidth, 1);
@@ -55,10 +55,10 @@ TEST_F(OperationTest, FlashWithoutApertureIsACircleOfDiameterOneHundredth) {
     ASSERT_EQ(read.size(), 1u);
     ASSERT_EQ(read[0].type, OBJECT_CIRCLE);
     const auto circle = read[0].as<CircleRecord>();
-    EXPECT_EQ(+circle.centre.x, 2);
-    EXPECT_EQ(+circle.centre.y, 5);
-    EXPECT_EQ(+circle.radius, 0.005);
-    EXPECT_EQ(+circle.brush.colour, darkOnBlack);
+    EXPECT_EQ(packed(circle.centre.x), 2);
+    EXPECT_EQ(packed(circle.centre.y), 5);
+    EXPECT_EQ(packed(circle.radius), 0.005);
+    EXPECT_EQ(packed(circle.brush.colour), darkOnBlack);
 }
 
 TEST_F(OperationTest, MovesAndUnknownOperationsPerformNothing) {
@@ -82,7 +82,7 @@ TEST_F(OperationTest, ApertureLetterWinsOverAnInstanceList) {
     aperture.node.valueCount = 6;
     ASSERT_EQ(perform(3, 0, 0, &aperture.current), 1);
     const auto circle = objects().at(0).as<CircleRecord>();
-    EXPECT_EQ(+circle.radius, 0.25);
+    EXPECT_EQ(packed(circle.radius), 0.25);
 }
 
 TEST_F(OperationTest, MacroApertureIsDrawnFromItsInstanceList) {
@@ -130,9 +130,9 @@ TEST_F(OperationTest, RegionOfFiveDrawsIsOnePolygonOfSixPoints) {
     ASSERT_EQ(read[0].points.size(), 6u);
     for (int i = 0; i < 6; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(+read[0].points[i].x, expected[i][0]);
-        EXPECT_EQ(+read[0].points[i].y, expected[i][1]);
-        EXPECT_EQ(+read[0].points[i].z, 0.0);
+        EXPECT_EQ(packed(read[0].points[i].x), expected[i][0]);
+        EXPECT_EQ(packed(read[0].points[i].y), expected[i][1]);
+        EXPECT_EQ(packed(read[0].points[i].z), 0.0);
     }
 }
 
@@ -149,12 +149,12 @@ TEST_F(OperationTest, MoveInARegionClosesTheContourAndTheNextDrawOpensAnother) {
     ASSERT_EQ(perform(1, 7, 6), 1);
     EXPECT_EQ(region.contourOpen, 1);
     EXPECT_EQ(region.count, 2);
-    EXPECT_EQ(+region.points[0].x, 6);
-    EXPECT_EQ(+region.points[1].x, 7);
+    EXPECT_EQ(packed(region.points[0].x), 6);
+    EXPECT_EQ(packed(region.points[1].x), 7);
     const auto read = objects();
     ASSERT_EQ(read.size(), 1u);
     ASSERT_EQ(read[0].points.size(), 3u);
-    EXPECT_EQ(+read[0].points[2].y, 1);
+    EXPECT_EQ(packed(read[0].points[2].y), 1);
     // The move's own flag is inverted, so the contour is dark like one closed by G37.
     EXPECT_EQ(read[0].as<PolygonRecord>().brush.colour, darkOnWhite);
 }
@@ -177,19 +177,19 @@ TEST_F(OperationTest, ContourDoublesItsRoomWhenTheTwentiethPointIsStoredAndWhenI
     EXPECT_EQ(region.count, 20);
     EXPECT_EQ(region.capacityBytes, 1120);
     // The grown part is cleared.
-    EXPECT_EQ(+region.points[20].x, 0.0);
-    EXPECT_EQ(+region.points[39].reserved, 0);
+    EXPECT_EQ(packed(region.points[20].x), 0.0);
+    EXPECT_EQ(packed(region.points[39].reserved), 0);
     ASSERT_EQ(perform(1, 20, 0), 1);
-    EXPECT_EQ(+region.points[20].x, 20);
+    EXPECT_EQ(packed(region.points[20].x), 20);
     for (int i = 21; i <= 39; ++i) ASSERT_EQ(perform(1, i, i % 2), 1);
     EXPECT_EQ(region.count, 40);
     EXPECT_EQ(region.capacityBytes, 2240);
-    EXPECT_EQ(+region.points[79].reserved, 0);
+    EXPECT_EQ(packed(region.points[79].reserved), 0);
     ASSERT_EQ(perform(2, 0, 0), 1);
     const auto read = objects();
     ASSERT_EQ(read.size(), 1u);
     ASSERT_EQ(read[0].points.size(), 40u);
-    for (int i = 0; i < 40; ++i) EXPECT_EQ(+read[0].points[i].x, i) << i;
+    for (int i = 0; i < 40; ++i) EXPECT_EQ(packed(read[0].points[i].x), i) << i;
 }
 
 TEST_F(OperationTest, FlashInARegionIsAFlash) {
@@ -227,8 +227,8 @@ TEST_F(OperationTest, StrokeSegmentRemembersWidthsAndDefersToAPendingArc) {
     graphics.currentX = 1;
     ASSERT_EQ(strokeSegment(&drawing, &graphics, 216, 288), 1);
     const auto line = objects().at(0).as<LineRecord>();
-    EXPECT_EQ(+line.pen.widthA, 3);
-    EXPECT_EQ(+line.pen.widthB, 4);
+    EXPECT_EQ(packed(line.pen.widthA), 3);
+    EXPECT_EQ(packed(line.pen.widthB), 4);
     EXPECT_EQ(graphics.drawnSomething, 1);
 }
 

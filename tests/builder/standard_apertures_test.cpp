@@ -36,7 +36,7 @@ void expectPoints(const std::vector<VectorPoint>& points, std::initializer_list<
         SCOPED_TRACE(i);
         EXPECT_NEAR(points[i].x, x, 1e-12);
         EXPECT_NEAR(points[i].y, y, 1e-12);
-        EXPECT_EQ(+points[i].z, 0.0);
+        EXPECT_EQ(packed(points[i].z), 0.0);
         ++i;
     }
 }
@@ -75,11 +75,11 @@ TEST_F(StandardApertureTest, CircleObroundAndPolygonStrokeAsLines) {
         ASSERT_EQ(read.size(), before + 1);
         ASSERT_EQ(read.back().type, OBJECT_LINE);
         const auto line = read.back().as<LineRecord>();
-        EXPECT_EQ(+line.start.x, 0);
-        EXPECT_EQ(+line.end.x, 1);
-        EXPECT_EQ(+line.pen.widthA, +row.penA);
-        EXPECT_EQ(+line.pen.widthB, +row.penB);
-        EXPECT_EQ(+line.pen.colour, darkOnWhite);
+        EXPECT_EQ(packed(line.start.x), 0);
+        EXPECT_EQ(packed(line.end.x), 1);
+        EXPECT_EQ(packed(line.pen.widthA), +row.penA);
+        EXPECT_EQ(packed(line.pen.widthB), +row.penB);
+        EXPECT_EQ(packed(line.pen.colour), darkOnWhite);
     }
 }
 
@@ -120,11 +120,11 @@ TEST_F(StandardApertureTest, RectangleStrokeAlongXIsAFilledOutline) {
     ASSERT_EQ(read.size(), 2u);
     ASSERT_EQ(read[0].type, OBJECT_POLYGON);
     const auto clear = read[0].as<PolygonRecord>();
-    EXPECT_EQ(+clear.pen.colour, 0u);
-    EXPECT_EQ(+clear.brush.colour, 0u);
+    EXPECT_EQ(packed(clear.pen.colour), 0u);
+    EXPECT_EQ(packed(clear.brush.colour), 0u);
     const auto dark = read[1].as<PolygonRecord>();
-    EXPECT_EQ(+dark.pen.colour, darkOnWhite);
-    EXPECT_EQ(+dark.brush.colour, darkOnWhite);
+    EXPECT_EQ(packed(dark.pen.colour), darkOnWhite);
+    EXPECT_EQ(packed(dark.brush.colour), darkOnWhite);
     expectPoints(read[0].points, {{-0.1, 0.1}, {-0.1, -0.1}, {2.1, -0.1}, {2.1, 0.1}});
     expectPoints(read[1].points, {{2.1, 0.1}, {2.1, -0.1}, {-0.1, -0.1}, {-0.1, 0.1}});
 }
@@ -257,12 +257,12 @@ TEST_F(StandardApertureTest, CircleWithRoundHoleIsDarkThenClear) {
     ASSERT_EQ(read.size(), 2u);
     const auto outer = read[0].as<CircleRecord>();
     const auto hole = read[1].as<CircleRecord>();
-    EXPECT_EQ(+outer.radius, 0.25);
-    EXPECT_EQ(+outer.brush.colour, darkOnWhite);
-    EXPECT_EQ(+hole.radius, 0.125);
-    EXPECT_EQ(+hole.centre.x, 1);
-    EXPECT_EQ(+hole.centre.y, 2);
-    EXPECT_EQ(+hole.brush.colour, 0u);
+    EXPECT_EQ(packed(outer.radius), 0.25);
+    EXPECT_EQ(packed(outer.brush.colour), darkOnWhite);
+    EXPECT_EQ(packed(hole.radius), 0.125);
+    EXPECT_EQ(packed(hole.centre.x), 1);
+    EXPECT_EQ(packed(hole.centre.y), 2);
+    EXPECT_EQ(packed(hole.brush.colour), 0u);
 }
 
 TEST_F(StandardApertureTest, HoleOnAClearLayerIsDark) {
@@ -273,23 +273,23 @@ TEST_F(StandardApertureTest, HoleOnAClearLayerIsDark) {
     ASSERT_EQ(read.size(), 2u);
     const auto outer = read[0].as<RectangleRecord>();
     const auto hole = read[1].as<RectangleRecord>();
-    EXPECT_EQ(+outer.brush.colour, 0u);
-    EXPECT_EQ(+hole.brush.colour, darkOnWhite);
-    EXPECT_EQ(+hole.corner1.x, -0.1);
-    EXPECT_EQ(+hole.corner1.y, -0.05);
-    EXPECT_EQ(+hole.corner2.x, 0.1);
-    EXPECT_EQ(+hole.corner2.y, 0.05);
+    EXPECT_EQ(packed(outer.brush.colour), 0u);
+    EXPECT_EQ(packed(hole.brush.colour), darkOnWhite);
+    EXPECT_EQ(packed(hole.corner1.x), -0.1);
+    EXPECT_EQ(packed(hole.corner1.y), -0.05);
+    EXPECT_EQ(packed(hole.corner2.x), 0.1);
+    EXPECT_EQ(packed(hole.corner2.y), 0.05);
 }
 
 TEST_F(StandardApertureTest, RectangleFlashIsCentredOnTheCurrentPoint) {
     TestAperture aperture('R', {0.5, 0.25});
     ASSERT_EQ(flash(aperture, 1, 1), 1);
     const auto rectangle = objects().at(0).as<RectangleRecord>();
-    EXPECT_EQ(+rectangle.corner1.x, 0.75);
-    EXPECT_EQ(+rectangle.corner1.y, 0.875);
-    EXPECT_EQ(+rectangle.corner2.x, 1.25);
-    EXPECT_EQ(+rectangle.corner2.y, 1.125);
-    EXPECT_EQ(+rectangle.header.rotation, 0.0);
+    EXPECT_EQ(packed(rectangle.corner1.x), 0.75);
+    EXPECT_EQ(packed(rectangle.corner1.y), 0.875);
+    EXPECT_EQ(packed(rectangle.corner2.x), 1.25);
+    EXPECT_EQ(packed(rectangle.corner2.y), 1.125);
+    EXPECT_EQ(packed(rectangle.header.rotation), 0.0);
 }
 
 TEST_F(StandardApertureTest, WideObroundIsARectangleAndRightAndLeftHalfDiscs) {
@@ -304,15 +304,15 @@ TEST_F(StandardApertureTest, WideObroundIsARectangleAndRightAndLeftHalfDiscs) {
     EXPECT_NEAR(straight.corner2.y, 1.05, 1e-15);
     const auto right = read[1].as<ChordRecord>();
     EXPECT_NEAR(right.centre.x, 1.1, 1e-15);
-    EXPECT_EQ(+right.centre.y, 1);
-    EXPECT_EQ(+right.radius, 0.05);
-    EXPECT_EQ(+right.start, 270);
-    EXPECT_EQ(+right.sweep, 180);
-    EXPECT_EQ(+right.brush.colour, darkOnWhite);
+    EXPECT_EQ(packed(right.centre.y), 1);
+    EXPECT_EQ(packed(right.radius), 0.05);
+    EXPECT_EQ(packed(right.start), 270);
+    EXPECT_EQ(packed(right.sweep), 180);
+    EXPECT_EQ(packed(right.brush.colour), darkOnWhite);
     const auto left = read[2].as<ChordRecord>();
     EXPECT_NEAR(left.centre.x, 0.9, 1e-15);
-    EXPECT_EQ(+left.start, 90);
-    EXPECT_EQ(+left.sweep, 180);
+    EXPECT_EQ(packed(left.start), 90);
+    EXPECT_EQ(packed(left.sweep), 180);
 }
 
 TEST_F(StandardApertureTest, TallObroundIsUpperAndLowerHalfDiscs) {
@@ -326,12 +326,12 @@ TEST_F(StandardApertureTest, TallObroundIsUpperAndLowerHalfDiscs) {
     EXPECT_NEAR(straight.corner2.y, 0.2, 1e-15);
     const auto upper = read[1].as<ChordRecord>();
     EXPECT_NEAR(upper.centre.y, 0.2, 1e-15);
-    EXPECT_EQ(+upper.radius, 0.1);
-    EXPECT_EQ(+upper.start, 0);
+    EXPECT_EQ(packed(upper.radius), 0.1);
+    EXPECT_EQ(packed(upper.start), 0);
     const auto lower = read[2].as<ChordRecord>();
     EXPECT_NEAR(lower.centre.y, -0.2, 1e-15);
-    EXPECT_EQ(+lower.start, 180);
-    EXPECT_EQ(+lower.sweep, 180);
+    EXPECT_EQ(packed(lower.start), 180);
+    EXPECT_EQ(packed(lower.sweep), 180);
 }
 
 TEST_F(StandardApertureTest, RoundObroundHasAStraightPartOfWidthZero) {
@@ -340,7 +340,7 @@ TEST_F(StandardApertureTest, RoundObroundHasAStraightPartOfWidthZero) {
     const auto read = objects();
     ASSERT_EQ(read.size(), 3u);
     const auto straight = read[0].as<RectangleRecord>();
-    EXPECT_EQ(+straight.corner1.x, +straight.corner2.x);
+    EXPECT_EQ(packed(straight.corner1.x), packed(straight.corner2.x));
     EXPECT_EQ(read[1].as<ChordRecord>().start, 270);
 }
 
@@ -351,7 +351,7 @@ TEST_F(StandardApertureTest, PolygonFlashStartsOnThePositiveXAxisAndIsRotated) {
     TestAperture rotated('P', {1.0, 6, 30});
     ASSERT_EQ(flash(rotated, 0, 0), 1);
     EXPECT_EQ(rotationLog().calls, 1);
-    EXPECT_EQ(+rotationLog().lastAngle.z, 30.0);
+    EXPECT_EQ(packed(rotationLog().lastAngle.z), 30.0);
     const auto read = objects();
     ASSERT_EQ(read.size(), 2u);
     const auto& points = read[0].points;
@@ -362,8 +362,8 @@ TEST_F(StandardApertureTest, PolygonFlashStartsOnThePositiveXAxisAndIsRotated) {
         EXPECT_DOUBLE_EQ(points[i].x, std::cos(a) * 0.5);
         EXPECT_NEAR(points[i].y, std::sin(a) * 0.5, 1e-15);
     }
-    EXPECT_EQ(+points[0].x, 0.5);
-    EXPECT_EQ(+points[0].y, 0.0);
+    EXPECT_EQ(packed(points[0].x), 0.5);
+    EXPECT_EQ(packed(points[0].y), 0.0);
     // The kernel turned the second polygon's first vertex by 30 degrees.
     EXPECT_NEAR(std::atan2(read[1].points[0].y, read[1].points[0].x) * 180 / M_PI, 30, 1e-3);
 }
@@ -376,8 +376,8 @@ TEST_F(StandardApertureTest, RegularPolygonAddsOffsetAndCentre) {
     ASSERT_EQ(read.size(), 1u);
     const auto& p = read[0].points;
     ASSERT_EQ(p.size(), 4u);
-    EXPECT_EQ(+p[0].x, 12);
-    EXPECT_EQ(+p[0].y, 22);
+    EXPECT_EQ(packed(p[0].x), 12);
+    EXPECT_EQ(packed(p[0].y), 22);
     EXPECT_NEAR(p[1].x, 11, 1e-6);  // single-precision 2 pi leaves about 1e-7
     EXPECT_NEAR(p[1].y, 23, 1e-12);
     EXPECT_NEAR(p[2].x, 10, 1e-12);

@@ -4,12 +4,11 @@
 // pictures shows as a difference.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "support/run_program.h"
 #include "tools/compare_gerbv/pictures.h"
 
 namespace {
@@ -71,13 +70,11 @@ TEST(CompareGerbv, BoardsBothReadersDrawAlikeAgree) {
     const std::string folder = std::string(GF_SOURCE_DIR) + "/tests/compare/files/";
     const std::string command = std::string(GF_BINARY_DIR) + "/compare_gerbv --tsv --allow 0 " + folder +
                                 "pads_arc_region_inch.gbr " + folder + "pads_arc_region_mm.gbr";
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
-    ASSERT_TRUE(pipe);
-    char buffer[4096];
+    const test_support::ProgramRun run = test_support::runProgram(command);
+    ASSERT_NE(run.status, -1);
+    std::stringstream output(run.output);
     int files = 0;
-    while (std::fgets(buffer, sizeof buffer, pipe.get())) {
-        std::string line = buffer;
-        if (!line.empty() && line.back() == '\n') line.pop_back();
+    for (std::string line; std::getline(output, line);) {
         const std::vector<std::string> f = split(line);
         ASSERT_GE(f.size(), 14u) << line;
         SCOPED_TRACE(f[0]);

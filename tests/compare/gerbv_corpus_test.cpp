@@ -5,15 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <map>
-#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "support/run_program.h"
 
 namespace {
 
@@ -205,16 +205,10 @@ std::map<std::string, Row> compareCorpus(const fs::path& corpus) {
     const std::string command = std::string(GF_BINARY_DIR) + "/compare_gerbv --tsv --jobs " + std::to_string(jobs) +
                                 " --timeout 60 " + corpus.string();
     std::map<std::string, Row> rows;
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
-    if (!pipe) return rows;
-    std::string line;
-    char buffer[4096];
-    while (std::fgets(buffer, sizeof buffer, pipe.get())) {
-        line += buffer;
-        if (line.empty() || line.back() != '\n') continue;
-        line.pop_back();
+    const test_support::ProgramRun run = test_support::runProgram(command);
+    std::stringstream output(run.output);
+    for (std::string line; std::getline(output, line);) {
         const std::vector<std::string> f = split(line);
-        line.clear();
         if (f.size() < 13) continue;
         const std::string file = fs::relative(f[0], corpus).string();
         rows[file] = Row{f[1], f[2], f[6] + " px only here, " + f[7] + " px only in gerbv's, at " + f[11]};
@@ -226,7 +220,7 @@ class GerbvCorpus : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         const fs::path corpus = corpusFolder();
-        if (fs::is_directory(corpus) && std::system("command -v gerbv >/dev/null 2>&1") == 0)
+        if (fs::is_directory(corpus) && test_support::haveProgram("gerbv"))
             rows_ = new std::map<std::string, Row>(compareCorpus(corpus));
     }
     static void TearDownTestSuite() {

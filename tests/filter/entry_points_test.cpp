@@ -9,8 +9,10 @@
 #include "filter/gerber_filter.h"
 #include "kernels/result_codes.h"
 #include "host/nvimage/nvimage_host.h"
+#include "support/drawing.h"
 #include "support/module_files.h"
-#include "test_files.h"
+#include "support/packed.h"
+#include "support/temp_file.h"
 
 namespace {
 
@@ -19,11 +21,9 @@ const char* const flashFile =
 const char* const parametersOnlyFile = "%FSLAX24Y24*%\n%MOIN*%\nG04 nothing drawn*\nM02*\n";
 const std::string binaryFile = std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) + std::string(64, '\x80');
 
-struct Drawing {
-    Drawing() { vecInit(&record); }
-    ~Drawing() { vecFree(&record); }
-    DrawingRecord record{};
-};
+using test_support::Drawing;
+using test_support::packed;
+using test_support::TempFile;
 
 template <typename T>
 std::unique_ptr<T> zeroed() {
@@ -160,7 +160,7 @@ TEST(FltInfo, AgreesWithTheLoadOnEveryShape) {
         TempFile file(c.content);
         EXPECT_EQ(describe(file.path()).result, c.result);
         Drawing drawing;
-        EXPECT_EQ(test_support::loadVectorFile(file.path(), &drawing.record), c.result);
+        EXPECT_EQ(test_support::loadVectorFile(file.path(), drawing.get()), c.result);
     }
 }
 
@@ -186,10 +186,9 @@ TEST(FltLoad, VectorLoadKeepsTheDrawingsLoadStateOnEveryPath) {
                           Case{binary.path(), resultNotGerber}, Case{"/nonexistent/board.gbr", resultCannotOpen}}) {
         SCOPED_TRACE(c.path);
         Drawing drawing;
-        drawing.record.loadState = 0x5A5A;
-        EXPECT_EQ(test_support::loadVectorFile(c.path, &drawing.record), c.result);
-        const int32_t loadState = drawing.record.loadState;
-        EXPECT_EQ(loadState, 0x5A5A);
+        drawing.get()->loadState = 0x5A5A;
+        EXPECT_EQ(test_support::loadVectorFile(c.path, drawing.get()), c.result);
+        EXPECT_EQ(packed(drawing.get()->loadState), 0x5A5A);
     }
 }
 
@@ -244,7 +243,7 @@ TEST(FltLoad, EveryAllocationFailureIsReportedWithoutLeaks) {
             Drawing drawing;
             RasterRecorder recorder;
             BitmapRecord host{};
-            return mode == loadModeVector ? test_support::loadVectorFile(file.path(), &drawing.record)
+            return mode == loadModeVector ? test_support::loadVectorFile(file.path(), drawing.get())
                                           : loadRaster(file.path(), 4, 2, recorder, &host);
         };
         const int32_t before = krnTestAllocationCount();

@@ -7,18 +7,20 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 
 #include "filter/gerber_filter.h"
 #include "host/nvimage/nvimage_host.h"
 #include "host/nvvector/nvvector_host.h"
+#include "support/drawing.h"
 #include "support/module_files.h"
-#include "test_files.h"
+#include "support/run_program.h"
+#include "support/temp_file.h"
 
 namespace {
+
+using test_support::TempFile;
 
 // Every kind of number the reader takes (coordinates, format, scale, offset,
 // aperture modifiers, macro values) and every kind the writer gives (sizes,
@@ -38,17 +40,11 @@ struct Result {
 
 Result convert(const std::string& path) {
     Result out;
-    DrawingRecord drawing;
-    std::memset(&drawing, 0, sizeof drawing);
-    vecInit(&drawing);
-    out.loaded = test_support::loadVectorFile(path, &drawing);
+    test_support::Drawing drawing;
+    out.loaded = test_support::loadVectorFile(path, drawing.get());
     TempFile saved("");
-    out.saved = test_support::saveVectorFile(saved.path(), &drawing);
-    vecFree(&drawing);
-    std::ifstream in(saved.path(), std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    out.text = text.str();
+    out.saved = test_support::saveVectorFile(saved.path(), drawing.get());
+    out.text = saved.text();
     return out;
 }
 
@@ -73,7 +69,7 @@ protected:
         ASSERT_NE(::mkdtemp(folder), nullptr);
         folder_ = folder;
         const std::string command = "localedef -i de_DE -f UTF-8 " + folder_ + "/de_DE.UTF-8 >/dev/null 2>&1";
-        const int status = std::system(command.c_str());
+        const int status = test_support::runCommand(command);
         // localedef warns with status 1 and still writes the locale.
         struct stat info;
         const bool made = status != -1 && ::stat((folder_ + "/de_DE.UTF-8").c_str(), &info) == 0;
@@ -85,7 +81,7 @@ protected:
     void TearDown() override {
         std::setlocale(LC_ALL, "C");
         ::unsetenv("LOCPATH");
-        std::system(("rm -rf " + folder_).c_str());
+        test_support::runCommand("rm -rf " + folder_);
     }
 #endif
     std::string folder_;

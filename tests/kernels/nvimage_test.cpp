@@ -12,28 +12,12 @@
 #include <vector>
 
 #include "host/nvimage/nvimage_host.h"
+#include "kernels/result_codes.h"
+#include "support/temp_file.h"
 
 namespace {
 
-class TempFile {
-public:
-    explicit TempFile(const std::string& content = "") {
-        // The process id in the name, as TempFile has it.
-        std::string name = "/tmp/nvimage_test_" + std::to_string(::getpid()) + "_XXXXXX";
-        const int fd = mkstemp(name.data());
-        path_ = name;
-        if (fd < 0) return;
-        if (!content.empty()) {
-            EXPECT_EQ(write(fd, content.data(), content.size()), ssize_t(content.size()));
-        }
-        close(fd);
-    }
-    ~TempFile() { std::remove(path_.c_str()); }
-    const char* path() const { return path_.c_str(); }
-
-private:
-    std::string path_;
-};
+using test_support::TempFile;
 
 std::string readAll(int32_t file) {
     std::string out;
@@ -60,7 +44,7 @@ TEST(KrnFileOpen, AcceptsOnlyTheReadAndTheWriteFlagPairs) {
     TempFile file("x");
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::Message() << std::hex << row.flags << "/" << row.permission);
-        const int32_t handle = krnFileOpen(file.path(), row.flags, row.permission);
+        const int32_t handle = krnFileOpen(file.path().c_str(), row.flags, row.permission);
         EXPECT_EQ(handle >= 0, row.opens);
         if (handle >= 0) krnFileClose(handle);
     }
@@ -72,11 +56,11 @@ TEST(KrnFileOpen, ReadingAMissingFileFails) {
 
 TEST(KrnFileOpen, WritingTruncatesAnExistingFile) {
     TempFile file("old content that is long");
-    const int32_t out = krnFileOpen(file.path(), krnOpenCreateWriteText, krnPermitWrite);
+    const int32_t out = krnFileOpen(file.path().c_str(), krnOpenCreateWriteText, krnPermitWrite);
     ASSERT_GE(out, 0);
     EXPECT_EQ(krnFileWrite(out, "new", 3), 3);
     krnFileClose(out);
-    const int32_t in = krnFileOpen(file.path(), krnOpenReadText, krnPermitRead);
+    const int32_t in = krnFileOpen(file.path().c_str(), krnOpenReadText, krnPermitRead);
     EXPECT_EQ(readAll(in), "new");
     krnFileClose(in);
 }
@@ -85,12 +69,12 @@ TEST(KrnFile, BytesPassUnchangedBothWays) {
     const char raw[] = "G04 a*\r\nX1Y2D01*\n\r\n\x1a\0\xff end\r";
     const std::string bytes(raw, sizeof raw - 1);
     TempFile file;
-    const int32_t out = krnFileOpen(file.path(), krnOpenCreateWriteText, krnPermitWrite);
+    const int32_t out = krnFileOpen(file.path().c_str(), krnOpenCreateWriteText, krnPermitWrite);
     ASSERT_GE(out, 0);
     EXPECT_EQ(krnFileWrite(out, bytes.data(), static_cast<int32_t>(bytes.size())), int32_t(bytes.size()));
     krnFileClose(out);
 
-    const int32_t in = krnFileOpen(file.path(), krnOpenReadText, krnPermitRead);
+    const int32_t in = krnFileOpen(file.path().c_str(), krnOpenReadText, krnPermitRead);
     ASSERT_GE(in, 0);
     EXPECT_EQ(krnFileSeek(in, 0, krnSeekEnd), int32_t(bytes.size()));
     EXPECT_EQ(krnFileSeek(in, 0, krnSeekStart), 0);
@@ -101,7 +85,7 @@ TEST(KrnFile, BytesPassUnchangedBothWays) {
 
 TEST(KrnFileSeek, EndGivesTheSizeAndStartGoesBack) {
     TempFile file("0123456789");
-    const int32_t in = krnFileOpen(file.path(), krnOpenReadText, krnPermitRead);
+    const int32_t in = krnFileOpen(file.path().c_str(), krnOpenReadText, krnPermitRead);
     ASSERT_GE(in, 0);
     char c = 0;
     EXPECT_EQ(krnFileSeek(in, 0, krnSeekEnd), 10);
@@ -116,7 +100,7 @@ TEST(KrnFileSeek, EndGivesTheSizeAndStartGoesBack) {
 TEST(KrnFile, WritesAndReadsOfMixedSizesCrossBufferEndsInOrder) {
     std::string expected;
     TempFile file;
-    const int32_t out = krnFileOpen(file.path(), krnOpenCreateWriteText, krnPermitWrite);
+    const int32_t out = krnFileOpen(file.path().c_str(), krnOpenCreateWriteText, krnPermitWrite);
     ASSERT_GE(out, 0);
     const int32_t sizes[] = {1, 7, 4093, 65535, 2, 65536, 65537, 300000, 3, 12345};
     for (size_t i = 0; i < std::size(sizes); ++i) {
@@ -127,7 +111,7 @@ TEST(KrnFile, WritesAndReadsOfMixedSizesCrossBufferEndsInOrder) {
     }
     EXPECT_EQ(krnFileClose(out), 1);
 
-    const int32_t in = krnFileOpen(file.path(), krnOpenReadText, krnPermitRead);
+    const int32_t in = krnFileOpen(file.path().c_str(), krnOpenReadText, krnPermitRead);
     ASSERT_GE(in, 0);
     std::string read;
     for (size_t i = 0; read.size() < expected.size() && i < 1000; ++i) {
@@ -146,7 +130,7 @@ TEST(KrnFile, WritesAndReadsOfMixedSizesCrossBufferEndsInOrder) {
 // much it holds back.
 TEST(KrnFileSeek, TakesTheCallersPositionPastReadAheadAndHeldWrites) {
     TempFile file;
-    const int32_t out = krnFileOpen(file.path(), krnOpenCreateWriteText, krnPermitWrite);
+    const int32_t out = krnFileOpen(file.path().c_str(), krnOpenCreateWriteText, krnPermitWrite);
     ASSERT_GE(out, 0);
     EXPECT_EQ(krnFileWrite(out, "0123456789", 10), 10);
     EXPECT_EQ(krnFileSeek(out, 0, 1), 10);
@@ -156,7 +140,7 @@ TEST(KrnFileSeek, TakesTheCallersPositionPastReadAheadAndHeldWrites) {
     EXPECT_EQ(readAll(out), "01ab456789");
     EXPECT_EQ(krnFileClose(out), 1);
 
-    const int32_t in = krnFileOpen(file.path(), krnOpenReadText, krnPermitRead);
+    const int32_t in = krnFileOpen(file.path().c_str(), krnOpenReadText, krnPermitRead);
     ASSERT_GE(in, 0);
     char two[2];
     EXPECT_EQ(krnFileRead(in, two, 2), 2);
@@ -190,7 +174,7 @@ TEST(KrnFile, AFullDiskFailsTheFlushingWriteOrTheClose) {
 
 TEST(KrnFileClose, RefusesAHandleItDoesNotKnow) {
     TempFile file("x");
-    const int32_t in = krnFileOpen(file.path(), krnOpenReadText, krnPermitRead);
+    const int32_t in = krnFileOpen(file.path().c_str(), krnOpenReadText, krnPermitRead);
     ASSERT_GE(in, 0);
     EXPECT_EQ(krnFileClose(in), 1);
     EXPECT_EQ(krnFileClose(in), -1);
@@ -243,7 +227,7 @@ TEST(KrnTestFailWrite, FailsExactlyTheNthWrite) {
     TempFile file;
     for (int n = 1; n <= 3; ++n) {
         SCOPED_TRACE(n);
-        const int32_t out = krnFileOpen(file.path(), krnOpenCreateWriteText, krnPermitWrite);
+        const int32_t out = krnFileOpen(file.path().c_str(), krnOpenCreateWriteText, krnPermitWrite);
         ASSERT_GE(out, 0);
         const auto failed = failingCalls(n, 4, krnTestFailWrite, [&] { return krnFileWrite(out, "ab", 2) >= 0; });
         EXPECT_EQ(failed, std::vector<int>{n});
@@ -282,6 +266,35 @@ TEST(KrnBitmapInit, RefusesOtherRecordSizesDepthsAndEmptySizes) {
     for (const Row& row : rows) {
         Bitmap bitmap;
         EXPECT_NE(krnBitmapInit(&bitmap.record, row.recordSize, row.width, row.height, row.bits), 1);
+    }
+}
+
+// The bitmap calls answer with the shared result codes: -9 for an argument
+// they cannot use, -1 for pixels too large to have, 0 for a row out of range.
+TEST(KrnBitmapResults, AreTheSharedCodes) {
+    Bitmap unset;
+    Bitmap huge;
+    ASSERT_EQ(krnBitmapInit(&huge.record, sizeof(BitmapRecord), 30000, 30000, 24), resultOk);
+    uint8_t row[4];
+    struct Row {
+        const char* call;
+        int32_t result;
+        int32_t expected;
+    };
+    const Row rows[] = {
+        {"init without a record", krnBitmapInit(nullptr, sizeof(BitmapRecord), 4, 4, 24), resultUnusable},
+        {"init of 32 bits", krnBitmapInit(&unset.record, sizeof(BitmapRecord), 4, 4, 32), resultUnusable},
+        {"allocate before init", krnBitmapAllocate(&unset.record, 1), resultUnusable},
+        {"allocate 2.7 GB", krnBitmapAllocate(&huge.record, 1), resultOutOfMemory},
+        {"prepare without a bitmap", krnBitmapPrepareSurface(nullptr, 0), resultUnusable},
+        {"access without a bitmap", krnBitmapAccess(nullptr), resultUnusable},
+        {"release without a bitmap", krnBitmapRelease(nullptr), resultUnusable},
+        {"pixels without a surface", krnSurfaceGetPixels(nullptr, nullptr), resultUnusable},
+        {"a row without pixels", krnBitmapGetRow(&huge.record, row, 0, 4), resultNone},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.call);
+        EXPECT_EQ(r.result, r.expected);
     }
 }
 

@@ -159,22 +159,22 @@ const RotationRow rotationRows[] = {
     {"arc adds the angle to its start", adding(arc(at(1, 1), 2, 10, 80)), 30, std::nullopt,
      expecting<ArcRecord>(OBJECT_ARC, [](const ArcRecord& r) {
          expectPoint(r.centre, 1, 1);
-         EXPECT_EQ(value(r.start), 40);
-         EXPECT_EQ(value(r.sweep), 80);
+         EXPECT_EQ(packed(r.start), 40);
+         EXPECT_EQ(packed(r.sweep), 80);
          EXPECT_EQ(r.header.rotation, 0);
      })},
     {"arc about a given centre", adding(arc(at(1, 0), 2, 0, 90)), 180, at(0, 0),
      expecting<ArcRecord>(OBJECT_ARC, [](const ArcRecord& r) {
          expectPoint(r.centre, -1, 0);
-         EXPECT_EQ(value(r.start), 180);
+         EXPECT_EQ(packed(r.start), 180);
      })},
     {"chord adds the angle to its start", adding(chord(OBJECT_CHORD, at(0, 0), 1, 0, 180)), -45, std::nullopt,
      expecting<ChordRecord>(OBJECT_PIE, [](const ChordRecord& r) {
-         EXPECT_EQ(value(r.start), -45);
-         EXPECT_EQ(value(r.sweep), 180);
+         EXPECT_EQ(packed(r.start), -45);
+         EXPECT_EQ(packed(r.sweep), 180);
      })},
     {"pie adds the angle to its start", adding(chord(OBJECT_PIE, at(0, 0), 1, 90, 90)), 90, std::nullopt,
-     expecting<ChordRecord>(OBJECT_PIE, [](const ChordRecord& r) { EXPECT_EQ(value(r.start), 180); })},
+     expecting<ChordRecord>(OBJECT_PIE, [](const ChordRecord& r) { EXPECT_EQ(packed(r.start), 180); })},
     {"path turns its points and keeps its node types",
      [](Drawing& drawing) {
          std::vector<VectorPoint> points = {at(0, 0), at(2, 0), at(2, 2)};
@@ -233,10 +233,10 @@ TEST(VecRotateObject, QuarterTurnsAreExact) {
         const VectorPoint origin = at(0, 0);
         ASSERT_EQ(vecRotateObject(drawing.get(), &rotation, &handle, &origin, 1), 1);
         ReadBack<LineRecord> back(drawing.get(), handle, OBJECT_LINE);
-        EXPECT_EQ(value(back.record.start.x), row.x1);
-        EXPECT_EQ(value(back.record.start.y), row.y1);
-        EXPECT_EQ(value(back.record.end.x), row.x2);
-        EXPECT_EQ(value(back.record.end.y), row.y2);
+        EXPECT_EQ(packed(back.record.start.x), row.x1);
+        EXPECT_EQ(packed(back.record.start.y), row.y1);
+        EXPECT_EQ(packed(back.record.end.x), row.x2);
+        EXPECT_EQ(packed(back.record.end.y), row.y2);
     }
 }
 

@@ -118,20 +118,20 @@ TEST_F(KernelPath, IsKeptUntilTheObjectChanges) {
     const ObjectHandle handle = drawing.add(&record);
     const PathDescription* first = vecGetObjectPath(drawing.get(), &handle);
     ASSERT_NE(first, nullptr);
-    EXPECT_EQ(value(first->count), 10);
+    EXPECT_EQ(packed(first->count), 10);
     auto other = roundedRectangle(at(0, 0), 1, 1, 0.5);
     const ObjectHandle otherHandle = drawing.add(&other);
     EXPECT_NE(vecGetObjectPath(drawing.get(), &otherHandle), nullptr);
     EXPECT_EQ(vecGetObjectPath(drawing.get(), &handle), first);
-    EXPECT_EQ(value(first->count), 10);
+    EXPECT_EQ(packed(first->count), 10);
 
     ReadBack<StarRecord> back(drawing.get(), handle, OBJECT_STAR);
     back.record.flags |= starClosed;
     ASSERT_EQ(vecSetObject(drawing.get(), &handle, OBJECT_STAR, &back.record), 1);
     const PathDescription* changed = vecGetObjectPath(drawing.get(), &handle);
     ASSERT_NE(changed, nullptr);
-    EXPECT_EQ(value(changed->count), 11);
-    EXPECT_EQ(value(changed->points[10].x), 2);
+    EXPECT_EQ(packed(changed->count), 11);
+    EXPECT_EQ(packed(changed->points[10].x), 2);
 }
 
 TEST_F(KernelPath, OtherObjectsAndBadHandlesHaveNone) {
@@ -219,8 +219,8 @@ TEST(VecObjectToPath, TakesARecordReadBackFromTheDrawing) {
     CallerPath made(&back.record);
     ASSERT_EQ(made.result, 1);
     EXPECT_EQ(made.path.count, 4);
-    EXPECT_NE(value(made.path.points), value(back.record.points));
-    EXPECT_EQ(value(made.path.points[3].y), 30);
+    EXPECT_NE(packed(made.path.points), packed(back.record.points));
+    EXPECT_EQ(packed(made.path.points[3].y), 30);
 }
 
 TEST(VecObjectToPath, RefusesOtherTypesAndMissingPoints) {
@@ -235,7 +235,7 @@ TEST(VecObjectToPath, RefusesOtherTypesAndMissingPoints) {
                                static_cast<const void*>(&noPoints), static_cast<const void*>(&wrongSize)}) {
         CallerPath made(record);
         EXPECT_EQ(made.result, -9);
-        EXPECT_EQ(value(made.path.points), nullptr);
+        EXPECT_EQ(packed(made.path.points), nullptr);
     }
 }
 
@@ -245,9 +245,9 @@ TEST(VecFreePath, ReleasesAndZeroesTheDescription) {
     PathDescription path;
     ASSERT_EQ(vecObjectToPath(&record, &path), 1);
     vecFreePath(&path);
-    EXPECT_EQ(value(path.count), 0);
-    EXPECT_EQ(value(path.points), nullptr);
-    EXPECT_EQ(value(path.types), nullptr);
+    EXPECT_EQ(packed(path.count), 0);
+    EXPECT_EQ(packed(path.points), nullptr);
+    EXPECT_EQ(packed(path.types), nullptr);
     vecFreePath(&path);
 }
 

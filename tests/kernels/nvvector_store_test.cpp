@@ -234,19 +234,19 @@ TEST(VecAddObject, EveryTypeIsStoredAndReadBackWithItsTypeInTheHandle) {
         const auto* in = static_cast<const PolylineRecord*>(row.record);
         const auto* out = reinterpret_cast<const PolylineRecord*>(buffer);
         EXPECT_EQ(std::memcmp(buffer, row.record, offsetof(PolylineRecord, points)), 0);
-        EXPECT_EQ(value(out->count), in->count);
-        EXPECT_NE(value(out->points), points.data());
+        EXPECT_EQ(packed(out->count), in->count);
+        EXPECT_NE(packed(out->points), points.data());
         EXPECT_EQ(std::memcmp(out->points, points.data(), points.size() * sizeof(VectorPoint)), 0);
         if (type == OBJECT_PATH) {
             const auto* outPath = reinterpret_cast<const PathRecord*>(buffer);
-            EXPECT_NE(value(outPath->types), types.data());
+            EXPECT_NE(packed(outPath->types), types.data());
             EXPECT_EQ(std::memcmp(outPath->types, types.data(), types.size()), 0);
             EXPECT_EQ(std::memcmp(&outPath->pen, &pathRecord.pen, sizeof(PenRecord)), 0);
         } else {
             EXPECT_EQ(std::memcmp(&out->pen, &in->pen, row.size - offsetof(PolylineRecord, pen)), 0);
         }
         vecFreeObject(row.readAs, buffer);
-        EXPECT_EQ(value(out->points), nullptr);
+        EXPECT_EQ(packed(out->points), nullptr);
     }
 }
 
@@ -263,8 +263,8 @@ TEST(VecAddObject, KeepsItsOwnCopyOfThePoints) {
     ReadBack<PolygonRecord> back(drawing.get(), handle, OBJECT_POLYGON);
     ASSERT_EQ(back.result, 1);
     ASSERT_EQ(back.record.count, 3);
-    EXPECT_EQ(value(back.record.points[1].x), 4);
-    EXPECT_EQ(value(back.record.points[2].y), 3);
+    EXPECT_EQ(packed(back.record.points[1].x), 4);
+    EXPECT_EQ(packed(back.record.points[2].y), 3);
     EXPECT_EQ(back.record.closed, 1);
 }
 
@@ -283,7 +283,7 @@ TEST(VecAddObject, HandlesStayValidWhileObjectsAreAdded) {
     ReadBack<PolylineRecord> back(drawing.get(), handle, OBJECT_POLYLINE);
     ASSERT_EQ(back.result, 1);
     ASSERT_EQ(back.record.count, 2);
-    EXPECT_EQ(value(back.record.points[1].x), 2);
+    EXPECT_EQ(packed(back.record.points[1].x), 2);
 }
 
 TEST(VecGetObject, PiesAndChordsAreBothReadAsPies) {
@@ -299,8 +299,8 @@ TEST(VecGetObject, PiesAndChordsAreBothReadAsPies) {
     ReadBack<ChordRecord> asPie(drawing.get(), chordHandle, OBJECT_PIE);
     ASSERT_EQ(asPie.result, 1);
     EXPECT_EQ(asPie.record.header.type, OBJECT_CHORD);
-    EXPECT_EQ(value(asPie.record.radius), 2);
-    EXPECT_EQ(value(asPie.record.sweep), 180);
+    EXPECT_EQ(packed(asPie.record.radius), 2);
+    EXPECT_EQ(packed(asPie.record.sweep), 180);
     ReadBack<ChordRecord> pieBack(drawing.get(), pieHandle, OBJECT_PIE);
     ASSERT_EQ(pieBack.result, 1);
     EXPECT_EQ(pieBack.record.header.type, OBJECT_PIE);
@@ -357,7 +357,7 @@ TEST(VecSetObject, WritesAChangedRecordBackWithNewPoints) {
         ReadBack<PolylineRecord> back(drawing.get(), handle, OBJECT_POLYLINE);
         ASSERT_EQ(back.result, 1);
         ASSERT_EQ(back.record.count, 4);
-        EXPECT_EQ(value(back.record.points[3].x), 10);
+        EXPECT_EQ(packed(back.record.points[3].x), 10);
         EXPECT_EQ(back.record.pen.colour, 0x123456u);
     }
     std::vector<VectorPoint> fewer = {at(-1, -1)};
@@ -365,9 +365,9 @@ TEST(VecSetObject, WritesAChangedRecordBackWithNewPoints) {
     ASSERT_EQ(vecSetObject(drawing.get(), &handle, OBJECT_POLYLINE, &shorter), 1);
     ReadBack<PolylineRecord> back(drawing.get(), handle, OBJECT_POLYLINE);
     ASSERT_EQ(back.record.count, 1);
-    EXPECT_EQ(value(back.record.points[0].x), -1);
+    EXPECT_EQ(packed(back.record.points[0].x), -1);
     ReadBack<LineRecord> neighbour(drawing.get(), after, OBJECT_LINE);
-    EXPECT_EQ(value(neighbour.record.end.x), 6);
+    EXPECT_EQ(packed(neighbour.record.end.x), 6);
 }
 
 TEST(VecSetObject, RefusesARecordOfAnotherTypeOrSize) {
@@ -486,7 +486,7 @@ TEST(VecEnumObjects, TheCallbackMayReadChangeAndAskForPathsOfTheDrawing) {
     ObjectHandle last{0, OBJECT_POLYGON, 99, {}};
     ReadBack<PolygonRecord> back(drawing.get(), last, OBJECT_POLYGON);
     ASSERT_EQ(back.result, 1);
-    EXPECT_EQ(value(back.record.points[0].x), 5);
+    EXPECT_EQ(packed(back.record.points[0].x), 5);
 }
 
 TEST(VecEnumObjects, ObjectsAddedDuringTheWalkAreNotVisited) {
@@ -722,7 +722,7 @@ TEST(VecCopy, GivesAnIndependentDeepCopy) {
     EXPECT_EQ(active.layer, 1);
 
     ReadBack<PolygonRecord> inSource(source.get(), handle, OBJECT_POLYGON);
-    EXPECT_EQ(value(inSource.record.points[0].x), 5);
+    EXPECT_EQ(packed(inSource.record.points[0].x), 5);
     ReadBack<PolygonRecord> inCopy(copy.get(), handle, OBJECT_POLYGON);
     ASSERT_EQ(inCopy.result, 1);
     // Turned a quarter about the centroid (2/3, 1/3).

@@ -8,14 +8,13 @@
 #include <vector>
 
 #include "host/nvvector/nvvector_host.h"
+#include "support/drawing.h"
+#include "support/packed.h"
 
 namespace kernel_test {
 
-// A copy of a packed record's field, for the matchers that take references.
-template <typename T>
-T value(T field) {
-    return field;
-}
+using test_support::Drawing;
+using test_support::packed;
 
 inline VectorPoint at(double x, double y) {
     VectorPoint p{};
@@ -23,48 +22,6 @@ inline VectorPoint at(double x, double y) {
     p.y = y;
     return p;
 }
-
-// A drawing of its own, freed with the test.
-class Drawing {
-public:
-    Drawing() {
-        std::memset(&record_, 0, sizeof record_);
-        EXPECT_EQ(vecInit(&record_), 1);
-    }
-    ~Drawing() { vecFree(&record_); }
-    Drawing(const Drawing&) = delete;
-    Drawing& operator=(const Drawing&) = delete;
-
-    DrawingRecord* get() { return &record_; }
-
-    // Adds a layer and returns its handle.
-    LayerHandle addLayer(const char* name = "Layer1") {
-        LayerRecord layer{};
-        layer.size = sizeof layer;
-        std::strncpy(layer.name, name, sizeof layer.name - 1);
-        layer.flag = 1;
-        LayerHandle handle{};
-        EXPECT_EQ(vecAddLayer(&record_, &layer, &handle, 4), 1);
-        return handle;
-    }
-
-    LayerHandle addActiveLayer(const char* name = "Layer1") {
-        LayerHandle handle = addLayer(name);
-        EXPECT_EQ(vecSetActiveLayer(&record_, &handle), 1);
-        return handle;
-    }
-
-    ObjectHandle add(const void* record) {
-        ObjectHandle handle;
-        std::memset(&handle, 0xCD, sizeof handle);
-        const int32_t type = static_cast<const ObjectHeader*>(record)->type;
-        EXPECT_EQ(vecAddObject(&record_, 0, type, record, &handle), 1);
-        return handle;
-    }
-
-private:
-    DrawingRecord record_;
-};
 
 // A zeroed record of the given type with its header, pen and (where it has
 // one) brush filled as the builder fills them.

@@ -4,14 +4,12 @@
 // are whole drawing units here and hairlines are painted instead.
 #include <gtest/gtest.h>
 
-#include <cairo.h>
-
 #include <cmath>
-#include <cstdlib>
-#include <memory>
 #include <string>
 
-#include "filter/test_files.h"
+#include "support/png_reader.h"
+#include "support/run_program.h"
+#include "support/temp_file.h"
 
 namespace {
 
@@ -20,17 +18,14 @@ const std::string exampleBoard = std::string(GF_SOURCE_DIR) + "/examples/board.g
 constexpr double dotsPerInch = 200;
 constexpr double boardHeight = 1.4;
 
-struct SurfaceDeleter {
-    void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
-};
-using Png = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
+using test_support::PngImage;
+using test_support::TempFile;
 
-bool painted(cairo_surface_t* image, double x, double y) {
+bool painted(const PngImage& image, double x, double y) {
     const int column = static_cast<int>(std::floor(x * dotsPerInch));
     const int row = static_cast<int>(std::floor((boardHeight - y) * dotsPerInch));
-    const unsigned char* pixel =
-        cairo_image_surface_get_data(image) + row * cairo_image_surface_get_stride(image) + 4 * column;
-    return pixel[0] > 64 || pixel[1] > 64 || pixel[2] > 64;
+    const test_support::Pixel pixel = image.at(column, row);
+    return pixel.red > 64 || pixel.green > 64 || pixel.blue > 64;
 }
 
 struct Probe {
@@ -62,27 +57,25 @@ const Probe probes[] = {
 };
 
 TEST(GerbvComparison, BothPaintTheSamePadsPourAndHoles) {
-    if (std::system("command -v gerbv >/dev/null 2>&1") != 0) GTEST_SKIP() << "gerbv is not installed";
+    if (!test_support::haveProgram("gerbv")) GTEST_SKIP() << "gerbv is not installed";
     TempFile ours("", ".png");
     TempFile theirs("", ".png");
-    ASSERT_EQ(std::system((std::string(GF_BINARY_DIR) + "/gerbertool render " + exampleBoard + " -o " + ours.path() +
-                           " --size 400x280 --no-antialias")
-                              .c_str()),
+    ASSERT_EQ(test_support::runCommand(test_support::builtProgram("gerbertool") + " render " + exampleBoard +
+                                       " -o " + ours.path() + " --size 400x280 --no-antialias"),
               0);
-    ASSERT_EQ(std::system(("gerbv -x png -B 0 -O 0x0 -W 2x1.4 -D 200 -o " + theirs.path() + " " + exampleBoard +
-                           " >/dev/null 2>&1")
-                              .c_str()),
+    ASSERT_EQ(test_support::runCommand("gerbv -x png -B 0 -O 0x0 -W 2x1.4 -D 200 -o " + theirs.path() + " " +
+                                       exampleBoard + " >/dev/null 2>&1"),
               0);
-    Png ourImage(cairo_image_surface_create_from_png(ours.path().c_str()));
-    Png theirImage(cairo_image_surface_create_from_png(theirs.path().c_str()));
-    ASSERT_EQ(cairo_surface_status(ourImage.get()), CAIRO_STATUS_SUCCESS);
-    ASSERT_EQ(cairo_surface_status(theirImage.get()), CAIRO_STATUS_SUCCESS);
-    ASSERT_EQ(cairo_image_surface_get_width(theirImage.get()), 400);
-    ASSERT_EQ(cairo_image_surface_get_height(theirImage.get()), 280);
+    const PngImage ourImage = test_support::readPng(ours.path());
+    const PngImage theirImage = test_support::readPng(theirs.path());
+    ASSERT_FALSE(ourImage.empty());
+    ASSERT_FALSE(theirImage.empty());
+    ASSERT_EQ(theirImage.width, 400);
+    ASSERT_EQ(theirImage.height, 280);
     for (const Probe& probe : probes) {
         SCOPED_TRACE(probe.what);
-        EXPECT_EQ(painted(theirImage.get(), probe.x, probe.y), probe.painted) << "gerbv";
-        EXPECT_EQ(painted(ourImage.get(), probe.x, probe.y), probe.painted) << "gerbertool";
+        EXPECT_EQ(painted(theirImage, probe.x, probe.y), probe.painted) << "gerbv";
+        EXPECT_EQ(painted(ourImage, probe.x, probe.y), probe.painted) << "gerbertool";
     }
 }
 

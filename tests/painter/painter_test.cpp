@@ -13,6 +13,7 @@
 #include <set>
 #include <string>
 
+#include "host/nvvector/painter.h"
 #include "painter/painting.h"
 
 namespace painter_test {
@@ -327,6 +328,82 @@ TEST(Painter, RefusesMissingSurfaceOrDrawing) {
     krnBitmapFree(&bitmap);
 }
 
+// Paints straight onto 32-bit pixels cut into `bands` bands of rows, the whole
+// image as the area; 0 bands paints a surface through the kernels, in as many
+// bands as the painter chooses on this machine.
+Image paintInBands(DrawingRecord* drawing, int32_t width, int32_t height, bool crisp, int32_t bands) {
+    if (bands == 0) return paintImage(drawing, width, height, crisp);
+    std::vector<uint32_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+    const nvvector::PaintArea area = {0, 0, static_cast<double>(width), static_cast<double>(height)};
+    EXPECT_EQ(nvvector::paintDrawingOnPixels(reinterpret_cast<unsigned char*>(pixels.data()), width, height,
+                                             width * 4, drawing, area, !crisp, bands),
+              1);
+    Image image;
+    image.width = width;
+    image.height = height;
+    for (const uint32_t rgb : pixels)  // 0x00RRGGBB to 0x00BBGGRR
+        image.pixels.push_back((rgb >> 16 & 0xFF) | (rgb & 0xFF00) | (rgb & 0xFF) << 16);
+    return image;
+}
+
+// A tall drawing whose objects cross many rows, so that every band boundary
+// cuts through some of them.
+void addBandScene(TestDrawing& drawing) {
+    drawing.circle(0, 0, 3);
+    drawing.rotate(drawing.rectangle(2, 2, 9, 4, 0x0000FF00), 30);
+    drawing.arc(0, 0, 6, 45, 200, 1, 0x00FF0000);
+    drawing.polygon({at(-4, -20), at(4, -20), at(0, 20)});
+    drawing.line(-4, 20, 4, -20, 0, 0x00FFFFFF);
+}
+
+constexpr int32_t bandSceneWidth = 64;
+constexpr int32_t bandSceneHeight = 480;
+
+// The largest difference of one colour channel between two colours.
+int channelGap(uint32_t a, uint32_t b) {
+    int gap = 0;
+    for (int shift = 0; shift < 24; shift += 8)
+        gap = std::max(gap, std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)));
+    return gap;
+}
+
+std::string bandCountName(const testing::TestParamInfo<int32_t>& info) {
+    return info.param == 0 ? std::string("AsThisMachineChooses") : std::to_string(info.param) + "Bands";
+}
+
+// However many bands of rows a surface is painted in, side by side, the
+// picture is the one painted in a single band. Antialiased, each band gathers
+// its own batches, so where edges of objects in different batches share a
+// pixel the blends may round a level or two apart.
+class PainterBands : public testing::TestWithParam<int32_t> {};
+
+TEST_P(PainterBands, PaintTheSamePixelsAsOneBand) {
+    constexpr int blendRounding = 3;
+    TestDrawing drawing(0x00204060);
+    addBandScene(drawing);
+    for (const bool crisp : {false, true}) {
+        SCOPED_TRACE(crisp ? "crisp" : "antialiased");
+        const Image whole = paintInBands(drawing.get(), bandSceneWidth, bandSceneHeight, crisp, 1);
+        const Image banded = paintInBands(drawing.get(), bandSceneWidth, bandSceneHeight, crisp, GetParam());
+        for (int32_t y = 0; y < bandSceneHeight; ++y)
+            for (int32_t x = 0; x < bandSceneWidth; ++x) {
+                if (crisp)
+                    ASSERT_EQ(banded.at(x, y), whole.at(x, y)) << "at " << x << "," << y;
+                else
+                    ASSERT_LE(channelGap(banded.at(x, y), whole.at(x, y)), blendRounding) << "at " << x << "," << y;
+            }
+    }
+}
+
+// 0 is this machine's choice. One band a row tries every row boundary; under
+// Wine, GDI+ blends antialiased edges clipped to a single row differently
+// (the painter never cuts bands that thin), so it is left to cairo and AGG.
+#if defined(_WIN32)
+INSTANTIATE_TEST_SUITE_P(Counts, PainterBands, testing::Values(0, 2, 7), bandCountName);
+#else
+INSTANTIATE_TEST_SUITE_P(Counts, PainterBands, testing::Values(0, 2, 7, bandSceneHeight), bandCountName);
+#endif
+
 #if !defined(_WIN32)  // cairo contexts exist on Linux only
 struct SurfaceDeleter {
     void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
@@ -335,24 +412,23 @@ struct ContextDeleter {
     void operator()(cairo_t* cr) const { cairo_destroy(cr); }
 };
 
-// A surface is painted in bands of rows side by side; a cairo context all at
+// A surface is painted in bands of rows side by side (1, 2 or 7 of them, or
+// as many as the painter chooses on this machine); a cairo context all at
 // once. Both must give the same pixels; where antialiased images are painted
 // by another rasteriser than cairo, edge pixels may blend a little
 // differently, but no pixel away from an edge may differ.
-TEST(Painter, CairoContextGetsTheSamePixelsAsASurface) {
+class CairoAgainstBands : public testing::TestWithParam<int32_t> {};
+
+TEST_P(CairoAgainstBands, CairoContextGetsTheSamePixelsAsASurface) {
     // The most two rasterisers' coverage of one edge pixel may differ by.
     constexpr int edgeBlendGap = 48;
-    constexpr int32_t width = 64;
-    constexpr int32_t height = 480;
+    constexpr int32_t width = bandSceneWidth;
+    constexpr int32_t height = bandSceneHeight;
     TestDrawing drawing(0x00204060);
-    drawing.circle(0, 0, 3);
-    drawing.rotate(drawing.rectangle(2, 2, 9, 4, 0x0000FF00), 30);
-    drawing.arc(0, 0, 6, 45, 200, 1, 0x00FF0000);
-    drawing.polygon({at(-4, -20), at(4, -20), at(0, 20)});
-    drawing.line(-4, 20, 4, -20, 0, 0x00FFFFFF);
+    addBandScene(drawing);
     for (const bool crisp : {false, true}) {
         SCOPED_TRACE(crisp ? "crisp" : "antialiased");
-        const Image painted = paintImage(drawing.get(), width, height, crisp);
+        const Image painted = paintInBands(drawing.get(), width, height, crisp, GetParam());
         std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface(
             cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height));
         std::unique_ptr<cairo_t, ContextDeleter> cr(cairo_create(surface.get()));
@@ -374,12 +450,6 @@ TEST(Painter, CairoContextGetsTheSamePixelsAsASurface) {
                 }
             return false;
         };
-        const auto channelGap = [](uint32_t a, uint32_t b) {
-            int gap = 0;
-            for (int shift = 0; shift < 24; shift += 8)
-                gap = std::max(gap, std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)));
-            return gap;
-        };
         for (int32_t y = 0; y < height; ++y)
             for (int32_t x = 0; x < width; ++x) {
                 const uint32_t colour = reference(x, y);
@@ -390,6 +460,9 @@ TEST(Painter, CairoContextGetsTheSamePixelsAsASurface) {
             }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Counts, CairoAgainstBands, testing::Values(0, 1, 2, 7),
+                         bandCountName);
 #endif
 
 }  // namespace

@@ -42,35 +42,14 @@ Record begin(int32_t type) {
 }  // namespace
 
 TestDrawing::TestDrawing(uint32_t background) {
-    std::memset(&record_, 0, sizeof record_);
-    EXPECT_EQ(vecInit(&record_), 1);
-    vecSetBackgroundColor(&record_, background);
-    addLayer();
-}
-
-TestDrawing::~TestDrawing() { vecFree(&record_); }
-
-void TestDrawing::addLayer() {
-    LayerRecord layer = {};
-    layer.size = sizeof layer;
-    std::memcpy(layer.name, "Layer1", 7);
-    layer.flag = 1;
-    LayerHandle handle = {};
-    ASSERT_EQ(vecAddLayer(&record_, &layer, &handle, 4), 1);
-    ASSERT_EQ(vecSetActiveLayer(&record_, &handle), 1);
-}
-
-ObjectHandle TestDrawing::add(const void* record) {
-    const auto* header = static_cast<const ObjectHeader*>(record);
-    ObjectHandle handle = {};
-    EXPECT_EQ(vecAddObject(&record_, 0, header->type, record, &handle), 1) << "type " << header->type;
-    return handle;
+    vecSetBackgroundColor(get(), background);
+    addActiveLayer();
 }
 
 void TestDrawing::rotate(const ObjectHandle& handle, double degrees) {
     VectorPoint angle = {};
     angle.z = degrees;
-    EXPECT_EQ(vecRotateObject(&record_, &angle, &handle, nullptr, 1), 1);
+    EXPECT_EQ(vecRotateObject(get(), &angle, &handle, nullptr, 1), 1);
 }
 
 void TestDrawing::circle(double x, double y, double radius, uint32_t colour) {

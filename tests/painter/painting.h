@@ -10,6 +10,7 @@
 #include "host/nvimage/nvimage_host.h"
 #include "host/nvvector/nvvector_host.h"
 #include "kernels/object_types.h"
+#include "support/drawing.h"
 
 namespace painter_test {
 
@@ -22,18 +23,10 @@ PenRecord pen(uint32_t colour, int32_t width = 0);
 BrushRecord brush(uint32_t colour, bool filled = true);
 
 // A drawing of its own with one active layer; objects go to the active layer.
-class TestDrawing {
+class TestDrawing : public test_support::Drawing {
 public:
     explicit TestDrawing(uint32_t background = 0);
-    ~TestDrawing();
-    TestDrawing(const TestDrawing&) = delete;
-    TestDrawing& operator=(const TestDrawing&) = delete;
 
-    DrawingRecord* get() { return &record_; }
-
-    void addLayer();
-    // Adds any record whose header names its type and size.
-    ObjectHandle add(const void* record);
     void rotate(const ObjectHandle& handle, double degrees);
 
     void circle(double x, double y, double radius, uint32_t colour = dark);
@@ -47,9 +40,6 @@ public:
     // Polylines, Beziers, polybeziers and closed polylines.
     void pointList(int32_t type, std::vector<VectorPoint> points, int32_t penWidth, uint32_t colour = dark);
     void path(std::vector<VectorPoint> points, std::vector<uint8_t> types, int32_t penWidth, uint32_t colour = dark);
-
-private:
-    DrawingRecord record_;
 };
 
 // A painted image, top row first, colours as 0x00BBGGRR.

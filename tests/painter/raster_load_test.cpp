@@ -8,12 +8,14 @@
 #include <vector>
 
 #include "filter/gerber_filter.h"
-#include "filter/test_files.h"
 #include "painter/painting.h"
 #include "support/module_files.h"
+#include "support/temp_file.h"
 
 namespace painter_test {
 namespace {
+
+using test_support::TempFile;
 
 struct Rows {
     Image image;

@@ -13,22 +13,17 @@
 #include <vector>
 
 #include "filter/gerber_filter.h"
-#include "filter/test_files.h"
 #include "painter/painting.h"
+#include "support/drawing.h"
 #include "support/module_files.h"
+#include "support/temp_file.h"
 
 namespace painter_test {
 namespace {
 
 constexpr int32_t frameSize = 320;
 
-struct Loaded {
-    Loaded() { vecInit(&record); }
-    ~Loaded() { vecFree(&record); }
-    Loaded(const Loaded&) = delete;
-    Loaded& operator=(const Loaded&) = delete;
-    DrawingRecord record{};
-};
+using test_support::TempFile;
 
 struct Box {
     double minX, minY, maxX, maxY;
@@ -83,25 +78,25 @@ struct RoundTrip {
 
 RoundTrip roundTrip(const std::string& path, int32_t size = frameSize) {
     RoundTrip out;
-    Loaded original;
-    out.loaded = test_support::loadVectorFile(path, &original.record);
+    test_support::Drawing original;
+    out.loaded = test_support::loadVectorFile(path, original.get());
     if (out.loaded != 1) return out;
     TempFile saved("");
-    out.saved = test_support::saveVectorFile(saved.path(), &original.record);
+    out.saved = test_support::saveVectorFile(saved.path(), original.get());
     if (out.saved != 1) return out;
-    Loaded again;
-    out.reloaded = test_support::loadVectorFile(saved.path(), &again.record);
+    test_support::Drawing again;
+    out.reloaded = test_support::loadVectorFile(saved.path(), again.get());
     if (out.reloaded != 1) return out;
     Box a{}, b{};
-    if (vecGetExtents(&original.record, &a.minX, &a.minY, &a.maxX, &a.maxY) != 1) return out;
-    if (vecGetExtents(&again.record, &b.minX, &b.minY, &b.maxX, &b.maxY) != 1) return out;
+    if (vecGetExtents(original.get(), &a.minX, &a.minY, &a.maxX, &a.maxY) != 1) return out;
+    if (vecGetExtents(again.get(), &b.minX, &b.minY, &b.maxX, &b.maxY) != 1) return out;
     Box frame{std::min(a.minX, b.minX), std::min(a.minY, b.minY), std::max(a.maxX, b.maxX), std::max(a.maxY, b.maxY)};
     const double margin = 0.02 * std::max(frame.maxX - frame.minX, frame.maxY - frame.minY);
     frame = {frame.minX - margin, frame.minY - margin, frame.maxX + margin, frame.maxY + margin};
-    pinFrame(&original.record, frame);
-    pinFrame(&again.record, frame);
-    const Image before = paintImage(&original.record, size, size);
-    const Image after = paintImage(&again.record, size, size);
+    pinFrame(original.get(), frame);
+    pinFrame(again.get(), frame);
+    const Image before = paintImage(original.get(), size, size);
+    const Image after = paintImage(again.get(), size, size);
     out.differences = unexplainedPixels(before, after) + unexplainedPixels(after, before);
     return out;
 }

@@ -1,13 +1,22 @@
 // Whole files: the fixtures, every statement straddling a block boundary,
 // every allocation failing in turn, and the corpus of real-world files.
-#include <cstring>
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <filesystem>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "filter/gerber_filter.h"
+#include "host/gerbertool/drawing_json_print.h"
 #include "host/nvimage/nvimage_host.h"
+#include "host/nvvector/nvvector_host.h"
 #include "reader_support.h"
+#include "support/drawing.h"
+#include "support/drawing_golden.h"
+#include "support/module_files.h"
 
 namespace reader_test {
 namespace {
@@ -16,27 +25,22 @@ class FilesTest : public ReaderTest {};
 
 std::string fixture(const char* name) { return readFile(std::string(GF_SOURCE_DIR) + "/tests/fixtures/" + name); }
 
-struct FixtureRow {
-    const char* name;
-    int32_t objects;
-    int32_t layers;
-};
-
+// Each fixture's whole drawing (layers, objects and every value the drawing
+// JSON holds) against its golden description beside it, tests/fixtures/NAME.json:
+// the document `gerbertool dump` prints, one object a line. After a change
+// that is meant to alter what a fixture loads as, write the files again and
+// review their difference before committing it:
+//   GF_UPDATE_GOLDENS=1 build/x64/reader_tests --gtest_filter=FilesTest.FixturesLoad
 TEST_F(FilesTest, FixturesLoad) {
-    const FixtureRow rows[] = {
-        {"copper_top.gbr", 32, 3},  // a region arc is contour points, not a chord
-        {"metric_trailing.gbr", 9, 1},
-        {"incremental.gbr", 12, 1},
-        {"every_statement.gbr", 27, 3},
-    };
-    for (const FixtureRow& row : rows) {
-        SCOPED_TRACE(row.name);
-        const std::string content = fixture(row.name);
+    // copper_top.gbr: a region arc is contour points, not a chord.
+    for (const char* name : {"copper_top", "metric_trailing", "incremental", "every_statement"}) {
+        SCOPED_TRACE(name);
+        const std::string content = fixture((std::string(name) + ".gbr").c_str());
         ASSERT_FALSE(content.empty());
         Parse parse(content);
         EXPECT_EQ(parse.result, 1);
-        EXPECT_EQ(static_cast<int32_t>(parse.objects().size()), row.objects);
-        EXPECT_EQ(parse.layerCount(), row.layers);
+        test_support::expectGoldenDrawing(parse.state.drawing, parse.result,
+                                          std::string(GF_SOURCE_DIR) + "/tests/fixtures/" + name + ".json");
     }
 }
 
@@ -172,34 +176,95 @@ TEST_F(FilesTest, FailedPushBackEndsTheParse) {
     }
 }
 
+// FNV-1a of `text`, 64 bits, as 16 hexadecimal digits.
+std::string digest(const std::string& text) {
+    uint64_t hash = 0xcbf29ce484222325u;
+    for (const char c : text) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 0x100000001b3u;
+    }
+    char out[17];
+    std::snprintf(out, sizeof out, "%016llx", static_cast<unsigned long long>(hash));
+    return out;
+}
+
+// One line of the corpus baseline: the vector load's result, the drawing's
+// layers and objects, and the digest of its whole description.
+std::string baselineLine(DrawingRecord* drawing, int32_t result) {
+    const nlohmann::ordered_json content = drawingToJson(drawing);
+    const std::string description = test_support::describeWholeDrawing(content, result);
+    int32_t objects = 0;
+    for (const auto& layer : content["layers"]) objects += static_cast<int32_t>(layer["objects"].size());
+    return std::to_string(result) + "\t" + std::to_string(vecGetLayerCount(drawing)) + "\t" +
+           std::to_string(objects) + "\t" + digest(description);
+}
+
+// Each baseline line by its file's path below the corpus folder.
+std::map<std::string, std::string> readBaseline(const std::string& path) {
+    std::map<std::string, std::string> lines;
+    std::istringstream text(readFile(path));
+    for (std::string line; std::getline(text, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        const size_t tab = line.find('\t');
+        if (tab != std::string::npos) lines[line.substr(0, tab)] = line.substr(tab + 1);
+    }
+    return lines;
+}
+
+// Every file of the shared corpus loads as it did when tests/reader/corpus_baseline.tsv
+// was written: the same result code, layers, objects and drawing, by the
+// digest of its description (the drawing JSON, as FixturesLoad compares it).
+// The corpus itself is not part of the tree; without it the test is skipped.
+// After a change that is meant to alter what corpus files load as, write the
+// baseline again and review its difference before committing it:
+//   GF_UPDATE_GOLDENS=1 build/x64/reader_tests --gtest_filter=FilesTest.RealWorldCorpus
 TEST_F(FilesTest, RealWorldCorpus) {
     const std::filesystem::path corpus = GF_CORPUS_DIR;
     if (!std::filesystem::is_directory(corpus)) GTEST_SKIP() << "no corpus at " << corpus;
-    int32_t files = 0;
-    int32_t loaded = 0;
+    std::vector<std::filesystem::path> paths;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(corpus)) {
         if (!entry.is_regular_file()) continue;
         const std::string name = entry.path().filename().string();
         if (name == "MANIFEST.tsv" || name == "README.md") continue;
-        SCOPED_TRACE(entry.path().string());
-        DrawingRecord drawing;
-        std::memset(&drawing, 0, sizeof drawing);
-        ASSERT_EQ(vecInit(&drawing), 1);
-        LoadRequest request;
-        std::memset(&request, 0, sizeof request);
-        const std::string path = entry.path().string();
-        request.fileName = path.c_str();
-        request.mode = loadModeVector;
-        request.drawing = &drawing;
-        const int32_t result = fltLoad(&request);
-        vecFree(&drawing);
+        paths.push_back(entry.path());
+    }
+    std::sort(paths.begin(), paths.end());
+    int32_t files = 0;
+    int32_t loaded = 0;
+    std::map<std::string, std::string> actual;
+    for (const std::filesystem::path& path : paths) {
+        SCOPED_TRACE(path.string());
+        test_support::Drawing drawing;
+        const int32_t result = test_support::loadVectorFile(path.string(), drawing.get());
         EXPECT_TRUE(isResultCode(result)) << result;
+        actual[path.lexically_relative(corpus).generic_string()] = baselineLine(drawing.get(), result);
         ++files;
         loaded += result == 1 ? 1 : 0;
     }
     EXPECT_GT(files, 0);
     RecordProperty("files", files);
     RecordProperty("loaded", loaded);
+
+    const std::string baselinePath = std::string(GF_SOURCE_DIR) + "/tests/reader/corpus_baseline.tsv";
+    if (test_support::updatingGoldens()) {
+        std::string text =
+            "# The vector load of every file of the shared corpus, written by FilesTest.RealWorldCorpus:\n"
+            "# path below the corpus folder, result, layers, objects, FNV-1a 64 of the drawing's description.\n";
+        for (const auto& [file, line] : actual) text += file + "\t" + line + "\n";
+        test_support::expectGolden(text, baselinePath);
+        return;
+    }
+    const std::map<std::string, std::string> expected = readBaseline(baselinePath);
+    ASSERT_FALSE(expected.empty()) << "no baseline at " << baselinePath;
+    for (const auto& [file, line] : actual) {
+        const auto want = expected.find(file);
+        if (want == expected.end())
+            ADD_FAILURE() << file << ": not in the baseline (" << line << ")";
+        else
+            EXPECT_EQ(line, want->second) << file << " (result, layers, objects, digest)";
+    }
+    for (const auto& [file, line] : expected)
+        if (!actual.count(file)) ADD_FAILURE() << file << ": in the baseline, not in the corpus";
 }
 
 }  // namespace

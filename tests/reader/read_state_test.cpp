@@ -39,8 +39,7 @@ TEST_F(ReadStateTest, GraphicsStateStartsAsAParseExpects) {
     EXPECT_EQ(g.strokeWidth, 1);
     EXPECT_EQ(g.strokeHeight, 1);
     EXPECT_EQ(g.emitObjects, 0);
-    const int32_t loadState = parse.state.drawing->loadState;  // packed, unaligned
-    EXPECT_EQ(loadState, 0x2002);
+    EXPECT_EQ(packed(parse.state.drawing->loadState), 0x2002);
 }
 
 TEST_F(ReadStateTest, CallersDrawingIsEmptiedAndSurvivesTheRelease) {

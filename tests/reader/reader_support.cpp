@@ -1,7 +1,6 @@
 #include "reader_support.h"
 
 #include <cstring>
-#include <fstream>
 #include <sstream>
 
 #include "host/nvimage/nvimage_host.h"
@@ -94,13 +93,6 @@ std::vector<double> instanceOf(const ApertureNode* node) {
 std::vector<double> modifiersOf(const ApertureNode* node) {
     if (!node || !node->modifiers) return {};
     return std::vector<double>(node->modifiers, node->modifiers + node->modifierCount);
-}
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 }  // namespace reader_test

@@ -7,12 +7,17 @@
 #include <string>
 #include <vector>
 
-#include "filter/test_files.h"
 #include "reader/apertures.h"
 #include "reader/macros.h"
 #include "reader/read_state.h"
+#include "support/packed.h"
+#include "support/temp_file.h"
 
 namespace reader_test {
+
+using test_support::packed;
+using test_support::readFile;
+using test_support::TempFile;
 
 // Checks that every block a test takes from the kernel is given back, and
 // that no fault hook outlives the test.
@@ -74,6 +79,5 @@ public:
 std::string describeDrawing(DrawingRecord* drawing);
 std::vector<double> instanceOf(const ApertureNode* node);
 std::vector<double> modifiersOf(const ApertureNode* node);
-std::string readFile(const std::string& path);
 
 }  // namespace reader_test

@@ -1,10 +1,13 @@
-// Running the programs of the build (gerbertool) from tests, on Linux through
-// the shell and on Windows through cmd.exe.
+// Running the programs of the build (gerbertool) and the tools beside it
+// from tests, on Linux through the shell and on Windows through cmd.exe.
 #pragma once
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+
+#include "support/temp_file.h"
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -17,6 +20,7 @@ namespace test_support {
 struct ProgramRun {
     int status;          // the exit status; -1 when the program did not end normally
     std::string output;  // what it wrote on stdout
+    std::string errors;  // what it wrote on stderr
 };
 
 // The path of a program built beside the test programs, as the command line
@@ -51,14 +55,17 @@ inline int exitStatus(int result) {
 #endif
 }
 
-// Runs a command line, collecting its stdout.
+// Runs a command line, collecting its stdout through a pipe and its stderr
+// through a file.
 inline ProgramRun runProgram(const std::string& command) {
-    ProgramRun run{-1, ""};
+    ProgramRun run{-1, "", ""};
+    const TempFile errors("", ".err");
+    const std::string line = command + " 2>" + errors.path();
 #if defined(_WIN32)
     // cmd.exe drops the outer quotes of a line that starts with one.
-    FILE* pipe = ::_popen(("\"" + command + "\"").c_str(), "rb");
+    FILE* pipe = ::_popen(("\"" + line + "\"").c_str(), "rb");
 #else
-    FILE* pipe = ::popen(command.c_str(), "r");
+    FILE* pipe = ::popen(line.c_str(), "r");
 #endif
     if (!pipe) return run;
     char buffer[4096];
@@ -69,7 +76,17 @@ inline ProgramRun runProgram(const std::string& command) {
 #else
     run.status = exitStatus(::pclose(pipe));
 #endif
+    run.errors = errors.text();
     return run;
+}
+
+// Runs gerbertool with `arguments` (shell syntax, so "< FILE" works; on
+// Windows cmd.exe's, where the single quotes become double quotes).
+inline ProgramRun runGerbertool(std::string arguments) {
+#if defined(_WIN32)
+    std::replace(arguments.begin(), arguments.end(), '\'', '"');
+#endif
+    return runProgram(builtProgram("gerbertool") + " " + arguments);
 }
 
 // Runs a command line without collecting its output; returns its exit status.

@@ -10,7 +10,6 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "filter/test_files.h"
 #include "tests/tool/tool_run.h"
 
 namespace {

@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "filter/test_files.h"
 #include "tests/tool/tool_run.h"
 
 namespace {
@@ -23,7 +22,7 @@ const char* const square = "%FSLAX24Y24*%\n%MOIN*%\n%ADD10R,1.0X1.0*%\nD10*\nX50
 // A dark one-inch square at (2, 1)-(3, 2).
 const char* const farSquare = "%FSLAX24Y24*%\n%MOIN*%\n%ADD10R,1.0X1.0*%\nD10*\nX25000Y15000D03*\nM02*\n";
 
-void expectPixel(const Image& image, int x, int y, Pixel expected, int tolerance = 0) {
+void expectPixel(const PngImage& image, int x, int y, Pixel expected, int tolerance = 0) {
     SCOPED_TRACE("pixel " + std::to_string(x) + "," + std::to_string(y));
     ASSERT_LT(x, image.width);
     ASSERT_LT(y, image.height);
@@ -33,7 +32,7 @@ void expectPixel(const Image& image, int x, int y, Pixel expected, int tolerance
     EXPECT_NEAR(got.blue, expected.blue, tolerance);
 }
 
-Image renderStack(const std::string& arguments) {
+PngImage renderStack(const std::string& arguments) {
     TempFile out("", ".png");
     const ToolRun run = gerbertool("render " + arguments + " -o " + out.path());
     EXPECT_EQ(run.status, 0) << run.err;
@@ -43,7 +42,7 @@ Image renderStack(const std::string& arguments) {
 TEST(LayerStack, ClearPolarityErasesOnlyItsOwnLayer) {
     TempFile lower(square);
     TempFile upper(holedSquare);
-    const Image image = renderStack(lower.path() + " " + upper.path() +
+    const PngImage image = renderStack(lower.path() + " " + upper.path() +
                                     " --colour '#FF0000' --colour '#0000FF' --background '#00FF00' --size 100x100");
     ASSERT_EQ(image.width, 100);
     ASSERT_EQ(image.height, 100);
@@ -53,7 +52,7 @@ TEST(LayerStack, ClearPolarityErasesOnlyItsOwnLayer) {
     expectPixel(image, 90, 85, {0, 0, 255});
 
     // The other way up the hole shows the background: nothing lies beneath.
-    const Image swapped = renderStack(upper.path() + " " + lower.path() +
+    const PngImage swapped = renderStack(upper.path() + " " + lower.path() +
                                       " --colour '#0000FF' --colour '#FF000000' --background '#00FF00' --size 100x100");
     expectPixel(swapped, 50, 50, {0, 255, 0});
     expectPixel(swapped, 10, 10, {0, 0, 255});
@@ -71,7 +70,7 @@ TEST(LayerStack, ColoursBlendByTheirAlpha) {
                           Case{"--colour '#20406080' --colour '#FFFFFF00'", {16, 32, 176}}}) {
         SCOPED_TRACE(c.colours);
         const bool two = c.colours.find("--colour", 2) != std::string::npos;
-        const Image image =
+        const PngImage image =
             renderStack(lower.path() + (two ? " " + upper.path() : "") + " " + c.colours +
                         " --background '#0000FF' --size 20x20");
         expectPixel(image, 10, 10, c.inside, 1);
@@ -83,7 +82,7 @@ TEST(LayerStack, TheFrameHoldsEveryFilesExtents) {
     TempFile far(farSquare);
     const std::string files = near.path() + " " + far.path() + " --colour '#FF0000' --colour '#0000FF'";
     // Union (0, 0)-(3, 2): 1000 by 667 pixels, 333.3 pixels an inch.
-    const Image plain = renderStack(files);
+    const PngImage plain = renderStack(files);
     ASSERT_EQ(plain.width, 1000);
     ASSERT_EQ(plain.height, 667);
     expectPixel(plain, 167, 500, {255, 0, 0});   // near square, bottom left
@@ -93,15 +92,15 @@ TEST(LayerStack, TheFrameHoldsEveryFilesExtents) {
     expectPixel(plain, 3, 663, {255, 0, 0});     // the frame starts at the near square's corner
     expectPixel(plain, 996, 3, {0, 0, 255});     // and ends at the far one's
 
-    const Image mirrored = renderStack(files + " --mirror x");
+    const PngImage mirrored = renderStack(files + " --mirror x");
     expectPixel(mirrored, 833, 500, {255, 0, 0});
     expectPixel(mirrored, 167, 167, {0, 0, 255});
-    const Image flipped = renderStack(files + " --mirror y");
+    const PngImage flipped = renderStack(files + " --mirror y");
     expectPixel(flipped, 167, 167, {255, 0, 0});
     expectPixel(flipped, 833, 500, {0, 0, 255});
 
     // A border of 50 % makes the frame (-1.5, -1)-(4.5, 3).
-    const Image bordered = renderStack(files + " --border 50");
+    const PngImage bordered = renderStack(files + " --border 50");
     ASSERT_EQ(bordered.width, 1000);
     ASSERT_EQ(bordered.height, 667);
     expectPixel(bordered, 333, 417, {255, 0, 0});
@@ -115,8 +114,8 @@ TEST(LayerStack, OneLayerInTheModulesRedMatchesThePlainRender) {
     const std::string board = std::string(GF_SOURCE_DIR) + "/examples/board.gbr";
     TempFile plain("", ".png");
     ASSERT_EQ(gerbertool("render " + board + " -o " + plain.path()).status, 0);
-    const Image expected = readPng(plain.path());
-    const Image stacked = renderStack(board + " --colour '#C80000'");
+    const PngImage expected = readPng(plain.path());
+    const PngImage stacked = renderStack(board + " --colour '#C80000'");
     ASSERT_EQ(stacked.width, expected.width);
     ASSERT_EQ(stacked.height, expected.height);
     EXPECT_TRUE(stacked.rgb == expected.rgb);

@@ -38,7 +38,7 @@ TEST(PngFile, ImagesReadBackExactlyAcrossRuns) {
         TempFile out("", ".png");
         std::string error;
         ASSERT_TRUE(writePng(out.path(), size.width, size.height, bgr, error)) << error;
-        const Image image = readPng(out.path());
+        const PngImage image = readPng(out.path());
         ASSERT_EQ(image.width, size.width);
         ASSERT_EQ(image.height, size.height);
         std::vector<uint8_t> rgb(bgr.size());

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "filter/test_files.h"
 #include "tests/tool/tool_run.h"
 
 namespace {

@@ -74,7 +74,7 @@ TEST(SingleFileRender, DefaultSizeKeepsTheDrawingsAspect) {
     TempFile out("", ".png");
     const std::string board = std::string(GF_SOURCE_DIR) + "/examples/board.gbr";
     ASSERT_EQ(gerbertool("render " + board + " -o " + out.path()).status, 0);
-    const Image image = readPng(out.path());
+    const PngImage image = readPng(out.path());
     EXPECT_EQ(image.width, 1000);
     EXPECT_EQ(readFile(out.path()), moduleRender(board, image.width, image.height, false));
 }

@@ -57,7 +57,7 @@ protected:
         return emitPathRecord(&state, &record);
     }
 
-    OutputFile output;
+    TempFile output;
     GerberWriteState state;
 };
 

@@ -81,7 +81,7 @@ protected:
         return output.text();
     }
 
-    OutputFile output;
+    TempFile output;
     GerberWriteState state;
 };
 

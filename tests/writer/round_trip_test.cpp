@@ -43,12 +43,12 @@ std::vector<std::string> fixtures() {
 
 struct CommandRun {
     int status;
-    std::string output;  // stdout and stderr
+    std::string output;  // stdout, then stderr
 };
 
 CommandRun run(const std::string& command) {
-    const test_support::ProgramRun program = test_support::runProgram(command + " 2>&1");
-    return {program.status, program.output};
+    const test_support::ProgramRun program = test_support::runProgram(command);
+    return {program.status, program.output + (program.output.empty() ? "" : "\n") + program.errors};
 }
 
 struct RoundTripRow {
@@ -115,17 +115,17 @@ TEST(Convert, FixturesConvertToFilesThatLoadAgainAndGerbvRenders) {
     const bool haveGerbv = test_support::haveProgram("gerbv");
     for (const std::string& input : inputs) {
         SCOPED_TRACE(input);
-        OutputFile converted;
+        TempFile converted;
         const CommandRun convert = run(test_support::builtProgram("gerbertool") + " convert " +
                                        test_support::quoted(input) + " -o " + test_support::quoted(converted.path()));
         ASSERT_EQ(convert.status, 0) << convert.output;
         Drawing drawing;
         EXPECT_EQ(loadInto(drawing, converted.path()), 1);
         if (!haveGerbv) continue;
-        OutputFile png;
+        TempFile png;
         const CommandRun render = run("gerbv -x png -o '" + png.path() + "' '" + converted.path() + "'");
         EXPECT_EQ(render.status, 0) << render.output;
-        EXPECT_GT(readAll(png.path()).size(), 0u);
+        EXPECT_GT(readFile(png.path()).size(), 0u);
         // The trailer's "%M02*%" is the one statement gerbv does not know; it
         // reports it (and so misses its end code) but renders the whole file.
         std::string complaints;

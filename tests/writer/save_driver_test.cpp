@@ -51,7 +51,7 @@ TEST(FltSave, SavesTheRequestsDrawingInVectorMode) {
     Drawing drawing;
     build(drawing, richDrawing);
     const std::string expected = save(drawing.get()).text;
-    OutputFile output;
+    TempFile output;
     auto saveRequest = request(output.path(), drawing.get(), saveModeVector);
     EXPECT_EQ(fltSave(saveRequest.get()), 1);
     EXPECT_EQ(output.text(), expected);
@@ -59,7 +59,7 @@ TEST(FltSave, SavesTheRequestsDrawingInVectorMode) {
 
 TEST(FltSave, RefusesAnotherModeWithoutTouchingTheFile) {
     Drawing drawing;
-    const std::string path = OutputFile().path();  // removed again: the name is free
+    const std::string path = unusedPath();  // removed again: the name is free
     for (int32_t mode : {0, 2, -1}) {
         auto saveRequest = request(path, drawing.get(), mode);
         EXPECT_EQ(fltSave(saveRequest.get()), -9);
@@ -68,7 +68,7 @@ TEST(FltSave, RefusesAnotherModeWithoutTouchingTheFile) {
 }
 
 TEST(FltSave, RefusesARequestWithoutDrawing) {
-    const std::string path = OutputFile().path();
+    const std::string path = unusedPath();
     auto saveRequest = request(path, nullptr, saveModeVector);
     EXPECT_EQ(fltSave(saveRequest.get()), -13);
     EXPECT_FALSE(exists(path));
@@ -82,7 +82,7 @@ TEST(SaveGerber, AFileThatCannotBeCreatedGivesMinus14WithoutAnyWrite) {
     EXPECT_EQ(saveGerber(drawing.get(), "/nonexistent-folder/out.gbr"), -14);
     EXPECT_EQ(openDescriptors(), before);
     // The armed failure is still waiting for the first write.
-    OutputFile probe;
+    TempFile probe;
     const int32_t file = krnFileOpen(probe.path().c_str(), krnOpenCreateWriteText, krnPermitWrite);
     EXPECT_LT(krnFileWrite(file, "x", 1), 0);
     EXPECT_EQ(krnFileWrite(file, "x", 1), 1);
@@ -93,7 +93,7 @@ TEST(SaveGerber, AFileThatCannotBeCreatedGivesMinus14WithoutAnyWrite) {
 TEST(SaveGerber, ADrawingTheKernelCannotCopyGivesItsCodeAndNoFile) {
     DrawingRecord never;  // never initialised: the kernel has no store for it
     std::memset(&never, 0, sizeof never);
-    const std::string path = OutputFile().path();
+    const std::string path = unusedPath();
     EXPECT_EQ(saveGerber(&never, path.c_str()), -9);
     EXPECT_FALSE(exists(path));
 }
@@ -107,7 +107,7 @@ TEST(SaveGerber, EveryFailedWriteGivesMinus5AClosedFileAndNoHole) {
     int32_t writes = 0;
     for (int32_t n = 1; n < 10000; ++n) {
         SCOPED_TRACE("write " + std::to_string(n) + " fails");
-        OutputFile output;
+        TempFile output;
         krnTestFailWrite(n);
         const int32_t result = saveGerber(drawing.get(), output.path().c_str());
         krnTestFailWrite(0);
@@ -142,7 +142,7 @@ TEST(SaveGerber, AFailedSecondPassWriteLeavesTheTrailerOut) {
     Drawing drawing;
     build(drawing, layer(R"({"type":"line","from":[1,1],"to":[2,2],"pen":{"style":0,"width":[1,1],"colour":200}})"));
     // Header, aperture definition, then the G54 of the second pass.
-    OutputFile output;
+    TempFile output;
     krnTestFailWrite(3);
     EXPECT_EQ(saveGerber(drawing.get(), output.path().c_str()), -5);
     krnTestFailWrite(0);
@@ -213,7 +213,7 @@ TEST(SaveGerber, AnAllocationFailureWhileGrowingTheTableGivesMinus1) {
     Drawing drawing;
     build(drawing, linesOfWidths(991));
     const int before = openDescriptors();
-    OutputFile output;
+    TempFile output;
     krnTestFailAllocation(1);
     EXPECT_EQ(saveGerber(drawing.get(), output.path().c_str()), -1);
     krnTestFailAllocation(0);
@@ -234,7 +234,7 @@ TEST(SaveGerber, EveryAllocationFailureGivesMinus1) {
         const int before = openDescriptors();
         const int32_t live = krnTestLiveBlocks();
         const int32_t allocations = krnTestAllocationCount();
-        OutputFile output;
+        TempFile output;
         krnTestFailAllocation(n);
         const int32_t result = saveGerber(drawing.get(), output.path().c_str());
         krnTestFailAllocation(0);
@@ -286,10 +286,8 @@ TEST(WriteObject, TheStarIsChangedInTheCopyOnly) {
     handle.type = OBJECT_STAR;
     StarRecord star;
     ASSERT_EQ(vecGetObject(drawing.get(), &handle, OBJECT_STAR, &star), 1);
-    const uint32_t flags = star.flags;
-    const double outerRadius = star.outerRadius;
-    EXPECT_EQ(flags, 0u);
-    EXPECT_EQ(outerRadius, -1.0);
+    EXPECT_EQ(packed(star.flags), 0u);
+    EXPECT_EQ(packed(star.outerRadius), -1.0);
     vecFreeObject(OBJECT_STAR, &star);
 }
 

@@ -11,14 +11,15 @@
 
 #include <cstdint>
 #include <cstring>
-#include <fstream>
 #include <string>
 
-#include "filter/test_files.h"
 #include "host/gerbertool/drawing_json_read.h"
 #include "host/nvvector/nvvector_host.h"
 #include "kernels/nvvector.h"
-#include "writer/write_state.h"
+#include "support/drawing.h"
+#include "support/packed.h"
+#include "support/temp_file.h"
+#include "writer/save_driver.h"
 
 namespace writer_test {
 
@@ -27,21 +28,11 @@ inline constexpr const char* header =
     "%SFA1.000000B1.000000*%\r\n%IPPOS*%\r\n";
 inline constexpr const char* trailer = "\r\n%M02*%\r\n";
 
-// A drawing of the test's own, freed with it.
-class Drawing {
-public:
-    Drawing() {
-        std::memset(&record_, 0, sizeof record_);
-        vecInit(&record_);
-    }
-    ~Drawing() { vecFree(&record_); }
-    Drawing(const Drawing&) = delete;
-    Drawing& operator=(const Drawing&) = delete;
-    DrawingRecord* get() { return &record_; }
-
-private:
-    DrawingRecord record_;
-};
+using test_support::Drawing;
+using test_support::packed;
+using test_support::readFile;
+using test_support::TempFile;
+using test_support::unusedPath;
 
 // Builds the drawing from a JSON text; fails the test on a refusal.
 inline void build(Drawing& drawing, const std::string& json) {
@@ -55,38 +46,13 @@ inline std::string layer(const std::string& objects, uint32_t background = 0) {
            objects + "]}]}";
 }
 
-inline std::string readAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-// A path for an output file, removed with the object.
-class OutputFile {
-public:
-    OutputFile() {
-        // The process id in the name, as TempFile has it.
-        std::string pattern = "/tmp/gerber_writer_" + std::to_string(::getpid()) + "_XXXXXX";
-        const int fd = ::mkstemp(pattern.data());
-        ::close(fd);
-        path_ = pattern;
-    }
-    ~OutputFile() { ::unlink(path_.c_str()); }
-    OutputFile(const OutputFile&) = delete;
-    OutputFile& operator=(const OutputFile&) = delete;
-    const std::string& path() const { return path_; }
-    std::string text() const { return readAll(path_); }
-
-private:
-    std::string path_;
-};
-
 struct Saved {
     int32_t result;
     std::string text;
 };
 
 inline Saved save(DrawingRecord* drawing) {
-    OutputFile file;
+    TempFile file;
     const int32_t result = saveGerber(drawing, file.path().c_str());
     return {result, file.text()};
 }

@@ -8,12 +8,14 @@
 #include <string>
 
 #include "host/gerbertool/drawing_json_print.h"
-#include "support/run_program.h"
+#include "tests/tool/tool_run.h"
 #include "tests/writer/writer_support.h"
 
 namespace {
 
 using namespace writer_test;
+using tool_test::gerbertool;
+using tool_test::ToolRun;
 
 const std::string pen = R"("pen":{"style":0,"width":[1,1],"colour":200})";
 
@@ -126,23 +128,13 @@ TEST(DrawingJson, WhatDumpPrintsReadsBackAsTheSameDrawing) {
     EXPECT_EQ(printed, expected) << printed.dump(1);
 }
 
-struct ToolRun {
-    int status;
-    std::string err;  // the first line on stderr
-};
-
-ToolRun gerbertool(const std::string& arguments) {
-    OutputFile errors;
-    const int status =
-        test_support::runCommand(test_support::builtProgram("gerbertool") + " " + arguments + " 2>" + errors.path());
-    const std::string err = errors.text();
-    return {status, err.substr(0, err.find('\n') + 1)};
-}
+// The first line of a program's messages.
+std::string firstLine(const std::string& text) { return text.substr(0, text.find('\n') + 1); }
 
 TEST(DrawCommand, SavesTheDrawingAsSaveGerberDoes) {
     const std::string json = layer(R"({"type":"line","from":[1,2],"to":[3,2],)" + pen + "}");
     TempFile input(json, ".json");
-    OutputFile output;
+    TempFile output;
     const ToolRun run = gerbertool("draw " + input.path() + " -o " + output.path());
     EXPECT_EQ(run.status, 0) << run.err;
     Drawing drawing;
@@ -152,10 +144,10 @@ TEST(DrawCommand, SavesTheDrawingAsSaveGerberDoes) {
 
 TEST(DrawCommand, ARefusedDrawingIsReportedAndNothingIsWritten) {
     TempFile input(oneObject(R"("type":"line","from":[0,0],"to":[1,1],"width":3,)" + pen), ".json");
-    const std::string output = OutputFile().path();
+    const std::string output = unusedPath();
     const ToolRun run = gerbertool("draw " + input.path() + " -o " + output);
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "gerbertool: " + input.path() + ": layers[0].objects[0].width: unknown element\n");
+    EXPECT_EQ(firstLine(run.err), "gerbertool: " + input.path() + ": layers[0].objects[0].width: unknown element\n");
     struct stat info;
     EXPECT_NE(::stat(output.c_str(), &info), 0);
 }
@@ -169,13 +161,11 @@ TEST(DrawCommand, EveryMalformedDrawingGivesStatusOneAndOneLine) {
           std::string("{\"layers\":[],\"\\u0000\\r\\n\":0}"), std::string("{\"layers\": [")}) {
         SCOPED_TRACE(json);
         TempFile input(json, ".json");
-        OutputFile errors;
-        const std::string output = OutputFile().path();
-        const int status = test_support::runCommand(test_support::builtProgram("gerbertool") + " draw " +
-                                                    input.path() + " -o " + output + " 2>" + errors.path());
-        ASSERT_NE(status, -1) << "the program did not end normally";
-        EXPECT_EQ(status, 1);
-        const std::string err = errors.text();
+        const std::string output = unusedPath();
+        const ToolRun run = gerbertool("draw " + input.path() + " -o " + output);
+        ASSERT_NE(run.status, -1) << "the program did not end normally";
+        EXPECT_EQ(run.status, 1);
+        const std::string& err = run.err;
         const std::string start = "gerbertool: " + input.path() + ": ";
         EXPECT_EQ(err.substr(0, start.size()), start);
         EXPECT_EQ(err.find('\n'), err.size() - 1) << err;
@@ -188,12 +178,12 @@ TEST(DrawCommand, AFileThatCannotBeCreatedIsReported) {
     TempFile input(layer(""), ".json");
     const ToolRun run = gerbertool("draw " + input.path() + " -o /nonexistent-folder/out.gbr");
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "gerbertool: /nonexistent-folder/out.gbr: the file cannot be opened (code -14)\n");
+    EXPECT_EQ(firstLine(run.err), "gerbertool: /nonexistent-folder/out.gbr: the file cannot be opened (code -14)\n");
 }
 
 TEST(ConvertCommand, AFileThatDoesNotLoadWritesNothing) {
     TempFile input(std::string("\x01\x02\x03\x00binary", 10));
-    const std::string output = OutputFile().path();
+    const std::string output = unusedPath();
     const ToolRun run = gerbertool("convert " + input.path() + " -o " + output);
     EXPECT_EQ(run.status, 1);
     struct stat info;
