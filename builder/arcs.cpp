@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "builder/builder.h"
+#include "builder/shapes.h"
 #include "kernels/result_codes.h"
 #include "kernels/portable_math.h"
 

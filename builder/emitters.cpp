@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "builder/builder.h"
+#include "builder/shapes.h"
 #include "kernels/result_codes.h"
 #include "kernels/nvvector.h"
 #include "kernels/object_types.h"
@@ -25,6 +26,24 @@ constexpr char layerName[] = "Layer1";
 uint32_t flagColour(DrawingRecord* drawing, int32_t flag) {
     if (flag == 0) return 0;
     return ((vecGetBackgroundColor(drawing) & lowByte) + darkColourOffset) & lowByte;
+}
+
+// A pen of the widths in points, in whole pen width units.
+void makePen(DrawingRecord* drawing, PenRecord* pen, int32_t widthA, int32_t widthB, int32_t flag) {
+    std::memset(pen, 0, sizeof(PenRecord));
+    pen->size = sizeof(PenRecord);
+    pen->style = 0;
+    pen->widthA = widthA / penWidthUnit;
+    pen->widthB = widthB / penWidthUnit;
+    pen->colour = flagColour(drawing, flag);
+}
+
+// A solid brush.
+void makeBrush(DrawingRecord* drawing, BrushRecord* brush, int32_t flag) {
+    std::memset(brush, 0, sizeof(BrushRecord));
+    brush->size = sizeof(BrushRecord);
+    brush->fillStyle = 0;
+    brush->colour = flagColour(drawing, flag);
 }
 
 void beginRecord(void* record, uint32_t size, ObjectType type) {
@@ -67,22 +86,6 @@ int32_t darkFlag(int32_t operation, int32_t layerPolarity, int32_t imagePolarity
     const int32_t base = (layerPolarity == 0 && imagePolarity == 0) ? 1 : 0;
     if (operation == 1 || operation == 3) return base;
     return 1 - base;
-}
-
-void makePen(DrawingRecord* drawing, PenRecord* pen, int32_t widthA, int32_t widthB, int32_t flag) {
-    std::memset(pen, 0, sizeof(PenRecord));
-    pen->size = sizeof(PenRecord);
-    pen->style = 0;
-    pen->widthA = widthA / penWidthUnit;
-    pen->widthB = widthB / penWidthUnit;
-    pen->colour = flagColour(drawing, flag);
-}
-
-void makeBrush(DrawingRecord* drawing, BrushRecord* brush, int32_t flag) {
-    std::memset(brush, 0, sizeof(BrushRecord));
-    brush->size = sizeof(BrushRecord);
-    brush->fillStyle = 0;
-    brush->colour = flagColour(drawing, flag);
 }
 
 int32_t createActiveLayer(DrawingRecord* drawing) {

@@ -5,12 +5,11 @@
 
 #include "builder/block_size.h"
 #include "builder/builder.h"
+#include "builder/shapes.h"
 #include "builder/truncate.h"
-#include "kernels/result_codes.h"
 #include "kernels/nvimage.h"
 #include "kernels/portable_math.h"
-#include "reader/apertures.h"
-#include "reader/macros.h"
+#include "kernels/result_codes.h"
 
 namespace {
 
@@ -302,14 +301,10 @@ int32_t flashPrimitive(DrawingRecord* drawing, GraphicsState* graphics, int32_t 
     }
 }
 
-}  // namespace
-
-int32_t drawMacroAperture(DrawingRecord* drawing, ApertureNode** aperture, GraphicsState* graphics,
-                          int32_t stroke) {
-    const ApertureNode* node = *aperture;
-    // An aperture without an instance list has nothing to draw.
-    if (node->instance == nullptr) return resultOk;
-    InstanceWalk walk = {node->instance, node->valueCount, 0};
+// The walk over the primitives, each drawn with the pen.
+int32_t drawPrimitives(DrawingRecord* drawing, const ApertureShape* aperture, GraphicsState* graphics,
+                       int32_t stroke) {
+    InstanceWalk walk = {aperture->instance, aperture->valueCount, 0};
     if (walk.index >= walk.count) return resultOk;
     for (;;) {
         const PrimitiveShape* shape = findPrimitive(truncToInt32(walk.values[walk.index]));
@@ -349,4 +344,23 @@ int32_t drawMacroAperture(DrawingRecord* drawing, ApertureNode** aperture, Graph
         walk.index += 1;
         if (walk.index >= walk.count || result < resultOk) return result;
     }
+}
+
+}  // namespace
+
+int32_t drawMacroAperture(DrawingRecord* drawing, const ApertureShape* aperture, GraphicsState* graphics,
+                          int32_t stroke) {
+    // An aperture without an instance list has nothing to draw.
+    if (aperture->instance == nullptr) return resultOk;
+    // The primitives draw with a pen of their own: their exposures and a
+    // thermal's arc directions colour and shape those primitives only, so the
+    // file's D-code mode stays D03 after a flash (D01 after a stroke) and its
+    // arc direction as it was. What the file's pen keeps is what drawing leaves:
+    // the drawn flag and the widths of the last stroke.
+    GraphicsState pen = *graphics;
+    const int32_t result = drawPrimitives(drawing, aperture, &pen, stroke);
+    graphics->drawnSomething = pen.drawnSomething;
+    graphics->strokeWidth = pen.strokeWidth;
+    graphics->strokeHeight = pen.strokeHeight;
+    return result;
 }

@@ -4,13 +4,11 @@
 
 #include "builder/block_size.h"
 #include "builder/builder.h"
-#include "kernels/result_codes.h"
+#include "builder/shapes.h"
 #include "kernels/nvimage.h"
-#include "reader/apertures.h"
+#include "kernels/result_codes.h"
 
 namespace {
-
-enum : int32_t { operationDraw = 1, operationMove = 2, operationFlash = 3 };
 
 constexpr int32_t contourGrowthPoints = 20;  // the first room of a contour; it doubles
 constexpr int32_t contourGrowthBytes = contourGrowthPoints * pointBytes;  // 560
@@ -24,22 +22,22 @@ VectorPoint contourPoint(double x, double y) {
     return point;
 }
 
-int32_t drawWithAperture(DrawingRecord* drawing, ApertureNode** aperture, GraphicsState* graphics,
-                         int32_t stroke) {
-    const ApertureNode* node = *aperture;
-    if (node->shape != 0) return drawStandardAperture(drawing, aperture, graphics, stroke);
-    if (node->instance == nullptr) return resultOk;
-    // The primitives' exposures and a thermal's arc directions colour and
-    // shape those primitives only: the D-code and arc modes stay the file's.
-    const int32_t operation = graphics->operation;
-    const int32_t clockwise = graphics->clockwise;
-    const int32_t result = drawMacroAperture(drawing, aperture, graphics, stroke);
-    graphics->operation = operation;
-    graphics->clockwise = clockwise;
-    return result;
+int32_t drawSegment(DrawingRecord* drawing, GraphicsState* graphics, int32_t widthA, int32_t widthB) {
+    const int32_t flag = darkFlag(graphics->operation, graphics->layerPolarity, graphics->imagePolarity);
+    graphics->drawnSomething = 1;
+    if (graphics->emitObjects != 1) return resultOk;
+    return addLine(drawing, graphics->previousX, graphics->previousY, graphics->currentX, graphics->currentY, widthA,
+                   widthB, 0.0, flag);
 }
 
-int32_t performDraw(DrawingRecord* drawing, ApertureNode** aperture, GraphicsState* graphics,
+int32_t drawWithAperture(DrawingRecord* drawing, const ApertureShape* aperture, GraphicsState* graphics,
+                         int32_t stroke) {
+    if (aperture->shape != 0) return drawStandardAperture(drawing, aperture, graphics, stroke);
+    if (aperture->instance == nullptr) return resultOk;
+    return drawMacroAperture(drawing, aperture, graphics, stroke);
+}
+
+int32_t performDraw(DrawingRecord* drawing, const ApertureShape* aperture, GraphicsState* graphics,
                     RegionBuffer* region) {
     if (graphics->regionMode == 1) {
         // In a region a draw only collects the contour; the aperture is not looked at.
@@ -48,9 +46,9 @@ int32_t performDraw(DrawingRecord* drawing, ApertureNode** aperture, GraphicsSta
             if (opened == resultOk) region->contourOpen = 1;
             return opened;
         }
-        return updateContour(drawing, region, graphics);
+        return appendContourPoint(region, graphics->currentX, graphics->currentY);
     }
-    if (*aperture == nullptr) {
+    if (aperture == nullptr) {
         if (graphics->arcPending == 1) return resultOk;
         return drawSegment(drawing, graphics, noWidth, noWidth);
     }
@@ -59,19 +57,16 @@ int32_t performDraw(DrawingRecord* drawing, ApertureNode** aperture, GraphicsSta
 
 }  // namespace
 
-int32_t performOperation(DrawingRecord* drawing, ApertureNode** aperture, GraphicsState* graphics,
+int32_t performOperation(DrawingRecord* drawing, const ApertureShape* aperture, GraphicsState* graphics,
                          RegionBuffer* region) {
     switch (graphics->operation) {
-    case operationDraw:
+    case dCodeDraw:
         return performDraw(drawing, aperture, graphics, region);
-    case operationMove:
-        if (graphics->regionMode == 1 && region->contourOpen == 1) {
-            region->contourOpen = 0;
-            return updateContour(drawing, region, graphics);
-        }
+    case dCodeMove:
+        if (graphics->regionMode == 1) return closeContour(drawing, region, graphics, closedByMove);
         return resultOk;
-    case operationFlash:
-        if (*aperture == nullptr) return flashCircle(drawing, graphics, defaultFlashDiameter, 0);
+    case dCodeFlash:
+        if (aperture == nullptr) return flashCircle(drawing, graphics, defaultFlashDiameter, 0);
         return drawWithAperture(drawing, aperture, graphics, 0);
     default:
         return resultOk;
@@ -84,14 +79,14 @@ int32_t openContour(RegionBuffer* region, GraphicsState* graphics) {
         // A description keeps no contour: the points are only counted.
         region->capacityBytes = 0;
         region->points = nullptr;
-        if (graphics->operation == operationDraw) region->count = 2;
+        if (graphics->operation == dCodeDraw) region->count = 2;
         return resultOk;
     }
     region->capacityBytes = contourGrowthBytes;
     region->points = static_cast<VectorPoint*>(krnAlloc(contourGrowthBytes));
     if (region->points == nullptr) return resultOutOfMemory;
     std::memset(region->points, 0, contourGrowthBytes);
-    if (graphics->operation == operationDraw) {
+    if (graphics->operation == dCodeDraw) {
         region->points[0] = contourPoint(graphics->previousX, graphics->previousY);
         region->points[1] = contourPoint(graphics->currentX, graphics->currentY);
         region->count = 2;
@@ -128,27 +123,19 @@ int32_t appendContourPoint(RegionBuffer* region, double x, double y) {
     return resultOk;
 }
 
-int32_t updateContour(DrawingRecord* drawing, RegionBuffer* region, GraphicsState* graphics) {
-    if (graphics->operation == operationDraw && region->contourOpen == 1) {
-        return appendContourPoint(region, graphics->currentX, graphics->currentY);
-    }
+int32_t closeContour(DrawingRecord* drawing, RegionBuffer* region, GraphicsState* graphics, ContourEnd closedBy) {
+    if (closedBy == closedByRegionEnd) graphics->regionMode = 0;
+    if (region->contourOpen != 1) return resultOk;
     graphics->drawnSomething = 1;
-    // A contour takes the colour of a draw, however it is closed.
-    const int32_t flag = darkFlag(operationDraw, graphics->layerPolarity, graphics->imagePolarity);
+    // A contour takes the colour of a draw, whatever closed it (a lone D02
+    // before G37, say).
+    const int32_t flag = darkFlag(dCodeDraw, graphics->layerPolarity, graphics->imagePolarity);
     int32_t result = resultOk;
     if (graphics->emitObjects == 1) result = addPolygon(drawing, region->points, region->count, 0.0, flag);
     krnFree(region->points);
     region->points = nullptr;
     region->contourOpen = 0;
     return result;
-}
-
-int32_t drawSegment(DrawingRecord* drawing, GraphicsState* graphics, int32_t widthA, int32_t widthB) {
-    const int32_t flag = darkFlag(graphics->operation, graphics->layerPolarity, graphics->imagePolarity);
-    graphics->drawnSomething = 1;
-    if (graphics->emitObjects != 1) return resultOk;
-    return addLine(drawing, graphics->previousX, graphics->previousY, graphics->currentX, graphics->currentY, widthA,
-                   widthB, 0.0, flag);
 }
 
 int32_t strokeSegment(DrawingRecord* drawing, GraphicsState* graphics, int32_t widthA, int32_t widthB) {

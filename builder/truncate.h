@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+// The value truncated toward zero, or INT32_MIN when it has no 32-bit value.
 inline int32_t truncToInt32(double value) {
     if (!(value > -2147483649.0 && value < 2147483648.0)) return INT32_MIN;
     return static_cast<int32_t>(value);

@@ -98,10 +98,8 @@ extern "C" {
 
 GERBER_FILTER_API int32_t NV_CALL fltInfo(InfoRequest* request) {
     krnFileSeek(request->file, 0, krnSeekStart);
-    GerberReadState state{};
-    state.ownsDrawing = 1;
-    state.emitObjects = 0;
-    const int32_t parsed = parseGerber(&state, request->file);
+    GerberReadState state;
+    const int32_t parsed = readGerber(&state, nullptr, request->file, readDescription);
     if (parsed != resultOk) {
         releaseReadState(&state);
         return parsed;
@@ -120,18 +118,12 @@ GERBER_FILTER_API int32_t NV_CALL fltLoad(LoadRequest* request) {
     if (mode != loadModeRaster && mode != loadModeVector) return resultNotGerber;
     if (mode == loadModeVector && !request->drawing) return resultNoDrawing;
 
-    GerberReadState state{};
-    state.emitObjects = 1;
     DrawingRecord* hostDrawing = nullptr;
     int32_t savedLoadState = 0;
     if (mode == loadModeVector) {
-        state.ownsDrawing = 0;
         hostDrawing = request->drawing;
-        state.drawing = hostDrawing;
         savedLoadState = hostDrawing->loadState;
         vecPrepareLoad(hostDrawing, 0);
-    } else {
-        state.ownsDrawing = 1;
     }
 
     const int32_t file = krnFileOpen(request->fileName, krnOpenReadText, krnPermitRead);
@@ -139,14 +131,13 @@ GERBER_FILTER_API int32_t NV_CALL fltLoad(LoadRequest* request) {
         if (hostDrawing) hostDrawing->loadState = savedLoadState;
         return resultCannotOpen;
     }
-    const int32_t parsed = parseGerber(&state, file);
+    // With no drawing of the host's the state reads into one of its own.
+    GerberReadState state;
+    const int32_t parsed = readGerber(&state, hostDrawing, file, readObjects);
     krnFileClose(file);
 
     if (parsed != resultOk) {
-        if (hostDrawing) {
-            hostDrawing->loadState = savedLoadState;
-            state.drawing = nullptr;
-        }
+        if (hostDrawing) hostDrawing->loadState = savedLoadState;
         releaseReadState(&state);
         return parsed;
     }
@@ -155,7 +146,6 @@ GERBER_FILTER_API int32_t NV_CALL fltLoad(LoadRequest* request) {
         vecSetCamera(hostDrawing, 0, 0);
         vecSetViewport(hostDrawing, 0);
         const int32_t result = vecApplyView(hostDrawing, 0);
-        state.drawing = nullptr;
         releaseReadState(&state);
         return result;
     }

@@ -18,6 +18,10 @@ constexpr int32_t dCodeDigits = 4;
 // A modifier term longer than this is refused: the modifier is unusable.
 constexpr int32_t termChars = 29;
 
+// Reserved results of readModifier; a modifier equal to either is moved off
+// it by markerShift.
+constexpr double modifierListEnd = 100000.0;
+constexpr double modifierError = 100001.0;
 constexpr double markerShift = 0.0001;
 
 bool hasDCode(const void* node, const void* dCode) {
@@ -77,18 +81,90 @@ bool readModifierTerm(GerberInput* input, double* term) {
     return true;
 }
 
+// One modifier from the current character on: its value, modifierListEnd
+// or modifierError; a value equal to either comes back 0.0001 higher.
+double readModifier(GerberReadState* state) {
+    GerberInput* input = &state->input;
+    for (;;) {
+        const char c = currentChar(input);
+        if (c == '*' || c == '%' || input->remaining < 1) {
+            return input->remaining >= 0 ? modifierListEnd : modifierError;
+        }
+        // Separators one by one, so that XX leaves no empty modifier.
+        if (!isWhitespaceChar(c) && c != 'X' && c != 'x' && c != ',') break;
+        readChar(input);
+    }
+    // Terms follow each other without a separator: 0.5-0.1 is one modifier.
+    double value = 0.0;
+    for (;;) {
+        double term = 0.0;
+        if (!readModifierTerm(input, &term)) return modifierError;
+        value += term;
+        if (endsModifier(currentChar(input)) || input->remaining <= 0) break;
+    }
+    if (value == modifierListEnd || value == modifierError) value += markerShift;
+    return value;
+}
+
+// Reads the name up to its "," into the last node; a single letter C, R, O or
+// P is a standard shape instead: 1; 0 when the input ran out; -1 when out of memory.
+int32_t readApertureName(GerberReadState* state) {
+    GerberInput* input = &state->input;
+    ApertureNode* node = state->apertureTail;
+    krnFree(node->name);
+    int32_t capacity = arrayGrowth;
+    node->name = static_cast<char*>(allocCleared(capacity, 1));
+    node->nameLength = 0;
+    if (!node->name) return resultOutOfMemory;
+    for (char c = readChar(input); c != ',' && c != '*' && c != '%'; c = readChar(input)) {
+        if (input->remaining < 1) break;
+        if (isWhitespaceChar(c)) continue;
+        if (!appendGrowing(&node->name, &node->nameLength, &capacity, c)) return resultOutOfMemory;
+    }
+    if (input->remaining < 0) return resultNone;
+    // After a ",", the first character of the first modifier.
+    readChar(input);
+    if (node->nameLength == 1 && isStandardShape(node->name[0])) {
+        node->shape = node->name[0];
+        krnFree(node->name);
+        node->name = nullptr;
+    }
+    return resultOk;
+}
+
+// Reads the modifiers up to the "*" or "%" into the last node: 1; 0 when one
+// is unreadable; -1 when out of memory.
+int32_t readApertureModifiers(GerberReadState* state) {
+    ApertureNode* node = state->apertureTail;
+    krnFree(node->modifiers);
+    int32_t capacity = arrayGrowth;
+    node->modifiers = static_cast<double*>(allocCleared(capacity, sizeof(double)));
+    node->modifierCount = 0;
+    if (!node->modifiers) return resultOutOfMemory;
+    for (;;) {
+        const double value = readModifier(state);
+        if (value == modifierError) return resultNone;
+        if (value == modifierListEnd) {
+            if (node->modifierCount == 0) {
+                krnFree(node->modifiers);
+                node->modifiers = nullptr;
+            }
+            return resultOk;
+        }
+        if (!appendGrowing(&node->modifiers, &node->modifierCount, &capacity, value)) return resultOutOfMemory;
+    }
+}
+
 }  // namespace
 
 int32_t newApertureNode(GerberReadState* state) {
     auto* node = static_cast<ApertureNode*>(allocCleared(1, sizeof(ApertureNode)));
-    if (state->apertureFirst != state->apertures) {
-        if (!node) return resultOutOfMemory;
+    if (!node) return resultOutOfMemory;
+    if (state->apertures == nullptr) {
         state->apertures = node;
-        state->apertureFirst = node;
         state->apertureTail = node;
         return resultOk;
     }
-    if (!node) return resultOutOfMemory;
     node->previous = state->apertureTail;
     state->apertureTail->next = node;
     state->apertureTail = node;
@@ -135,97 +211,6 @@ int32_t skipToDCode(GerberReadState* state) {
     return input->remaining >= 0 ? resultOk : dCodeInputExhausted;
 }
 
-int32_t readApertureName(GerberReadState* state) {
-    GerberInput* input = &state->input;
-    ApertureNode* node = state->apertureTail;
-    krnFree(node->name);
-    int32_t capacity = arrayGrowth;
-    node->name = static_cast<char*>(allocCleared(capacity, 1));
-    node->nameLength = 0;
-    if (!node->name) return resultOutOfMemory;
-    for (char c = readChar(input); c != ',' && c != '*' && c != '%'; c = readChar(input)) {
-        if (input->remaining < 1) break;
-        if (isWhitespaceChar(c)) continue;
-        node->name[node->nameLength++] = c;
-        // Grown as soon as it is full, so the name stays zero-terminated.
-        if (node->nameLength == capacity) {
-            void* grown = growCleared(node->name, &capacity, 1);
-            if (!grown) {
-                krnFree(node->name);
-                node->name = nullptr;
-                node->nameLength = 0;
-                return resultOutOfMemory;
-            }
-            node->name = static_cast<char*>(grown);
-        }
-    }
-    if (input->remaining < 0) return resultNone;
-    // After a ",", the first character of the first modifier.
-    readChar(input);
-    if (node->nameLength == 1 && isStandardShape(node->name[0])) {
-        node->shape = node->name[0];
-        krnFree(node->name);
-        node->name = nullptr;
-    }
-    return resultOk;
-}
-
-int32_t readApertureModifiers(GerberReadState* state) {
-    ApertureNode* node = state->apertureTail;
-    krnFree(node->modifiers);
-    int32_t capacity = arrayGrowth;
-    node->modifiers = static_cast<double*>(allocCleared(capacity, sizeof(double)));
-    node->modifierCount = 0;
-    if (!node->modifiers) return resultOutOfMemory;
-    for (;;) {
-        const double value = readModifier(state);
-        if (value == modifierError) return resultNone;
-        if (value == modifierListEnd) {
-            if (node->modifierCount == 0) {
-                krnFree(node->modifiers);
-                node->modifiers = nullptr;
-            }
-            return resultOk;
-        }
-        node->modifiers[node->modifierCount++] = value;
-        if (node->modifierCount == capacity) {
-            void* grown = growCleared(node->modifiers, &capacity, sizeof(double));
-            if (!grown) {
-                krnFree(node->modifiers);
-                node->modifiers = nullptr;
-                node->modifierCount = 0;
-                return resultOutOfMemory;
-            }
-            node->modifiers = static_cast<double*>(grown);
-        }
-    }
-}
-
-double readModifier(GerberReadState* state) {
-    GerberInput* input = &state->input;
-    for (;;) {
-        const char c = currentChar(input);
-        if (c == '*' || c == '%' || input->remaining < 1) {
-            return input->remaining >= 0 ? modifierListEnd : modifierError;
-        }
-        // Separators one by one, so that XX leaves no empty modifier.
-        if (!isWhitespaceChar(c) && c != 'X' && c != 'x' && c != ',') break;
-        readChar(input);
-    }
-    // Terms follow each other without a separator: 0.5-0.1 is one modifier.
-    double value = 0.0;
-    for (;;) {
-        double term = 0.0;
-        if (!readModifierTerm(input, &term)) return modifierError;
-        value += term;
-        if (endsModifier(currentChar(input)) || input->remaining <= 0) break;
-    }
-    if (value == modifierListEnd || value == modifierError) value += markerShift;
-    return value;
-}
-
 ApertureNode* findAperture(const GerberReadState* state, int32_t dCode) {
     return static_cast<ApertureNode*>(findIndexed(&state->apertureIndex, hashCode(dCode), hasDCode, &dCode));
 }
-
-void setCurrentAperture(ApertureNode* node, ApertureNode** slot) { *slot = node; }

@@ -19,10 +19,6 @@ struct ApertureNode {
     ApertureNode* previous;
 };
 
-// Reserved results of readModifier.
-inline constexpr double modifierListEnd = 100000.0;
-inline constexpr double modifierError = 100001.0;
-
 // skipToDCode when the input is exhausted.
 inline constexpr int32_t dCodeInputExhausted = -1;
 
@@ -37,11 +33,6 @@ int32_t parseApertureDefinition(GerberReadState* state);
 // character of the input); 0 when another character came first;
 // dCodeInputExhausted at the end of the input.
 int32_t skipToDCode(GerberReadState* state);
-int32_t readApertureName(GerberReadState* state);
-int32_t readApertureModifiers(GerberReadState* state);
-// One modifier from the current character on: its value, modifierListEnd
-// or modifierError; a value equal to either comes back 0.0001 higher.
-double readModifier(GerberReadState* state);
-// The aperture defined with that D code, or null.
+// The aperture defined with that D code, or null; constant time however many
+// apertures there are.
 ApertureNode* findAperture(const GerberReadState* state, int32_t dCode);
-void setCurrentAperture(ApertureNode* node, ApertureNode** slot);

@@ -16,6 +16,7 @@ struct CharClassTable {
     uint8_t bits[256];
 };
 
+// The classes of every byte, computed at compile time.
 constexpr CharClassTable makeCharClassTable() {
     CharClassTable table = {};
     for (int c = 0; c < 256; ++c) {
@@ -38,10 +39,13 @@ constexpr CharClassTable makeCharClassTable() {
 
 inline constexpr CharClassTable charClasses = makeCharClassTable();
 
+// True when the character is in any of the classes.
 inline bool hasCharClass(char c, uint8_t classes) {
     return (charClasses.bits[static_cast<unsigned char>(c)] & classes) != 0;
 }
+// True for LF, CR, space and tab.
 inline bool isWhitespaceChar(char c) { return hasCharClass(c, classWhitespace); }
+// True for 0 to 9.
 inline bool isDigitChar(char c) { return hasCharClass(c, classDigit); }
 
 // The upper-case form of a letter; any other character unchanged.

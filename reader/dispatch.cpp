@@ -44,15 +44,12 @@ int32_t defineMacro(GerberReadState* state) {
     return parseMacroDefinition(state);
 }
 
-int32_t dCodeStatement(GerberReadState* state) { return readDCode(state, &state->region); }
-
-int32_t coordinateStatement(GerberReadState* state) { return readCoordinates(state, &state->region); }
 
 // A coordinate statement that begins with an I word: the loop has read its
 // first digit, which goes back so that the statement starts on the I.
 int32_t centreFirstStatement(GerberReadState* state) {
     if (unreadChar(&state->input) < 0) return resultOutOfMemory;
-    return readCoordinates(state, &state->region);
+    return readCoordinates(state);
 }
 
 // G codes have at most two digits; a G without digits is skipped. Only a
@@ -61,7 +58,7 @@ int32_t centreFirstStatement(GerberReadState* state) {
 int32_t gCodeStatement(GerberReadState* state) {
     const int32_t code = readInteger(state, 2);
     if (code < 0) return resultOk;
-    const int32_t result = executeGCode(state, &state->region, code);
+    const int32_t result = executeGCode(state, code);
     return result < resultNone ? result : resultOk;
 }
 
@@ -69,7 +66,7 @@ constexpr StatementRow statementTable[] = {
     {'A', 'D', defineAperture, endsBelowOne},           // aperture definition
     {'A', 'M', defineMacro, endsBelowOne},              // aperture macro
     {'A', 'S', parseAxisSelect, endsBelowOne},          // axis select
-    {'D', oneLetter, dCodeStatement, endsBelowZero},    // operation or aperture selection
+    {'D', oneLetter, readDCode, endsBelowZero},    // operation or aperture selection
     {'F', 'S', parseFormatStatement, endsBelowOne},     // format statement
     {'G', oneLetter, gCodeStatement, endsBelowZero},    // G code
     {'I', numberStart, centreFirstStatement, endsBelowZero},  // coordinates from an I word on
@@ -78,7 +75,7 @@ constexpr StatementRow statementTable[] = {
     {'I', 'O', parseImageOffset, endsBelowOne},         // image offset
     {'I', 'P', parseImagePolarity, endsBelowOne},       // image polarity
     {'I', 'R', parseImageRotation, endsBelowOne},       // image rotation
-    {'J', oneLetter, coordinateStatement, endsBelowZero},  // coordinates from a J word on
+    {'J', oneLetter, readCoordinates, endsBelowZero},  // coordinates from a J word on
     {'K', 'O', skipParameter, endsBelowOne},            // knockout: skipped whole
     {'L', 'N', skipParameter, endsBelowOne},            // layer name: skipped
     {'L', 'P', parseLayerPolarity, endsBelowOne},       // layer polarity
@@ -93,8 +90,8 @@ constexpr StatementRow statementTable[] = {
     {'T', 'D', skipParameter, endsBelowOne},            // attribute deletion: skipped whole
     {'T', 'F', skipParameter, endsBelowOne},            // file attribute: skipped whole
     {'T', 'O', skipParameter, endsBelowOne},            // object attribute: skipped whole
-    {'X', oneLetter, coordinateStatement, endsBelowZero},
-    {'Y', oneLetter, coordinateStatement, endsBelowZero},
+    {'X', oneLetter, readCoordinates, endsBelowZero},
+    {'Y', oneLetter, readCoordinates, endsBelowZero},
 };
 
 constexpr int32_t rowCount = static_cast<int32_t>(sizeof statementTable / sizeof statementTable[0]);

@@ -1,5 +1,6 @@
 // The format statement and the image parameters: FS, MO, MI, AS, OF, SF, IO,
-// IP and IR. Each only stores values in the graphics state.
+// IP and IR. Each only stores values: in the reader's modes, and the unit
+// scale and image polarity in the pen.
 #include <cmath>
 
 #include "kernels/result_codes.h"
@@ -18,7 +19,7 @@ constexpr int32_t numberChars = 20;
 // The integer count stays stored when the decimal count cannot be read.
 int32_t readDigitCounts(GerberReadState* state, int32_t* integerDigits, int32_t* decimalDigits,
                         double* multiplier) {
-    GraphicsState* graphics = &state->graphics;
+    ParseModes* modes = &state->modes;
     const int32_t integer = readInteger(state, 1);
     if (integer < 0) return resultStopped;
     *integerDigits = integer;
@@ -27,7 +28,7 @@ int32_t readDigitCounts(GerberReadState* state, int32_t* integerDigits, int32_t*
     *decimalDigits = decimals;
     *multiplier = portable::tenToMinus(decimals);
     // The omission letter counts only as far as it came before this pair.
-    graphics->padTrailingZeros = graphics->zeroOmission == 'L' ? 0 : 1;
+    modes->padTrailingZeros = modes->zeroOmission == 'L' ? 0 : 1;
     return clauseNext;
 }
 
@@ -38,7 +39,7 @@ int32_t readIgnoredDigitCount(GerberReadState* state) {
 }
 
 int32_t formatClause(GerberReadState* state, char letter) {
-    GraphicsState* g = &state->graphics;
+    ParseModes* g = &state->modes;
     switch (letter) {
     case 'A':
     case 'I':
@@ -95,9 +96,9 @@ int32_t readMirror(GerberReadState* state, int32_t* mirror) {
 int32_t mirrorClause(GerberReadState* state, char letter) {
     switch (letter) {
     case 'A':
-        return readMirror(state, &state->graphics.xMirror);
+        return readMirror(state, &state->modes.xMirror);
     case 'B':
-        return readMirror(state, &state->graphics.yMirror);
+        return readMirror(state, &state->modes.yMirror);
     default:
         return refuseClause(state);
     }
@@ -108,10 +109,10 @@ int32_t readAxis(GerberReadState* state, int32_t swapWhenX) {
     if (readNextLetter(state) == resultNone) return resultNone;
     switch (upperLetter(currentChar(&state->input))) {
     case 'X':
-        state->graphics.swapAxes = swapWhenX;
+        state->modes.swapAxes = swapWhenX;
         return clauseNext;
     case 'Y':
-        state->graphics.swapAxes = 1 - swapWhenX;
+        state->modes.swapAxes = 1 - swapWhenX;
         return clauseNext;
     default:
         return refuseClause(state);
@@ -150,15 +151,15 @@ int32_t axisValueClause(GerberReadState* state, char letter, double* aField, dou
 }
 
 int32_t offsetClause(GerberReadState* state, char letter) {
-    return axisValueClause(state, letter, &state->graphics.xOffset, &state->graphics.yOffset);
+    return axisValueClause(state, letter, &state->modes.xOffset, &state->modes.yOffset);
 }
 
 int32_t scaleClause(GerberReadState* state, char letter) {
-    return axisValueClause(state, letter, &state->graphics.xScale, &state->graphics.yScale);
+    return axisValueClause(state, letter, &state->modes.xScale, &state->modes.yScale);
 }
 
 int32_t imageOffsetClause(GerberReadState* state, char letter) {
-    return axisValueClause(state, letter, &state->graphics.xImageOffset, &state->graphics.yImageOffset);
+    return axisValueClause(state, letter, &state->modes.xImageOffset, &state->modes.yImageOffset);
 }
 
 // The rest of NEG or POS after its first letter; the polarity is already set.
@@ -186,7 +187,7 @@ int32_t polarityClause(GerberReadState* state, char letter) {
 // IR has no clause letter: the current character is the angle's first.
 int32_t rotationClause(GerberReadState* state, char) {
     unreadChar(&state->input);
-    return readAxisValue(state, &state->graphics.imageRotation);
+    return readAxisValue(state, &state->modes.imageRotation);
 }
 
 }  // namespace

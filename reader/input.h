@@ -8,8 +8,10 @@
 
 inline constexpr int32_t inputBlockSize = 1024;
 
-// 1, or -1 when the buffer cannot be allocated. Leaves remaining at the file size.
+// Takes the buffer for the open file: 1, or -1 when the buffer cannot be
+// allocated. Leaves remaining at the file size.
 int32_t openInput(GerberInput* input, int32_t file);
+// Clears the buffer and sets the position before the first character.
 void clearInput(GerberInput* input);
 // 1 when the kernel delivered characters, -7 when it delivered none.
 int32_t fillInput(GerberInput* input);
@@ -35,10 +37,12 @@ struct InputPosition {
     int32_t remaining;
 };
 
+// The input's position, for a loop to read from.
 inline InputPosition takePosition(const GerberInput* input) {
     return InputPosition{input->buffer, input->index, input->growth + input->blockSize, input->remaining};
 }
 
+// Hands the loop's position back to the input.
 inline void putPosition(GerberInput* input, const InputPosition* at) {
     input->index = at->index;
     input->remaining = at->remaining;
@@ -60,6 +64,8 @@ inline char currentChar(const GerberInput* input) {
     return input->index >= 0 ? input->buffer[input->index] : '\0';
 }
 
+// The character before the current one, across a block boundary too; zero
+// before the second character of the file.
 char previousChar(const GerberInput* input);
 
 // unreadChar on the first character of a block: puts the last character of

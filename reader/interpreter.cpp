@@ -5,25 +5,26 @@
 #include <cmath>
 
 #include "builder/builder.h"
-#include "kernels/result_codes.h"
-#include "kernels/nvimage.h"
 #include "kernels/portable_math.h"
+#include "kernels/result_codes.h"
 #include "reader/apertures.h"
 #include "reader/char_class.h"
 #include "reader/input.h"
 #include "reader/macros.h"
-#include "reader/parameters.h"
 #include "reader/scanning.h"
 
 namespace {
 
-// The G codes that do something; gCodeEndRegion is declared in the header.
+enum CoordinateWord : int32_t { wordX = 0, wordY = 1, wordI = 2, wordJ = 3 };
+
+// The G codes that do something.
 enum GCode : int32_t {
     gCodeLinear = 1,
     gCodeClockwiseArc = 2,
     gCodeCounterClockwiseArc = 3,
     gCodeComment = 4,
     gCodeRegionOn = 36,
+    gCodeEndRegion = 37,
     gCodeSelectAperture = 54,
     gCodeInches = 70,
     gCodeMillimetres = 71,
@@ -32,6 +33,9 @@ enum GCode : int32_t {
     gCodeAbsolute = 90,
     gCodeIncremental = 91,
 };
+
+// D codes from this number on select an aperture.
+constexpr int32_t firstApertureDCode = 10;
 
 constexpr int32_t coordinateChars = 20;
 constexpr int32_t dCodeDigits = 10;
@@ -52,216 +56,14 @@ bool readWord(GerberReadState* state, int32_t axis, double* value, int32_t* resu
     return true;
 }
 
-int32_t closeRegion(GerberReadState* state, RegionBuffer* region) {
-    GraphicsState* graphics = &state->graphics;
-    graphics->regionMode = 0;
-    if (region->contourOpen != 1) return resultOk;
-    // A region takes the colour of a draw, whatever operation came last (a
-    // lone D02 before G37, say).
-    const int32_t flag = darkFlag(dCodeDraw, graphics->layerPolarity, graphics->imagePolarity);
-    int32_t result = resultOk;
-    if (graphics->emitObjects == 1) result = addPolygon(state->drawing, region->points, region->count, 0.0, flag);
-    krnFree(region->points);
-    region->points = nullptr;
-    region->contourOpen = 0;
-    graphics->drawnSomething = 1;
-    return result;
-}
-
-// The smallest step the file's coordinates can express, in Gerber units: the
-// last decimal of the format, after the scale factors.
-double coordinateResolution(const GraphicsState* g) {
-    const double x = std::fabs(g->xMultiplier * g->xScale);
-    const double y = std::fabs(g->yMultiplier * g->yScale);
-    return x < y ? x : y;
-}
-
-// A D01 in circular mode whose statement carries I or J: the arc from the
-// previous to the current point about the centre. In a region it becomes part
-// of the contour; elsewhere the aperture's stroke only notes its widths and
-// the arc is drawn with them.
-int32_t performArc(GerberReadState* state, RegionBuffer* region) {
-    GraphicsState* g = &state->graphics;
-    if (g->regionMode == 1) {
-        return addArcToContour(region, g, g->arcCentreX, g->arcCentreY, coordinateResolution(g));
-    }
-    g->arcPending = 1;
-    const int32_t stroked = performOperation(state->drawing, &state->currentAperture, g, region);
-    g->arcPending = 0;
-    if (stroked < resultNone) return stroked;
-    return drawArc(state->drawing, g, g->previousX, g->currentX, g->previousY, g->currentY, g->arcCentreX,
-                   g->arcCentreY, 0.0, g->strokeWidth, g->strokeHeight, 0);
-}
-
-enum StatementStart : int32_t {
-    startedByWord,      // the dispatch loop or a D03 began it: the operation is performed
-    startedByGCode,     // G02 or G03 began it: without any word it only set the mode
-};
-
-// Reads a coordinate statement from the current character to its "*" and
-// performs its operation at its end.
-int32_t coordinateStatement(GerberReadState* state, RegionBuffer* region, StatementStart start) {
-    GerberInput* input = &state->input;
-    GraphicsState* g = &state->graphics;
-    // Every statement starts at the current point; a coordinate it does not
-    // give keeps the current point's.
-    g->previousX = g->currentX;
-    g->previousY = g->currentY;
-    int32_t xSeen = 0;
-    int32_t ySeen = 0;
-    int32_t iSeen = 0;
-    int32_t jSeen = 0;
-    int32_t wordSeen = 0;
-    double iOffset = 0.0;
-    double jOffset = 0.0;
-    double value = 0.0;
-    int32_t stopped = resultOk;
-    // A value is stored as soon as its word is read, so a later word without
-    // a number leaves it stored without the end-of-statement steps.
-    for (char c = currentChar(input); c != '*' && input->remaining >= 0; c = readChar(input)) {
-        switch (upperLetter(c)) {
-        case 'X':
-            if (!readWord(state, axisX, &value, &stopped)) return stopped;
-            g->currentX = convertCoordinate(g, value, wordX);
-            xSeen = 1;
-            wordSeen = 1;
-            break;
-        case 'Y':
-            if (!readWord(state, axisY, &value, &stopped)) return stopped;
-            g->currentY = convertCoordinate(g, value, wordY);
-            ySeen = 1;
-            wordSeen = 1;
-            break;
-        case 'I':
-            if (!readWord(state, axisOther, &value, &stopped)) return stopped;
-            iOffset = convertOffset(g, value, wordI);
-            iSeen = 1;
-            wordSeen = 1;
-            break;
-        case 'J':
-            if (!readWord(state, axisOther, &value, &stopped)) return stopped;
-            jOffset = convertOffset(g, value, wordJ);
-            jSeen = 1;
-            wordSeen = 1;
-            break;
-        case 'D': {
-            const int32_t dCode = readInteger(state, dCodeDigits);
-            if (dCode == integerOutOfMemory) return resultOutOfMemory;
-            if (dCode == integerUnreadable) return resultStopped;
-            // A selection ends the statement without an operation; the rest
-            // of it is left to the dispatch loop.
-            if (dCode >= firstApertureDCode) {
-                const int32_t selected = selectAperture(state, dCode);
-                return selected < resultNone ? selected : resultOk;
-            }
-            g->operation = dCode;
-            wordSeen = 1;
-            break;
-        }
-        default:
-            break;
-        }
-    }
-    if (start == startedByGCode && wordSeen == 0) return resultOk;
-    finishCoordinates(g, xSeen, ySeen);
-    const int32_t centreGiven = iSeen | jSeen;
-    if (centreGiven) arcCentre(g, iOffset, jOffset);
-    // A straight D01 in circular mode (no I, no J) is what files that never
-    // write G01 after an arc mean, this module's own older saves among them.
-    if (g->circularMode == 1 && centreGiven && g->operation == dCodeDraw) return performArc(state, region);
-    return performOperation(state->drawing, &state->currentAperture, g, region);
-}
-
-// G02 and G03 set circular mode and its direction until G01 or the other one;
-// coordinates in the same statement are read as any coordinate statement.
-int32_t setCircularMode(GerberReadState* state, RegionBuffer* region, int32_t clockwise) {
-    GraphicsState* g = &state->graphics;
-    g->circularMode = 1;
-    g->clockwise = clockwise;
-    return coordinateStatement(state, region, startedByGCode);
-}
-
-int32_t selectByG54(GerberReadState* state) {
-    if (skipToDCode(state) != resultOk) return resultNone;
-    const int32_t dCode = readInteger(state, selectionDigits);
-    if (dCode <= 0) return resultOk;
-    return selectAperture(state, dCode);
-}
-
-}  // namespace
-
-int32_t readCoordinates(GerberReadState* state, RegionBuffer* region) {
-    return coordinateStatement(state, region, startedByWord);
-}
-
-int32_t readDCode(GerberReadState* state, RegionBuffer* region) {
-    const int32_t dCode = readInteger(state, dCodeDigits);
-    if (dCode < 0) return resultNone;
-    if (dCode >= firstApertureDCode) {
-        const int32_t selected = selectAperture(state, dCode);
-        return selected < resultNone ? selected : resultOk;
-    }
-    GraphicsState* g = &state->graphics;
-    g->operation = dCode;
-    if (dCode == dCodeFlash) return readCoordinates(state, region);
-    // In a region a lone D02 closes the contour it ends, as a move does.
-    if (dCode == dCodeMove && g->regionMode == 1 && region->contourOpen == 1) {
-        g->previousX = g->currentX;
-        g->previousY = g->currentY;
-        return performOperation(state->drawing, &state->currentAperture, g, region);
-    }
-    // Otherwise a lone D01 or D02 only sets the operation for the statements that follow.
-    return resultOk;
-}
-
-int32_t executeGCode(GerberReadState* state, RegionBuffer* region, int32_t code) {
-    GraphicsState* g = &state->graphics;
-    switch (code) {
-    case gCodeLinear:
-        g->circularMode = 0;
-        return resultOk;
-    case gCodeClockwiseArc:
-        return setCircularMode(state, region, 1);
-    case gCodeCounterClockwiseArc:
-        return setCircularMode(state, region, 0);
-    case gCodeComment:
-        skipComment(state);
-        return resultOk;
-    case gCodeRegionOn:
-        g->regionMode = 1;
-        return resultOk;
-    case gCodeEndRegion:
-        return closeRegion(state, region);
-    case gCodeSelectAperture:
-        return selectByG54(state);
-    case gCodeInches:
-        g->unitScale = inchPoints;
-        return resultOk;
-    case gCodeMillimetres:
-        g->unitScale = millimetrePoints;
-        return resultOk;
-    case gCodeSingleQuadrant:
-        g->singleQuadrant = 1;
-        return resultOk;
-    case gCodeMultiQuadrant:
-        g->singleQuadrant = 0;
-        return resultOk;
-    case gCodeAbsolute:
-        g->coordinateMode = 'A';
-        return resultOk;
-    case gCodeIncremental:
-        g->coordinateMode = 'I';
-        return resultOk;
-    default:  // G10, G11, G12 and unknown codes change nothing
-        return resultOk;
-    }
-}
-
+// Selects the aperture of the D code, evaluating a macro aperture at its
+// first selection: 1 when selected or nothing to do; 0 when the aperture has
+// no definition at all; -1 when its macro could not be evaluated for want of memory.
 int32_t selectAperture(GerberReadState* state, int32_t dCode) {
     ApertureNode* node = findAperture(state, dCode);
     if (!node) return resultOk;
     if (node->shape != 0 || node->instance) {
-        setCurrentAperture(node, &state->currentAperture);
+        state->currentAperture = node;
         return resultOk;
     }
     if (!node->name) return resultNone;
@@ -275,35 +77,36 @@ int32_t selectAperture(GerberReadState* state, int32_t dCode) {
         const int32_t made = instantiateMacro(node, macro);
         if (made < resultNone) result = made;
     }
-    setCurrentAperture(node, &state->currentAperture);
+    state->currentAperture = node;
     return result;
 }
 
-double convertCoordinate(const GraphicsState* g, double raw, int32_t word) {
+// A coordinate word's value in Gerber units, after mirror, scale and offsets.
+double convertCoordinate(const ParseModes* g, double raw, int32_t word) {
     if (word == wordX || word == wordI) {
         return g->xMirror * g->xScale * (raw * g->xMultiplier + g->xImageOffset + g->xOffset);
     }
     return g->yMirror * g->yScale * (raw * g->yMultiplier + g->yImageOffset + g->yOffset);
 }
 
-void finishCoordinates(GraphicsState* g, int32_t xSeen, int32_t ySeen) {
-    if (g->swapAxes == 1) {
+// The end of a statement's words: exchanges the axes, adds the start point in incremental mode.
+void finishCoordinates(GraphicsState* g, const ParseModes* m, int32_t xSeen, int32_t ySeen) {
+    if (m->swapAxes == 1) {
         const double x = g->currentX;
         g->currentX = g->currentY;
         g->currentY = x;
     }
-    if (g->coordinateMode == 'I') {
+    if (m->coordinateMode == 'I') {
         if (xSeen) g->currentX += g->previousX;
         if (ySeen) g->currentY += g->previousY;
     }
 }
 
-double convertOffset(const GraphicsState* g, double raw, int32_t word) {
+// An I or J offset in Gerber units: mirrored and scaled like X or Y, without the offsets.
+double convertOffset(const ParseModes* g, double raw, int32_t word) {
     if (word == wordI) return g->xMirror * g->xScale * raw * g->xMultiplier;
     return g->yMirror * g->yScale * raw * g->yMultiplier;
 }
-
-namespace {
 
 // How far a single-quadrant arc about the centre runs from start to end in
 // its direction, in degrees in [0, 360).
@@ -317,20 +120,18 @@ double quadrantSweep(const GraphicsState* g, double centreX, double centreY) {
     return sweep;
 }
 
-}  // namespace
-
 // In multi-quadrant mode I and J are signed offsets from the start point to
 // the centre. In single-quadrant mode they are magnitudes: of the four centres
 // their signs allow, the one that gives an arc of at most 90 degrees in the
 // arc's direction with the start and end radii closest to equal. A word the
 // statement lacks is 0.
-void arcCentre(GraphicsState* g, double iOffset, double jOffset) {
+void arcCentre(const GraphicsState* g, ParseModes* m, double iOffset, double jOffset) {
     // With exchanged axes the I offset runs along the drawing's Y axis.
-    const double dx = g->swapAxes == 1 ? jOffset : iOffset;
-    const double dy = g->swapAxes == 1 ? iOffset : jOffset;
+    const double dx = m->swapAxes == 1 ? jOffset : iOffset;
+    const double dy = m->swapAxes == 1 ? iOffset : jOffset;
     if (g->singleQuadrant == 0) {
-        g->arcCentreX = g->previousX + dx;
-        g->arcCentreY = g->previousY + dy;
+        m->arcCentreX = g->previousX + dx;
+        m->arcCentreY = g->previousY + dy;
         return;
     }
     constexpr double quarterTurn = 90.0;
@@ -355,6 +156,202 @@ void arcCentre(GraphicsState* g, double iOffset, double jOffset) {
             bestWithinQuarter = withinQuarter;
         }
     }
-    g->arcCentreX = bestX;
-    g->arcCentreY = bestY;
+    m->arcCentreX = bestX;
+    m->arcCentreY = bestY;
+}
+
+// Performs the pen's operation with the current aperture, as the builder sees it.
+int32_t performWithAperture(GerberReadState* state) {
+    const ApertureNode* node = state->currentAperture;
+    if (node == nullptr) return performOperation(state->drawing, nullptr, &state->graphics, &state->region);
+    const ApertureShape shape = {node->shape, node->modifierCount, node->modifiers, node->valueCount, node->instance};
+    return performOperation(state->drawing, &shape, &state->graphics, &state->region);
+}
+
+// The smallest step the file's coordinates can express, in Gerber units: the
+// last decimal of the format, after the scale factors.
+double coordinateResolution(const ParseModes* g) {
+    const double x = std::fabs(g->xMultiplier * g->xScale);
+    const double y = std::fabs(g->yMultiplier * g->yScale);
+    return x < y ? x : y;
+}
+
+// A D01 in circular mode whose statement carries I or J: the arc from the
+// previous to the current point about the centre. In a region it becomes part
+// of the contour; elsewhere the aperture's stroke only notes its widths and
+// the arc is drawn with them.
+int32_t performArc(GerberReadState* state) {
+    GraphicsState* g = &state->graphics;
+    const ParseModes* m = &state->modes;
+    if (g->regionMode == 1) {
+        return addArcToContour(&state->region, g, m->arcCentreX, m->arcCentreY, coordinateResolution(m));
+    }
+    g->arcPending = 1;
+    const int32_t stroked = performWithAperture(state);
+    g->arcPending = 0;
+    if (stroked < resultNone) return stroked;
+    return drawArc(state->drawing, g, g->previousX, g->currentX, g->previousY, g->currentY, m->arcCentreX,
+                   m->arcCentreY, 0.0, g->strokeWidth, g->strokeHeight, 0);
+}
+
+enum StatementStart : int32_t {
+    startedByWord,      // the dispatch loop or a D03 began it: the operation is performed
+    startedByGCode,     // G02 or G03 began it: without any word it only set the mode
+};
+
+// Reads a coordinate statement from the current character to its "*" and
+// performs its operation at its end.
+int32_t coordinateStatement(GerberReadState* state, StatementStart start) {
+    GerberInput* input = &state->input;
+    GraphicsState* g = &state->graphics;
+    const ParseModes* m = &state->modes;
+    // Every statement starts at the current point; a coordinate it does not
+    // give keeps the current point's.
+    g->previousX = g->currentX;
+    g->previousY = g->currentY;
+    int32_t xSeen = 0;
+    int32_t ySeen = 0;
+    int32_t iSeen = 0;
+    int32_t jSeen = 0;
+    int32_t wordSeen = 0;
+    double iOffset = 0.0;
+    double jOffset = 0.0;
+    double value = 0.0;
+    int32_t stopped = resultOk;
+    // A value is stored as soon as its word is read, so a later word without
+    // a number leaves it stored without the end-of-statement steps.
+    for (char c = currentChar(input); c != '*' && input->remaining >= 0; c = readChar(input)) {
+        switch (upperLetter(c)) {
+        case 'X':
+            if (!readWord(state, axisX, &value, &stopped)) return stopped;
+            g->currentX = convertCoordinate(m, value, wordX);
+            xSeen = 1;
+            wordSeen = 1;
+            break;
+        case 'Y':
+            if (!readWord(state, axisY, &value, &stopped)) return stopped;
+            g->currentY = convertCoordinate(m, value, wordY);
+            ySeen = 1;
+            wordSeen = 1;
+            break;
+        case 'I':
+            if (!readWord(state, axisOther, &value, &stopped)) return stopped;
+            iOffset = convertOffset(m, value, wordI);
+            iSeen = 1;
+            wordSeen = 1;
+            break;
+        case 'J':
+            if (!readWord(state, axisOther, &value, &stopped)) return stopped;
+            jOffset = convertOffset(m, value, wordJ);
+            jSeen = 1;
+            wordSeen = 1;
+            break;
+        case 'D': {
+            const int32_t dCode = readInteger(state, dCodeDigits);
+            if (dCode == integerOutOfMemory) return resultOutOfMemory;
+            if (dCode == integerUnreadable) return resultStopped;
+            // A selection ends the statement without an operation; the rest
+            // of it is left to the dispatch loop.
+            if (dCode >= firstApertureDCode) {
+                const int32_t selected = selectAperture(state, dCode);
+                return selected < resultNone ? selected : resultOk;
+            }
+            g->operation = dCode;
+            wordSeen = 1;
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    if (start == startedByGCode && wordSeen == 0) return resultOk;
+    finishCoordinates(g, m, xSeen, ySeen);
+    const int32_t centreGiven = iSeen | jSeen;
+    if (centreGiven) arcCentre(g, &state->modes, iOffset, jOffset);
+    // A straight D01 in circular mode (no I, no J) is what files that never
+    // write G01 after an arc mean, this module's own older saves among them.
+    if (m->circularMode == 1 && centreGiven && g->operation == dCodeDraw) return performArc(state);
+    return performWithAperture(state);
+}
+
+// G02 and G03 set circular mode and its direction until G01 or the other one;
+// coordinates in the same statement are read as any coordinate statement.
+int32_t setCircularMode(GerberReadState* state, int32_t clockwise) {
+    state->modes.circularMode = 1;
+    state->graphics.clockwise = clockwise;
+    return coordinateStatement(state, startedByGCode);
+}
+
+int32_t selectByG54(GerberReadState* state) {
+    if (skipToDCode(state) != resultOk) return resultNone;
+    const int32_t dCode = readInteger(state, selectionDigits);
+    if (dCode <= 0) return resultOk;
+    return selectAperture(state, dCode);
+}
+
+}  // namespace
+
+int32_t readCoordinates(GerberReadState* state) { return coordinateStatement(state, startedByWord); }
+
+int32_t readDCode(GerberReadState* state) {
+    const int32_t dCode = readInteger(state, dCodeDigits);
+    if (dCode < 0) return resultNone;
+    if (dCode >= firstApertureDCode) {
+        const int32_t selected = selectAperture(state, dCode);
+        return selected < resultNone ? selected : resultOk;
+    }
+    GraphicsState* g = &state->graphics;
+    g->operation = dCode;
+    if (dCode == dCodeFlash) return readCoordinates(state);
+    // In a region a lone D02 closes the contour it ends, as a move does.
+    if (dCode == dCodeMove && g->regionMode == 1 && state->region.contourOpen == 1) {
+        g->previousX = g->currentX;
+        g->previousY = g->currentY;
+        return performWithAperture(state);
+    }
+    // Otherwise a lone D01 or D02 only sets the operation for the statements that follow.
+    return resultOk;
+}
+
+int32_t executeGCode(GerberReadState* state, int32_t code) {
+    GraphicsState* g = &state->graphics;
+    switch (code) {
+    case gCodeLinear:
+        state->modes.circularMode = 0;
+        return resultOk;
+    case gCodeClockwiseArc:
+        return setCircularMode(state, 1);
+    case gCodeCounterClockwiseArc:
+        return setCircularMode(state, 0);
+    case gCodeComment:
+        skipComment(state);
+        return resultOk;
+    case gCodeRegionOn:
+        g->regionMode = 1;
+        return resultOk;
+    case gCodeEndRegion:
+        return closeContour(state->drawing, &state->region, g, closedByRegionEnd);
+    case gCodeSelectAperture:
+        return selectByG54(state);
+    case gCodeInches:
+        g->unitScale = inchPoints;
+        return resultOk;
+    case gCodeMillimetres:
+        g->unitScale = millimetrePoints;
+        return resultOk;
+    case gCodeSingleQuadrant:
+        g->singleQuadrant = 1;
+        return resultOk;
+    case gCodeMultiQuadrant:
+        g->singleQuadrant = 0;
+        return resultOk;
+    case gCodeAbsolute:
+        state->modes.coordinateMode = 'A';
+        return resultOk;
+    case gCodeIncremental:
+        state->modes.coordinateMode = 'I';
+        return resultOk;
+    default:  // G10, G11, G12 and unknown codes change nothing
+        return resultOk;
+    }
 }

@@ -2,7 +2,6 @@
 // polarity, then switches and starts a layer of its own for what follows.
 #include "builder/builder.h"
 #include "kernels/result_codes.h"
-#include "reader/interpreter.h"
 #include "reader/parameter_loop.h"
 #include "reader/parameters.h"
 
@@ -12,7 +11,9 @@ enum LayerPolarity : int32_t { polarityDark = 0, polarityClear = 1 };
 
 // Every letter acts: LPDC switches twice and adds two layers.
 int32_t switchPolarity(GerberReadState* state, int32_t polarity) {
-    executeGCode(state, &state->region, gCodeEndRegion);
+    // The region ends as at a G37. A contour the kernel refuses is lost, as a
+    // layer it cannot add is: the polarity changes all the same.
+    closeContour(state->drawing, &state->region, &state->graphics, closedByRegionEnd);
     state->graphics.layerPolarity = polarity;
     // When no layer can be added, what follows goes to the layer active before.
     createActiveLayer(state->drawing);

@@ -15,6 +15,19 @@
 
 namespace {
 
+// Reserved results of evaluateMacroItem besides primitiveEnd.
+constexpr double macroTextEnd = 100000.0;
+constexpr double macroItemError = 100001.0;
+
+// The values that assignments ($n=expression) give macro variables during
+// one instantiation; a variable never assigned is the aperture's modifier.
+struct MacroVariables {
+    double* values;             // values[n - 1] for $n; one block with assigned
+    uint8_t* assigned;          // 1 where values holds an assignment
+    int32_t capacity;
+    int32_t outOfMemory;        // 1 once an assignment could not grow the table
+};
+
 constexpr char noOperator = '\0';
 constexpr int32_t maxParameterDigits = 5;
 
@@ -49,21 +62,6 @@ double finishedValue(double value) {
 bool isMacroNamed(const void* node, const void* name) {
     const char* own = static_cast<const MacroNode*>(node)->name;
     return own && std::strcmp(own, static_cast<const char*>(name)) == 0;
-}
-
-// Appends a character to a growing text, keeping it zero-terminated. False
-// when it cannot grow; the text is then freed and null.
-bool appendChar(char** text, int32_t* length, int32_t* capacity, char c) {
-    (*text)[(*length)++] = c;
-    if (*length < *capacity) return true;
-    void* grown = growCleared(*text, capacity, 1);
-    if (!grown) {
-        krnFree(*text);
-        *text = nullptr;
-        return false;
-    }
-    *text = static_cast<char*>(grown);
-    return true;
 }
 
 // Drops what the macro had from an earlier definition, and the instance of
@@ -292,14 +290,88 @@ int32_t readAssignment(const ApertureNode* aperture, MacroVariables* variables, 
     return 1;
 }
 
+// Reads the name up to its "*" into the last node: 1; 0 when a "%" or ","
+// comes first or the input ran out; -1 when out of memory.
+int32_t readMacroName(GerberReadState* state) {
+    GerberInput* input = &state->input;
+    MacroNode* macro = state->macroTail;
+    krnFree(macro->name);
+    int32_t capacity = arrayGrowth;
+    macro->name = static_cast<char*>(allocCleared(capacity, 1));
+    macro->nameLength = 0;
+    if (!macro->name) return resultOutOfMemory;
+    for (char c = readChar(input);; c = readChar(input)) {
+        if (c == '*') return input->remaining >= 0 ? resultOk : resultNone;
+        if (input->remaining <= 0) return input->remaining == 0 ? resultOk : resultNone;
+        if (c == '%' || c == ',') return resultNone;
+        if (!isWhitespaceChar(c) && !appendGrowing(&macro->name, &macro->nameLength, &capacity, c)) {
+            return resultOutOfMemory;
+        }
+    }
+}
+
+// Reads the body up to the "%" that ends the statement into the last node,
+// without whitespace: 1; 0 when the input ran out; -1 when out of memory.
+int32_t readMacroBody(GerberReadState* state) {
+    GerberInput* input = &state->input;
+    MacroNode* macro = state->macroTail;
+    krnFree(macro->body);
+    int32_t capacity = arrayGrowth;
+    macro->body = static_cast<char*>(allocCleared(capacity, 1));
+    macro->bodyLength = 0;
+    if (!macro->body) return resultOutOfMemory;
+    // The "%" that ends the body stays current for the dispatch loop.
+    for (char c = readChar(input);; c = readChar(input)) {
+        if (c == '%' || input->remaining <= 0) return input->remaining >= 0 ? resultOk : resultNone;
+        if (!isWhitespaceChar(c) && !appendGrowing(&macro->body, &macro->bodyLength, &capacity, c)) {
+            return resultOutOfMemory;
+        }
+    }
+}
+
+// The next item of the macro's text from its read position, comments and
+// assignments carried out on the way: a value, or macroTextEnd, macroItemError
+// or primitiveEnd.
+double evaluateMacroItem(ApertureNode* aperture, MacroNode* macro, MacroVariables* variables) {
+    const char* text = macro->body;
+    const int32_t length = text ? macro->bodyLength : 0;
+    int32_t at = macro->readPosition;
+    // Primitive ends, comments, assignments and the commas before an item
+    // (empty items included).
+    for (;;) {
+        if (at >= length) {
+            macro->readPosition = at;
+            return macroTextEnd;
+        }
+        if (beginsPrimitive(text, at)) {
+            if (isCommentPrimitive(text, at, length)) {
+                at = skipPrimitive(text, at, length);
+                continue;
+            }
+            const int32_t assigned = readAssignment(aperture, variables, text, &at, length);
+            if (assigned < 0) return macroItemError;
+            if (assigned > 0) continue;
+        }
+        if (text[at] == '*') {
+            macro->readPosition = at + 1;
+            aperture->primitiveCount += 1;
+            return primitiveEnd;
+        }
+        if (text[at] != ',') break;
+        ++at;
+    }
+    const double value = evaluateExpression(aperture, variables, text, &at, length);
+    if (value != macroItemError) macro->readPosition = at;
+    return value;
+}
+
 }  // namespace
 
 int32_t newMacroNode(GerberReadState* state) {
     auto* node = static_cast<MacroNode*>(allocCleared(1, sizeof(MacroNode)));
     if (!node) return resultOutOfMemory;
-    if (state->macroFirst != state->macros) {
+    if (state->macros == nullptr) {
         state->macros = node;
-        state->macroFirst = node;
         state->macroTail = node;
         return resultOk;
     }
@@ -330,43 +402,6 @@ int32_t parseMacroDefinition(GerberReadState* state) {
     if (result > resultNone) result = resultOk;
     state->macroTail = restoredTail;
     return result;
-}
-
-int32_t readMacroName(GerberReadState* state) {
-    GerberInput* input = &state->input;
-    MacroNode* macro = state->macroTail;
-    krnFree(macro->name);
-    int32_t capacity = arrayGrowth;
-    macro->name = static_cast<char*>(allocCleared(capacity, 1));
-    macro->nameLength = 0;
-    if (!macro->name) return resultOutOfMemory;
-    for (char c = readChar(input);; c = readChar(input)) {
-        if (c == '*') return input->remaining >= 0 ? resultOk : resultNone;
-        if (input->remaining <= 0) return input->remaining == 0 ? resultOk : resultNone;
-        if (c == '%' || c == ',') return resultNone;
-        if (!isWhitespaceChar(c) && !appendChar(&macro->name, &macro->nameLength, &capacity, c)) {
-            macro->nameLength = 0;
-            return resultOutOfMemory;
-        }
-    }
-}
-
-int32_t readMacroBody(GerberReadState* state) {
-    GerberInput* input = &state->input;
-    MacroNode* macro = state->macroTail;
-    krnFree(macro->body);
-    int32_t capacity = arrayGrowth;
-    macro->body = static_cast<char*>(allocCleared(capacity, 1));
-    macro->bodyLength = 0;
-    if (!macro->body) return resultOutOfMemory;
-    // The "%" that ends the body stays current for the dispatch loop.
-    for (char c = readChar(input);; c = readChar(input)) {
-        if (c == '%' || input->remaining <= 0) return input->remaining >= 0 ? resultOk : resultNone;
-        if (!isWhitespaceChar(c) && !appendChar(&macro->body, &macro->bodyLength, &capacity, c)) {
-            macro->bodyLength = 0;
-            return resultOutOfMemory;
-        }
-    }
 }
 
 MacroNode* findMacro(const GerberReadState* state, const char* name) {
@@ -400,16 +435,11 @@ int32_t instantiateMacro(ApertureNode* aperture, MacroNode* macro) {
             break;
         }
         if (value == macroTextEnd) break;
-        aperture->instance[aperture->valueCount++] = value;
-        if (value == primitiveEnd) primitiveStart = aperture->valueCount;
-        if (aperture->valueCount == capacity) {
-            void* grown = growCleared(aperture->instance, &capacity, sizeof(double));
-            if (!grown) {
-                result = resultOutOfMemory;
-                break;
-            }
-            aperture->instance = static_cast<double*>(grown);
+        if (!appendGrowing(&aperture->instance, &aperture->valueCount, &capacity, value)) {
+            result = resultOutOfMemory;
+            break;
         }
+        if (value == primitiveEnd) primitiveStart = aperture->valueCount;
     }
     krnFree(variables.values);
     if (result == resultOutOfMemory) {
@@ -419,37 +449,4 @@ int32_t instantiateMacro(ApertureNode* aperture, MacroNode* macro) {
         aperture->primitiveCount = 0;
     }
     return result;
-}
-
-double evaluateMacroItem(ApertureNode* aperture, MacroNode* macro, MacroVariables* variables) {
-    const char* text = macro->body;
-    const int32_t length = text ? macro->bodyLength : 0;
-    int32_t at = macro->readPosition;
-    // Primitive ends, comments, assignments and the commas before an item
-    // (empty items included).
-    for (;;) {
-        if (at >= length) {
-            macro->readPosition = at;
-            return macroTextEnd;
-        }
-        if (beginsPrimitive(text, at)) {
-            if (isCommentPrimitive(text, at, length)) {
-                at = skipPrimitive(text, at, length);
-                continue;
-            }
-            const int32_t assigned = readAssignment(aperture, variables, text, &at, length);
-            if (assigned < 0) return macroItemError;
-            if (assigned > 0) continue;
-        }
-        if (text[at] == '*') {
-            macro->readPosition = at + 1;
-            aperture->primitiveCount += 1;
-            return primitiveEnd;
-        }
-        if (text[at] != ',') break;
-        ++at;
-    }
-    const double value = evaluateExpression(aperture, variables, text, &at, length);
-    if (value != macroItemError) macro->readPosition = at;
-    return value;
 }

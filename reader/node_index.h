@@ -27,5 +27,7 @@ int32_t addIndexed(NodeIndex* index, uint32_t hash, void* node);
 // Frees the table; the nodes belong to their lists.
 void releaseIndex(NodeIndex* index);
 
+// The hash of a zero-terminated macro name.
 uint32_t hashName(const char* name);
+// The hash of a D code.
 uint32_t hashCode(int32_t code);

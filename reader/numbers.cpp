@@ -156,7 +156,7 @@ void takeChars(GerberInput* input, const InputPosition* at, int32_t length) {
     NumberText number;
     char* text = number.chars;
     GerberInput* input = &state->input;
-    const GraphicsState* graphics = &state->graphics;
+    const ParseModes* modes = &state->modes;
     InputPosition at = takePosition(input);
     int32_t taken = 0;
     for (;;) {
@@ -168,9 +168,9 @@ void takeChars(GerberInput* input, const InputPosition* at, int32_t length) {
     }
     putPosition(input, &at);
     // Trailing-zero omission: append the omitted zeros up to the format's digit count.
-    if (graphics->padTrailingZeros == 1 && (axis == axisX || axis == axisY)) {
-        const int32_t wanted = axis == axisX ? graphics->xIntegerDigits + graphics->xDecimalDigits
-                                             : graphics->yIntegerDigits + graphics->yDecimalDigits;
+    if (modes->padTrailingZeros == 1 && (axis == axisX || axis == axisY)) {
+        const int32_t wanted = axis == axisX ? modes->xIntegerDigits + modes->xDecimalDigits
+                                             : modes->yIntegerDigits + modes->yDecimalDigits;
         for (int32_t have = digitCount(text, taken); have < wanted && taken < maxChars; ++have) text[taken++] = '0';
     }
     text[taken] = '\0';
@@ -207,9 +207,9 @@ int32_t readInteger(GerberReadState* state, int32_t maxDigits) {
 double readNumber(GerberReadState* state, int32_t maxChars, int32_t axis) {
     maxChars = takenLimit(maxChars);
     GerberInput* input = &state->input;
-    const GraphicsState* graphics = &state->graphics;
+    const ParseModes* modes = &state->modes;
     const InputPosition at = takePosition(input);
-    const bool padded = graphics->padTrailingZeros == 1 && (axis == axisX || axis == axisY);
+    const bool padded = modes->padTrailingZeros == 1 && (axis == axisX || axis == axisY);
     if (!padded && windowInBlock(&at, 1)) {
         // A sign or none, then digits that a character of no number part
         // follows, none of them the file's last: the character loop would

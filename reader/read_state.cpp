@@ -1,26 +1,19 @@
-// Set-up and release of the reader state, and the parse driver.
+// Set-up and release of the reader state, and the read of a whole file.
 #include "reader/read_state.h"
 
 #include <cstring>
 
-#include "kernels/result_codes.h"
 #include "kernels/nvimage.h"
 #include "kernels/nvvector.h"
+#include "kernels/result_codes.h"
 #include "reader/apertures.h"
 #include "reader/dispatch.h"
 #include "reader/input.h"
-#include "reader/interpreter.h"
 #include "reader/macros.h"
-#include "reader/parameters.h"
 
 namespace {
 
 constexpr int32_t drawingLoadState = 0x2002;
-
-// The list heads start as values that no node address equals, so that the
-// first AM and AD statements know to create their list.
-constexpr uintptr_t macroListAbsent = 1;
-constexpr uintptr_t apertureListAbsent = 2;
 
 void freeMacros(GerberReadState* state) {
     while (state->macros) {
@@ -48,50 +41,57 @@ void freeApertures(GerberReadState* state) {
     releaseIndex(&state->apertureIndex);
 }
 
-}  // namespace
-
-int32_t initReadState(GerberReadState* state) {
+// Makes the state's own drawing when it has none, and empties it: 1, -1 when
+// the drawing record cannot be allocated, or vecInit's failure.
+int32_t prepareDrawing(GerberReadState* state) {
     if (state->ownsDrawing == 1) {
         state->drawing = static_cast<DrawingRecord*>(krnAlloc(sizeof(DrawingRecord)));
         if (!state->drawing) return resultOutOfMemory;
         // Cleared, so that a failed vecInit leaves nothing for vecFree to follow.
         std::memset(state->drawing, 0, sizeof(DrawingRecord));
     }
-    if (!state->drawing) return resultNoDrawing;
     state->drawing->loadState = drawingLoadState;
     int32_t result = resultOk;
     if (state->ownsDrawing == 1) result = vecInit(state->drawing);
     if (result == resultOk) vecEmpty(state->drawing);
-    state->currentAperture = nullptr;
-    state->region = RegionBuffer{};
-    state->macros = nullptr;
-    state->apertures = nullptr;
-    state->macroIndex = NodeIndex{};
-    state->apertureIndex = NodeIndex{};
-    state->macroFirst = reinterpret_cast<void*>(macroListAbsent);
-    state->apertureFirst = reinterpret_cast<void*>(apertureListAbsent);
     return result;
 }
 
-void initGraphicsState(GraphicsState* graphics, int32_t emitObjects) {
-    std::memset(graphics, 0, sizeof *graphics);
-    graphics->operation = dCodeMove;
-    graphics->zeroOmission = 'L';
-    graphics->xMultiplier = 0.001;
-    graphics->yMultiplier = 0.001;
-    graphics->coordinateMode = 'A';
-    graphics->xIntegerDigits = 3;
-    graphics->yIntegerDigits = 3;
-    graphics->xDecimalDigits = 3;
-    graphics->yDecimalDigits = 3;
-    graphics->xMirror = 1;
-    graphics->yMirror = 1;
-    graphics->unitScale = inchPoints;
-    graphics->xScale = 1.0;
-    graphics->yScale = 1.0;
-    graphics->strokeWidth = 1;
-    graphics->strokeHeight = 1;
-    graphics->emitObjects = emitObjects;
+}  // namespace
+
+void initParseModes(ParseModes* modes) {
+    std::memset(modes, 0, sizeof *modes);
+    modes->zeroOmission = 'L';
+    modes->xMultiplier = 0.001;
+    modes->yMultiplier = 0.001;
+    modes->coordinateMode = 'A';
+    modes->xIntegerDigits = 3;
+    modes->yIntegerDigits = 3;
+    modes->xDecimalDigits = 3;
+    modes->yDecimalDigits = 3;
+    modes->xMirror = 1;
+    modes->yMirror = 1;
+    modes->xScale = 1.0;
+    modes->yScale = 1.0;
+}
+
+int32_t readGerber(GerberReadState* state, DrawingRecord* drawing, int32_t file, ReadMode mode) {
+    *state = GerberReadState{};
+    state->ownsDrawing = drawing == nullptr ? 1 : 0;
+    state->drawing = drawing;
+    const int32_t prepared = prepareDrawing(state);
+    if (prepared != resultOk) return prepared;
+    initGraphicsState(&state->graphics, mode == readObjects ? 1 : 0);
+    initParseModes(&state->modes);
+    if (openInput(&state->input, file) != resultOk) return resultOutOfMemory;
+    clearInput(&state->input);
+    // An empty file fails the text test.
+    fillInput(&state->input);
+    if (!isGerberText(&state->input)) return resultNotGerber;
+    const int32_t result = dispatchStatements(state);
+    // After a failed push-back the rest of the file was never read.
+    if (state->input.pushBackFailed == 1) return resultOutOfMemory;
+    return result;
 }
 
 void releaseReadState(GerberReadState* state) {
@@ -103,27 +103,9 @@ void releaseReadState(GerberReadState* state) {
     krnFree(state->region.points);
     state->region.points = nullptr;
     state->region.contourOpen = 0;
-    if (state->drawing) {
+    if (state->ownsDrawing == 1 && state->drawing) {
         vecFree(state->drawing);
-        if (state->ownsDrawing == 1) {
-            krnFree(state->drawing);
-            state->drawing = nullptr;
-        }
+        krnFree(state->drawing);
+        state->drawing = nullptr;
     }
-}
-
-int32_t parseGerber(GerberReadState* state, int32_t file) {
-    const int32_t initialised = initReadState(state);
-    if (initialised != resultOk) return initialised;
-    initGraphicsState(&state->graphics, state->emitObjects);
-    if (openInput(&state->input, file) != resultOk) return resultOutOfMemory;
-    clearInput(&state->input);
-    // An empty file fails the text test.
-    fillInput(&state->input);
-    state->currentAperture = nullptr;
-    if (!isGerberText(&state->input)) return resultNotGerber;
-    const int32_t result = dispatchStatements(state);
-    // After a failed push-back the rest of the file was never read.
-    if (state->input.pushBackFailed == 1) return resultOutOfMemory;
-    return result;
 }

@@ -1,9 +1,11 @@
-// The whole state of one parse: input, graphics state, region contour and the
-// aperture and macro lists.
+// The whole state of one read: input, the pen shared with the builder, the
+// reader's own modes, the region contour and the aperture and macro lists;
+// and the call that reads a file into a drawing.
 #pragma once
 
 #include <cstdint>
 
+#include "builder/graphics_state.h"
 #include "kernels/nvvector.h"
 #include "reader/node_index.h"
 
@@ -21,79 +23,62 @@ struct GerberInput {
     int32_t pushBackFailed; // 1 once a push-back could not grow the buffer: the parse ends with -1
 };
 
-struct GraphicsState {
-    double previousX;
-    double previousY;
-    double currentX;
-    double currentY;
-    int32_t operation;          // 1 draw, 2 move, 3 flash; other values perform nothing
-    int32_t swapAxes;
+// The modes only the reader reads: how coordinates are written and turned
+// into Gerber units, and the interpolation mode with its arc centre.
+struct ParseModes {
+    int32_t swapAxes;           // 1 when AS exchanges X and Y
     char zeroOmission;          // 'L' or 'T'
-    double xMultiplier;
+    double xMultiplier;         // Gerber units per coordinate step
     double yMultiplier;
-    int32_t padTrailingZeros;
+    int32_t padTrailingZeros;   // 1 when omitted trailing zeros are restored
     char coordinateMode;        // 'A' or 'I'
     int32_t xIntegerDigits;
     int32_t yIntegerDigits;
     int32_t xDecimalDigits;
     int32_t yDecimalDigits;
-    int32_t xMirror;
+    int32_t xMirror;            // 1, or -1 when mirrored
     int32_t yMirror;
-    double unitScale;           // points per Gerber unit
     double xOffset;
     double yOffset;
     double xScale;
     double yScale;
-    int32_t layerPolarity;      // 0 dark, 1 clear
-    int32_t imagePolarity;      // 0 positive, 1 negative
     double xImageOffset;
     double yImageOffset;
     double imageRotation;
-    int32_t singleQuadrant;
     int32_t circularMode;       // 1 after G02 or G03 until G01: a D01 with I or J is an arc
-    int32_t clockwise;
-    int32_t arcPending;
-    int32_t regionMode;
-    double arcCentreX;
+    double arcCentreX;          // the centre of the statement's arc
     double arcCentreY;
-    int32_t strokeWidth;
-    int32_t strokeHeight;
-    int32_t drawnSomething;
-    int32_t emitObjects;
-};
-
-struct RegionBuffer {
-    VectorPoint* points;
-    int32_t capacityBytes;
-    int32_t count;
-    int32_t contourOpen;
 };
 
 struct GerberReadState {
-    int32_t ownsDrawing;
-    int32_t emitObjects;
+    int32_t ownsDrawing;        // 1 when drawing is the state's own, freed with it
     DrawingRecord* drawing;
     GerberInput input;
     ApertureNode* currentAperture;
     GraphicsState graphics;
+    ParseModes modes;
     RegionBuffer region;
-    void* macroFirst;           // sentinel 1 until the macro list exists
-    void* apertureFirst;        // sentinel 2 until the aperture list exists
-    MacroNode* macros;
+    MacroNode* macros;          // null until the first AM statement
     MacroNode* macroTail;
-    ApertureNode* apertures;
+    ApertureNode* apertures;    // null until the first AD statement
     ApertureNode* apertureTail;
     NodeIndex macroIndex;       // the macros by name
     NodeIndex apertureIndex;    // the apertures by D code
 };
 
-// Parse driver: runs the dispatch loop over the whole file. Returns
-// drawnSomething at the end of input, or the code that ended the parse early.
-int32_t parseGerber(GerberReadState* state, int32_t file);
-// Takes or creates the drawing and empties it, and empties the lists.
-// 1, -1 when the drawing record cannot be allocated, or vecInit's failure.
-int32_t initReadState(GerberReadState* state);
-void initGraphicsState(GraphicsState* graphics, int32_t emitObjects);
-// Frees the lists, the input buffer, an open region's points and the drawing
-// (the record too when the state owns it). Safe to call twice.
+// What a read makes: the drawing's objects, or only a description (whether
+// anything would be drawn) without any object.
+enum ReadMode : int32_t { readDescription = 0, readObjects = 1 };
+
+// Reads the open Gerber file into the drawing, emptied first; with a null
+// drawing into one the state makes and owns. Returns 1 when something was
+// drawn, 0 when nothing was, or the code that ended the read early (-9 not
+// Gerber text, -1 out of memory, the kernel's code). The state keeps the
+// drawing and the lists until releaseReadState.
+int32_t readGerber(GerberReadState* state, DrawingRecord* drawing, int32_t file, ReadMode mode);
+// Sets the modes a parse starts with: the 3.3 inch format with leading zeros
+// omitted, absolute coordinates, no mirror, offset or scale, linear interpolation.
+void initParseModes(ParseModes* modes);
+// Frees the lists, the input buffer and an open region's points, and the
+// drawing when the state owns it (the record too). Safe to call twice.
 void releaseReadState(GerberReadState* state);

@@ -4,10 +4,6 @@
 #include "kernels/result_codes.h"
 #include "reader/char_class.h"
 
-int32_t isNotWhitespace(const GerberReadState* state) {
-    return isWhitespaceChar(currentChar(&state->input)) ? 0 : 1;
-}
-
 int32_t skipWhitespace(GerberReadState* state) {
     GerberInput* input = &state->input;
     if (!isWhitespaceChar(currentChar(input))) return resultOk;

@@ -6,8 +6,6 @@
 #include "reader/input.h"
 #include "reader/read_state.h"
 
-// 1 when the current character is not LF, CR, space or tab; else 0.
-int32_t isNotWhitespace(const GerberReadState* state);
 // 1 once the current character is not whitespace; 0 when the input ran out on whitespace.
 int32_t skipWhitespace(GerberReadState* state);
 // Skips to the next "*" or "%" (then current): 1, or 0 when the input ran out.

@@ -233,11 +233,6 @@ struct Extents {
 Extents objectExtents(const ObjectView& object);
 Extents drawingExtents(const DrawingStore& store);
 
-// The rotation a rectangle, ellipse, rounded rectangle or star carries.
-inline double carriedRotation(const unsigned char* record) {
-    return loadRecord<ObjectHeader>(record).rotation;
-}
-
 // The outline of a type 10 or 14 record, with the record's carried rotation;
 // false for a star without tips or when memory runs out.
 bool roundedRectanglePath(const RoundedRectangleRecord& record, CachedPath& path);

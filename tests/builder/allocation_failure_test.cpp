@@ -13,25 +13,24 @@ struct Scenario {
 };
 
 int32_t regionOfTwentyFivePoints(DrawingRecord* drawing, GraphicsState* graphics, RegionBuffer* region) {
-    ApertureNode* none = nullptr;
     graphics->regionMode = 1;
     for (int i = 1; i <= 24; ++i) {
         graphics->previousX = graphics->currentX;
         graphics->currentX = i;
         graphics->currentY = i % 3;
         graphics->operation = 1;
-        const int32_t result = performOperation(drawing, &none, graphics, region);
+        const int32_t result = performOperation(drawing, nullptr, graphics, region);
         if (result != 1) return result;
     }
     graphics->operation = 2;
-    return performOperation(drawing, &none, graphics, region);
+    return performOperation(drawing, nullptr, graphics, region);
 }
 
 int32_t flashStandard(DrawingRecord* drawing, GraphicsState* graphics, char shape,
                       std::initializer_list<double> modifiers) {
     TestAperture aperture(shape, modifiers);
     graphics->operation = 3;
-    return drawStandardAperture(drawing, &aperture.current, graphics, 0);
+    return drawStandardAperture(drawing, aperture.current, graphics, 0);
 }
 
 int32_t strokeRectangle(DrawingRecord* drawing, GraphicsState* graphics, RegionBuffer*) {
@@ -39,13 +38,13 @@ int32_t strokeRectangle(DrawingRecord* drawing, GraphicsState* graphics, RegionB
     graphics->operation = 1;
     graphics->currentX = 3;
     graphics->currentY = 4;
-    return drawStandardAperture(drawing, &aperture.current, graphics, 1);
+    return drawStandardAperture(drawing, aperture.current, graphics, 1);
 }
 
 int32_t flashMacro(DrawingRecord* drawing, GraphicsState* graphics, std::initializer_list<double> instance) {
     TestAperture aperture(instance);
     graphics->operation = 3;
-    return drawMacroAperture(drawing, &aperture.current, graphics, 0);
+    return drawMacroAperture(drawing, aperture.current, graphics, 0);
 }
 
 const Scenario scenarios[] = {
@@ -120,20 +119,19 @@ TEST(AllocationFailure, FailedGrowthDropsTheCollectedPoints) {
     graphics.regionMode = 1;
     graphics.operation = 1;
     RegionBuffer region = {};
-    ApertureNode* none = nullptr;
     for (int i = 1; i <= 18; ++i) {
         graphics.currentX = i;
-        ASSERT_EQ(performOperation(&drawing, &none, &graphics, &region), 1);
+        ASSERT_EQ(performOperation(&drawing, nullptr, &graphics, &region), 1);
     }
     krnTestFailAllocation(1);
     graphics.currentX = 19;
-    EXPECT_EQ(performOperation(&drawing, &none, &graphics, &region), -1);
+    EXPECT_EQ(performOperation(&drawing, nullptr, &graphics, &region), -1);
     krnTestFailAllocation(0);
     EXPECT_EQ(region.points, nullptr);
     EXPECT_EQ(region.contourOpen, 0);
     // The next draw starts a new contour.
     graphics.currentX = 20;
-    ASSERT_EQ(performOperation(&drawing, &none, &graphics, &region), 1);
+    ASSERT_EQ(performOperation(&drawing, nullptr, &graphics, &region), 1);
     EXPECT_EQ(region.contourOpen, 1);
     EXPECT_EQ(region.count, 2);
     krnFree(region.points);

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "builder/builder.h"
+#include "builder/graphics_state.h"
+#include "builder/shapes.h"
 #include "host/nvimage/nvimage_host.h"
 #include "kernels/nvvector.h"
-#include "reader/apertures.h"
-#include "reader/read_state.h"
 #include "support/packed.h"
 
 namespace builder_test {
@@ -42,43 +42,29 @@ inline constexpr double marker = 100002.0;
 // The graphics state of a fresh parse in an inch file, emitting objects.
 inline GraphicsState freshGraphics() {
     GraphicsState graphics;
-    std::memset(&graphics, 0, sizeof graphics);
-    graphics.operation = 2;
-    graphics.zeroOmission = 'L';
-    graphics.xMultiplier = 0.001;
-    graphics.yMultiplier = 0.001;
-    graphics.coordinateMode = 'A';
-    graphics.xIntegerDigits = graphics.yIntegerDigits = 3;
-    graphics.xDecimalDigits = graphics.yDecimalDigits = 3;
-    graphics.xMirror = graphics.yMirror = 1;
-    graphics.unitScale = 72.0;
-    graphics.xScale = graphics.yScale = 1.0;
-    graphics.strokeWidth = graphics.strokeHeight = 1;
-    graphics.emitObjects = 1;
+    initGraphicsState(&graphics, 1);
     return graphics;
 }
 
 // A standard or macro aperture whose values the test owns.
 struct TestAperture {
     TestAperture(char shape, std::initializer_list<double> modifiers) : values(modifiers) {
-        std::memset(&node, 0, sizeof node);
+        node = ApertureShape{};
         node.shape = shape;
         node.modifierCount = static_cast<int32_t>(values.size());
         node.modifiers = values.empty() ? nullptr : values.data();
-        current = &node;
     }
     explicit TestAperture(std::initializer_list<double> instance) : values(instance) {
-        std::memset(&node, 0, sizeof node);
+        node = ApertureShape{};
         node.valueCount = static_cast<int32_t>(values.size());
         node.instance = values.data();
-        current = &node;
     }
     TestAperture(const TestAperture&) = delete;
     TestAperture& operator=(const TestAperture&) = delete;
 
     std::vector<double> values;
-    ApertureNode node;
-    ApertureNode* current;  // the state's currentAperture slot
+    ApertureShape node;
+    const ApertureShape* const current = &node;  // what the builder is handed
 };
 
 // One object read back with vecGetObject; a polygon's points are copied out.

@@ -9,18 +9,17 @@ class DescriptionTest : public DrawingTest {};
 
 // Draws of a region of count points and the move that closes it.
 int32_t drawRegion(DrawingRecord* drawing, GraphicsState* graphics, RegionBuffer* buffer, int32_t count) {
-    ApertureNode* none = nullptr;
     graphics->regionMode = 1;
     graphics->operation = 1;
     for (int32_t i = 1; i < count; ++i) {
         graphics->previousX = graphics->currentX;
         graphics->currentX = i;
         graphics->currentY = i % 7;
-        const int32_t result = performOperation(drawing, &none, graphics, buffer);
+        const int32_t result = performOperation(drawing, nullptr, graphics, buffer);
         if (result != 1) return result;
     }
     graphics->operation = 2;
-    return performOperation(drawing, &none, graphics, buffer);
+    return performOperation(drawing, nullptr, graphics, buffer);
 }
 
 TEST_F(DescriptionTest, ARegionIsCountedNotCollected) {

@@ -17,8 +17,8 @@ protected:
     }
     int32_t flash(TestAperture& aperture) {
         graphics.operation = 3;
-        if (aperture.node.shape != 0) return drawStandardAperture(&drawing, &aperture.current, &graphics, 0);
-        return drawMacroAperture(&drawing, &aperture.current, &graphics, 0);
+        if (aperture.node.shape != 0) return drawStandardAperture(&drawing, aperture.current, &graphics, 0);
+        return drawMacroAperture(&drawing, aperture.current, &graphics, 0);
     }
 };
 
@@ -75,16 +75,15 @@ TEST_F(KernelFailureTest, ShapesStopAtTheFirstFailingObject) {
 }
 
 TEST_F(KernelFailureTest, FailedContourPolygonStillReleasesThePoints) {
-    ApertureNode* none = nullptr;
     graphics.regionMode = 1;
     graphics.operation = 1;
     graphics.currentX = 1;
-    ASSERT_EQ(performOperation(&drawing, &none, &graphics, &region), 1);
+    ASSERT_EQ(performOperation(&drawing, nullptr, &graphics, &region), 1);
     graphics.currentY = 1;
-    ASSERT_EQ(performOperation(&drawing, &none, &graphics, &region), 1);
+    ASSERT_EQ(performOperation(&drawing, nullptr, &graphics, &region), 1);
     failAdd(1);
     graphics.operation = 2;
-    EXPECT_EQ(performOperation(&drawing, &none, &graphics, &region), kernelCode);
+    EXPECT_EQ(performOperation(&drawing, nullptr, &graphics, &region), kernelCode);
     EXPECT_EQ(region.points, nullptr);
     EXPECT_EQ(region.contourOpen, 0);
     EXPECT_EQ(graphics.drawnSomething, 1);
@@ -95,7 +94,7 @@ TEST_F(KernelFailureTest, FailedStrokeOutlineAndPolygonReleaseTheirBlocks) {
     graphics.operation = 1;
     graphics.currentX = 1;
     failAdd(1);
-    EXPECT_EQ(drawStandardAperture(&drawing, &rectangle.current, &graphics, 1), kernelCode);
+    EXPECT_EQ(drawStandardAperture(&drawing, rectangle.current, &graphics, 1), kernelCode);
     failAdd(1);
     EXPECT_EQ(addRegularPolygon(&drawing, &graphics, 0, 0, 1, 5, 0.0), kernelCode);
     EXPECT_TRUE(objects().empty());

@@ -17,14 +17,14 @@ protected:
     int32_t flash(TestAperture& aperture, double x, double y) {
         graphics.currentX = x;
         graphics.currentY = y;
-        return drawMacroAperture(&drawing, &aperture.current, &graphics, 0);
+        return drawMacroAperture(&drawing, aperture.current, &graphics, 0);
     }
     int32_t stroke(TestAperture& aperture, double x0, double y0, double x1, double y1) {
         graphics.previousX = x0;
         graphics.previousY = y0;
         graphics.currentX = x1;
         graphics.currentY = y1;
-        return drawMacroAperture(&drawing, &aperture.current, &graphics, 1);
+        return drawMacroAperture(&drawing, aperture.current, &graphics, 1);
     }
 };
 
@@ -32,7 +32,7 @@ TEST_F(MacroTest, DonutFlashIsADarkCircleAndAClearOne) {
     TestAperture donut({1, 1, 0.5, 0, 0, marker, 1, 0, 0.2, 0, 0, marker});
     graphics.operation = 3;
     ASSERT_EQ(flash(donut, 3, 4), 1);
-    EXPECT_EQ(graphics.operation, 0);  // the last exposure stays
+    EXPECT_EQ(graphics.operation, 3);  // the exposures colour the primitives only
     EXPECT_EQ(graphics.drawnSomething, 1);
     const auto read = objects();
     ASSERT_EQ(read.size(), 2u);
@@ -185,7 +185,7 @@ TEST_F(MacroTest, MissingExposureIsOff) {
     TestAperture aperture({1});
     graphics.operation = 3;
     ASSERT_EQ(flash(aperture, 0, 0), 1);
-    EXPECT_EQ(graphics.operation, 0);
+    EXPECT_EQ(graphics.operation, 3);  // the file's D-code mode stays
     EXPECT_EQ(objects().at(0).as<CircleRecord>().brush.colour, 0u);
 }
 
@@ -193,7 +193,7 @@ TEST_F(MacroTest, ToggleExposureSwitchesBetweenOnAndOff) {
     TestAperture aperture({1, 2, 0.5, 0, 0, marker, 1, 2, 0.4, 0, 0, marker, 1, 2, 0.3, 0, 0, marker});
     graphics.operation = 3;
     ASSERT_EQ(flash(aperture, 0, 0), 1);
-    EXPECT_EQ(graphics.operation, 0);
+    EXPECT_EQ(graphics.operation, 3);
     const auto read = objects();
     ASSERT_EQ(read.size(), 3u);
     EXPECT_EQ(read[0].as<CircleRecord>().brush.colour, 0u);
@@ -205,7 +205,7 @@ TEST_F(MacroTest, ExposureIsTruncatedIntoTheOperation) {
     TestAperture aperture({1, 3.9, 0.5, 0, 0, marker});
     graphics.operation = 0;
     ASSERT_EQ(flash(aperture, 0, 0), 1);
-    EXPECT_EQ(graphics.operation, 3);
+    EXPECT_EQ(graphics.operation, 0);
     EXPECT_EQ(objects().at(0).as<CircleRecord>().brush.colour, darkOnWhite);
 }
 
@@ -377,11 +377,22 @@ TEST_F(MacroTest, OutlineWithNegativeOrHugeVertexCountIsRefusedBeforeAllocating)
         const int32_t allocationsBefore = krnTestAllocationCount();
         EXPECT_EQ(flash(aperture, 0, 0), result);
         EXPECT_EQ(krnTestAllocationCount(), allocationsBefore);
-        EXPECT_EQ(graphics.operation, 1);  // the exposure is still read
         EXPECT_EQ(stroke(aperture, 0, 0, 1, 0), result);
     }
     EXPECT_TRUE(objects().empty());
     EXPECT_EQ(graphics.drawnSomething, 0);
+    // The refused outline's exposure is still read: off, it leaves a moire
+    // after it clear.
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.first);
+        graphics.operation = 3;
+        TestAperture exposed({4, 0, row.first, marker, 6, 0, 0, 1, 0.1, 0.1, 1, 0.01, 0.8, 0, marker});
+        ASSERT_EQ(flash(exposed, 0, 0), 1);
+        const auto read = objects();
+        ASSERT_EQ(read.size(), 3u);  // the ring and the crosshair
+        EXPECT_EQ(read[0].as<CircleRecord>().brush.colour, 0u);
+        vecEmpty(&drawing);
+    }
     // The walk goes on after a refused outline.
     TestAperture followed({4, 1, -2, marker, 1, 1, 0.5, 0, 0, marker});  // the -2 is stepped over
     EXPECT_EQ(flash(followed, 0, 0), 1);
@@ -544,7 +555,7 @@ TEST_F(MacroTest, ThermalIsFourArcsWithGapsAcrossTheAxes) {
     graphics.operation = 3;
     graphics.clockwise = 1;
     ASSERT_EQ(flash(aperture, 0, 0), 1);
-    EXPECT_EQ(graphics.clockwise, 0);
+    EXPECT_EQ(graphics.clockwise, 1);  // the arcs turn their own way; the file's direction stays
     const auto read = objects();
     ASSERT_EQ(read.size(), 4u);
     const double radius = std::sqrt(0.4 * 0.4 + 0.1 * 0.1);

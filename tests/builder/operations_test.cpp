@@ -13,14 +13,12 @@ protected:
         graphics.currentX = x;
         graphics.currentY = y;
     }
-    int32_t perform(int32_t operation, double x, double y, ApertureNode** aperture) {
+    int32_t perform(int32_t operation, double x, double y, const ApertureShape* aperture) {
         moveTo(x, y);
         graphics.operation = operation;
         return performOperation(&drawing, aperture, &graphics, &region);
     }
-    int32_t perform(int32_t operation, double x, double y) { return perform(operation, x, y, &noAperture); }
-
-    ApertureNode* noAperture = nullptr;
+    int32_t perform(int32_t operation, double x, double y) { return perform(operation, x, y, nullptr); }
 };
 
 TEST_F(OperationTest, DrawWithoutApertureIsALineOfPenWidthZero) {
@@ -65,9 +63,9 @@ TEST_F(OperationTest, MovesAndUnknownOperationsPerformNothing) {
     TestAperture aperture('C', {0.5});
     for (int32_t operation : {2, 0, 4, -1}) {
         SCOPED_TRACE(operation);
-        EXPECT_EQ(perform(operation, 1, 1, &aperture.current), 1);
+        EXPECT_EQ(perform(operation, 1, 1, aperture.current), 1);
         graphics.regionMode = 1;
-        EXPECT_EQ(perform(operation, 2, 2, &aperture.current), 1);
+        EXPECT_EQ(perform(operation, 2, 2, aperture.current), 1);
         graphics.regionMode = 0;
     }
     EXPECT_TRUE(objects().empty());
@@ -80,15 +78,15 @@ TEST_F(OperationTest, ApertureLetterWinsOverAnInstanceList) {
     double instance[] = {1, 1, 2.0, 0, 0, marker};
     aperture.node.instance = instance;
     aperture.node.valueCount = 6;
-    ASSERT_EQ(perform(3, 0, 0, &aperture.current), 1);
+    ASSERT_EQ(perform(3, 0, 0, aperture.current), 1);
     const auto circle = objects().at(0).as<CircleRecord>();
     EXPECT_EQ(packed(circle.radius), 0.25);
 }
 
 TEST_F(OperationTest, MacroApertureIsDrawnFromItsInstanceList) {
     TestAperture aperture({1, 1, 2.0, 0, 0, marker});
-    ASSERT_EQ(perform(3, 0, 0, &aperture.current), 1);
-    ASSERT_EQ(perform(1, 1, 0, &aperture.current), 1);
+    ASSERT_EQ(perform(3, 0, 0, aperture.current), 1);
+    ASSERT_EQ(perform(1, 1, 0, aperture.current), 1);
     const auto read = objects();
     ASSERT_EQ(read.size(), 2u);
     EXPECT_EQ(read[0].as<CircleRecord>().radius, 1.0);
@@ -96,12 +94,11 @@ TEST_F(OperationTest, MacroApertureIsDrawnFromItsInstanceList) {
     EXPECT_EQ(read[1].as<LineRecord>().pen.widthA, 2);  // trunc(72 x 2) = 144 points
 }
 
+// A macro aperture whose macro was never defined: no letter, no primitives.
 TEST_F(OperationTest, ApertureWithoutShapeOrInstanceDrawsNothing) {
     TestAperture aperture('\0', {});
-    char name[] = "DONUT";
-    aperture.node.name = name;
-    EXPECT_EQ(perform(3, 0, 0, &aperture.current), 1);
-    EXPECT_EQ(perform(1, 1, 0, &aperture.current), 1);
+    EXPECT_EQ(perform(3, 0, 0, aperture.current), 1);
+    EXPECT_EQ(perform(1, 1, 0, aperture.current), 1);
     EXPECT_TRUE(objects().empty());
     EXPECT_EQ(graphics.drawnSomething, 0);
 }
@@ -111,16 +108,17 @@ TEST_F(OperationTest, RegionOfFiveDrawsIsOnePolygonOfSixPoints) {
     graphics.regionMode = 1;
     moveTo(0, 0);
     const double path[5][2] = {{1, 0}, {1, 1}, {0.5, 2}, {0, 1}, {0, 0}};
-    for (const auto& point : path) ASSERT_EQ(perform(1, point[0], point[1], &aperture.current), 1);
+    for (const auto& point : path) ASSERT_EQ(perform(1, point[0], point[1], aperture.current), 1);
     EXPECT_TRUE(objects().empty());  // the aperture is not looked at in a region
     EXPECT_EQ(graphics.drawnSomething, 0);
     EXPECT_EQ(region.contourOpen, 1);
     EXPECT_EQ(region.count, 6);
     EXPECT_EQ(region.capacityBytes, 560);
-    // A G37 closes the contour with the draw's own flag.
-    region.contourOpen = 0;
-    ASSERT_EQ(updateContour(&drawing, &region, &graphics), 1);
+    // A G37 closes the contour with the draw's own flag and ends the region.
+    ASSERT_EQ(closeContour(&drawing, &region, &graphics, closedByRegionEnd), 1);
     EXPECT_EQ(region.points, nullptr);
+    EXPECT_EQ(region.contourOpen, 0);
+    EXPECT_EQ(graphics.regionMode, 0);
     EXPECT_EQ(graphics.drawnSomething, 1);
     const auto read = objects();
     ASSERT_EQ(read.size(), 1u);
@@ -195,8 +193,8 @@ TEST_F(OperationTest, ContourDoublesItsRoomWhenTheTwentiethPointIsStoredAndWhenI
 TEST_F(OperationTest, FlashInARegionIsAFlash) {
     TestAperture aperture('C', {0.5});
     graphics.regionMode = 1;
-    ASSERT_EQ(perform(1, 1, 0, &aperture.current), 1);
-    ASSERT_EQ(perform(3, 1, 1, &aperture.current), 1);
+    ASSERT_EQ(perform(1, 1, 0, aperture.current), 1);
+    ASSERT_EQ(perform(3, 1, 1, aperture.current), 1);
     const auto read = objects();
     ASSERT_EQ(read.size(), 1u);
     EXPECT_EQ(read[0].type, OBJECT_CIRCLE);
@@ -234,8 +232,7 @@ TEST_F(OperationTest, StrokeSegmentRemembersWidthsAndDefersToAPendingArc) {
 
 TEST_F(OperationTest, SegmentWithoutEmittingIsOnlyNoted) {
     graphics.emitObjects = 0;
-    graphics.operation = 1;
-    ASSERT_EQ(drawSegment(&drawing, &graphics, 1, 1), 1);
+    ASSERT_EQ(perform(1, 1, 0), 1);
     EXPECT_EQ(graphics.drawnSomething, 1);
     EXPECT_TRUE(objects().empty());
     EXPECT_EQ(layerCount(), 0);

@@ -19,13 +19,13 @@ protected:
         graphics.currentX = x1;
         graphics.currentY = y1;
         graphics.operation = 1;
-        return drawStandardAperture(&drawing, &aperture.current, &graphics, 1);
+        return drawStandardAperture(&drawing, aperture.current, &graphics, 1);
     }
     int32_t flash(TestAperture& aperture, double x, double y) {
         graphics.currentX = x;
         graphics.currentY = y;
         graphics.operation = 3;
-        return drawStandardAperture(&drawing, &aperture.current, &graphics, 0);
+        return drawStandardAperture(&drawing, aperture.current, &graphics, 0);
     }
 };
 

@@ -57,6 +57,8 @@ std::string summary(Parse& parse) {
     std::string text = std::to_string(parse.result) + "\n" + describeDrawing(parse.state.drawing);
     GraphicsState graphics = parse.state.graphics;
     text.append(reinterpret_cast<const char*>(&graphics), sizeof graphics);
+    ParseModes modes = parse.state.modes;
+    text.append(reinterpret_cast<const char*>(&modes), sizeof modes);
     for (ApertureNode* node = parse.state.apertures; node; node = node->next) {
         text += "D" + std::to_string(node->dCode) + node->shape + (node->name ? node->name : "");
         for (double value : modifiersOf(node)) text += " " + std::to_string(value);
@@ -125,7 +127,7 @@ struct FailureRow {
 };
 
 // The allocations of a small file in the order the reader makes them.
-TEST_F(FilesTest, DocumentedAllocationFailures) {
+TEST_F(FilesTest, AllocationFailuresInTheOrderTheyAreMade) {
     const std::string apertureFile = "%ADD10C,0.1*%\nD10*\nX0Y0D03*\n";
     const FailureRow apertureRows[] = {
         {"drawing record", 1, -1}, {"input buffer", 2, -1},   {"aperture node", 3, -1},

@@ -136,8 +136,8 @@ TEST_F(InterpreterTest, ArcCentres) {
     for (const CentreRow& row : rows) {
         SCOPED_TRACE(row.file);
         Parse parse(row.file);
-        EXPECT_DOUBLE_EQ(parse.state.graphics.arcCentreX, row.x);
-        EXPECT_DOUBLE_EQ(parse.state.graphics.arcCentreY, row.y);
+        EXPECT_DOUBLE_EQ(parse.state.modes.arcCentreX, row.x);
+        EXPECT_DOUBLE_EQ(parse.state.modes.arcCentreY, row.y);
     }
 }
 
@@ -161,8 +161,8 @@ TEST_F(InterpreterTest, SingleQuadrantCentres) {
     for (const CentreRow& row : rows) {
         SCOPED_TRACE(row.file);
         Parse parse(row.file);
-        EXPECT_NEAR(parse.state.graphics.arcCentreX, row.x, 1e-12);
-        EXPECT_NEAR(parse.state.graphics.arcCentreY, row.y, 1e-12);
+        EXPECT_NEAR(parse.state.modes.arcCentreX, row.x, 1e-12);
+        EXPECT_NEAR(parse.state.modes.arcCentreY, row.y, 1e-12);
         EXPECT_EQ(parse.objects().size(), 1u);
     }
     Parse arc("%FSLAX26Y26*%G74*X500000Y866025D02*G02X866025Y500000I500000J866025D01*\n");
@@ -231,7 +231,7 @@ TEST_F(InterpreterTest, ArcPendingOnlyForItsStatement) {
     Parse parse("X1000Y0D02*\nG02X0Y1000I-1000J0D01*\n");
     EXPECT_EQ(parse.state.graphics.arcPending, 0);
     EXPECT_EQ(parse.state.graphics.clockwise, 1);
-    EXPECT_EQ(parse.state.graphics.circularMode, 1);
+    EXPECT_EQ(parse.state.modes.circularMode, 1);
 }
 
 TEST_F(InterpreterTest, Regions) {

@@ -89,7 +89,7 @@ TEST_F(NumbersTest, ReadNumber) {
         SCOPED_TRACE(row.content);
         Input in(std::string("X") + row.content);
         in.skip(1);
-        GraphicsState* g = &in.state.graphics;
+        ParseModes* g = &in.state.modes;
         g->padTrailingZeros = row.pad;
         g->xIntegerDigits = g->yIntegerDigits = row.integerDigits;
         g->xDecimalDigits = g->yDecimalDigits = row.decimalDigits;
@@ -159,7 +159,7 @@ TEST_F(NumbersTest, NumbersReadTheSameWhereverTheBlockBoundaryFalls) {
     const auto readAt = [](const std::string& text, int32_t pad, Reader reader) {
         Input in(std::string(static_cast<size_t>(pad), ' ') + "X" + text);
         in.skip(pad + 1);
-        GraphicsState* g = &in.state.graphics;
+        ParseModes* g = &in.state.modes;
         g->padTrailingZeros = reader == numberPadded ? 1 : 0;
         g->xIntegerDigits = 3;
         g->xDecimalDigits = 5;

@@ -1,4 +1,4 @@
-// Set-up and release of the reader state around a parse.
+// Set-up and release of the reader state around a read.
 #include <cstring>
 
 #include "kernels/nvvector.h"
@@ -9,39 +9,45 @@ namespace {
 
 class ReadStateTest : public ReaderTest {};
 
-TEST_F(ReadStateTest, ListsStartAbsentAndExistWithTheirFirstNode) {
+TEST_F(ReadStateTest, ListsStartEmptyAndHoldTheirNodesInFileOrder) {
     Parse none("G04 nothing but a comment*\n", 0);
-    EXPECT_EQ(none.state.macroFirst, reinterpret_cast<void*>(uintptr_t{1}));
-    EXPECT_EQ(none.state.apertureFirst, reinterpret_cast<void*>(uintptr_t{2}));
     EXPECT_EQ(none.state.macros, nullptr);
     EXPECT_EQ(none.state.apertures, nullptr);
+    EXPECT_EQ(none.macroCount(), 0);
+    EXPECT_EQ(none.apertureCount(), 0);
 
     Parse both("%AMA*1,1,1,0,0*%\n%AMB*1,1,1,0,0*%\n%ADD10C,1*%\n%ADD11C,1*%\n", 0);
-    EXPECT_EQ(both.state.macroFirst, both.state.macros);
-    EXPECT_EQ(both.state.apertureFirst, both.state.apertures);
+    EXPECT_EQ(both.state.macros, both.macro("A"));
+    EXPECT_EQ(both.state.apertures, both.aperture(10));
     EXPECT_EQ(both.state.macroTail, both.macro("B"));
     EXPECT_EQ(both.state.apertureTail, both.aperture(11));
     EXPECT_EQ(both.aperture(11)->previous, both.aperture(10));
+    EXPECT_EQ(both.macroCount(), 2);
+    EXPECT_EQ(both.apertureCount(), 2);
 }
 
 TEST_F(ReadStateTest, GraphicsStateStartsAsAParseExpects) {
     Parse parse("G04 nothing but a comment*\n", 0);
     const GraphicsState& g = parse.state.graphics;
+    const ParseModes& m = parse.state.modes;
     EXPECT_EQ(g.operation, 2);
-    EXPECT_EQ(g.zeroOmission, 'L');
-    EXPECT_EQ(g.coordinateMode, 'A');
-    EXPECT_EQ(g.xMultiplier, 0.001);
-    EXPECT_EQ(g.xIntegerDigits, 3);
-    EXPECT_EQ(g.yDecimalDigits, 3);
-    EXPECT_EQ(g.xMirror, 1);
-    EXPECT_EQ(g.yScale, 1.0);
+    EXPECT_EQ(m.zeroOmission, 'L');
+    EXPECT_EQ(m.coordinateMode, 'A');
+    EXPECT_EQ(m.xMultiplier, 0.001);
+    EXPECT_EQ(m.xIntegerDigits, 3);
+    EXPECT_EQ(m.yDecimalDigits, 3);
+    EXPECT_EQ(m.xMirror, 1);
+    EXPECT_EQ(m.yScale, 1.0);
     EXPECT_EQ(g.unitScale, 72.0);
     EXPECT_EQ(g.strokeWidth, 1);
     EXPECT_EQ(g.strokeHeight, 1);
     EXPECT_EQ(g.emitObjects, 0);
+    EXPECT_EQ(parse.state.ownsDrawing, 1);
     EXPECT_EQ(packed(parse.state.drawing->loadState), 0x2002);
 }
 
+// A drawing of the caller's is emptied by each read, and the release leaves
+// it whole, however often it is called.
 TEST_F(ReadStateTest, CallersDrawingIsEmptiedAndSurvivesTheRelease) {
     DrawingRecord drawing;
     std::memset(&drawing, 0, sizeof drawing);
@@ -50,15 +56,12 @@ TEST_F(ReadStateTest, CallersDrawingIsEmptiedAndSurvivesTheRelease) {
         TempFile file("%ADD10C,1*%\nD10*\nX0Y0D03*\n");
         const int32_t handle = krnFileOpen(file.path().c_str(), krnOpenReadText, krnPermitRead);
         GerberReadState state;
-        std::memset(&state, 0, sizeof state);
-        state.emitObjects = 1;
-        state.drawing = &drawing;
-        EXPECT_EQ(parseGerber(&state, handle), 1);
+        EXPECT_EQ(readGerber(&state, &drawing, handle, readObjects), 1);
+        EXPECT_EQ(state.ownsDrawing, 0);
+        releaseReadState(&state);
+        releaseReadState(&state);
         EXPECT_EQ(describeDrawing(&drawing), "layer0 circle centre (0,0) radius 0.5 pen 0/0 200 brush 200\n")
             << "pass " << pass;
-        state.drawing = nullptr;
-        releaseReadState(&state);
-        releaseReadState(&state);
         krnFileClose(handle);
     }
     vecFree(&drawing);

@@ -21,12 +21,9 @@ void ReaderTest::TearDown() {
 
 Parse::Parse(const std::string& content, int32_t emitObjects, int32_t failAllocation) : file(content) {
     handle = krnFileOpen(file.path().c_str(), krnOpenReadText, krnPermitRead);
-    std::memset(&state, 0, sizeof state);
-    state.ownsDrawing = 1;
-    state.emitObjects = emitObjects;
     const int32_t before = krnTestAllocationCount();
     krnTestFailAllocation(failAllocation);
-    result = parseGerber(&state, handle);
+    result = readGerber(&state, nullptr, handle, emitObjects == 1 ? readObjects : readDescription);
     krnTestFailAllocation(0);
     allocations = krnTestAllocationCount() - before;
 }
@@ -58,6 +55,7 @@ Input::Input(const std::string& content) : file(content) {
     handle = krnFileOpen(file.path().c_str(), krnOpenReadText, krnPermitRead);
     std::memset(&state, 0, sizeof state);
     initGraphicsState(&state.graphics, 0);
+    initParseModes(&state.modes);
     EXPECT_EQ(openInput(&state.input, handle), 1);
     clearInput(&state.input);
     fillInput(&state.input);
