@@ -86,7 +86,8 @@ NVIMAGE_API int32_t NV_CALL krnFileRead(int32_t file, void* buffer, int32_t coun
 // negative value on failure.
 NVIMAGE_API int32_t NV_CALL krnFileSeek(int32_t file, int32_t offset, int32_t origin);
 // Writes `count` bytes (possibly buffered until the close); the count, or a
-// negative value on failure, after which every write and the close fail too.
+// negative value on failure. Once the system refuses a write, every later
+// write and the close of that handle fail too.
 NVIMAGE_API int32_t NV_CALL krnFileWrite(int32_t file, const void* buffer, int32_t count);
 
 // Bitmaps. Results are 1, -9 for an unusable argument, -1 when memory runs out.

@@ -45,6 +45,13 @@ struct PendingObject {
     double rotation = 0.0;
 };
 
+constexpr bool recordsFit(size_t room) {
+    for (const ObjectTypeInfo& info : objectTypes)
+        if (info.size > room) return false;
+    return true;
+}
+static_assert(recordsFit(sizeof(PendingObject::record)));
+
 struct PendingLayer {
     std::string name;
     std::vector<PendingObject> objects;
@@ -145,190 +152,44 @@ BrushRecord readBrush(const Json& value, const std::string& path) {
     return brush;
 }
 
-bool hasBrush(int32_t type) {
-    switch (type) {
-        case OBJECT_RECTANGLE:
-        case OBJECT_POLYGON:
-        case OBJECT_ELLIPSE:
-        case OBJECT_CIRCLE:
-        case OBJECT_PIE:
-        case OBJECT_CHORD: return true;
-        default: return false;
+// The geometry fields of the type, written into the record in the table's
+// order, so that the first field that is wrong is the one named.
+void readGeometry(const Json& value, const std::string& path, const ObjectTypeInfo& info, PendingObject& object) {
+    unsigned char* record = object.record.data();
+    for (const GeometryField& geometry : info.geometry()) {
+        const std::string name(geometry.key);
+        const std::string where = path + "." + name;
+        const Json& item = field(value, path, name.c_str());
+        switch (geometry.kind) {
+            case FieldKind::point: setRecordField(record, geometry.offset, readPoint(item, where)); break;
+            case FieldKind::pair: {
+                const auto [a, b] = readPair(item, where);
+                setRecordField(record, geometry.offset, a);
+                setRecordField(record, geometry.offset + sizeof(double), b);
+                break;
+            }
+            case FieldKind::number: setRecordField(record, geometry.offset, readNumber(item, where)); break;
+            case FieldKind::integer: setRecordField(record, geometry.offset, readInt32(item, where)); break;
+            case FieldKind::unsignedInteger: setRecordField(record, geometry.offset, readUint32(item, where)); break;
+            case FieldKind::points: object.points = readPoints(item, where); break;
+            case FieldKind::nodeTypes:
+                // After the points, whose number it must match.
+                if (!item.is_array()) refuse(where, "expected an array of node types");
+                for (size_t i = 0; i < item.size(); ++i)
+                    object.nodeTypes.push_back(
+                        static_cast<uint8_t>(readInteger(item[i], where + "[" + std::to_string(i) + "]", 0, 255)));
+                if (object.nodeTypes.size() != object.points.size()) refuse(where, "expected one node type per point");
+                break;
+        }
     }
 }
 
-template <typename Record>
-Record& recordOf(PendingObject& object) {
-    static_assert(sizeof(Record) <= sizeof(PendingObject::record));
-    return *reinterpret_cast<Record*>(object.record.data());
-}
-
-// The geometry fields of each type, written into the record.
-void readGeometry(const Json& value, const std::string& path, PendingObject& object) {
-    auto get = [&](const char* name) -> const Json& { return field(value, path, name); };
-    auto sub = [&](const char* name) { return path + "." + name; };
-    auto number = [&](const char* name) { return readNumber(get(name), sub(name)); };
-    auto point = [&](const char* name) { return readPoint(get(name), sub(name)); };
-    switch (object.type) {
-        case OBJECT_POINT: recordOf<PointRecord>(object).point = point("at"); break;
-        case OBJECT_LINE: {
-            auto& r = recordOf<LineRecord>(object);
-            r.start = point("from");
-            r.end = point("to");
-            break;
-        }
-        case OBJECT_RECTANGLE: {
-            auto& r = recordOf<RectangleRecord>(object);
-            r.corner1 = point("from");
-            r.corner2 = point("to");
-            break;
-        }
-        case OBJECT_POLYLINE:
-        case OBJECT_BEZIER:
-        case OBJECT_POLYGON:
-        case OBJECT_POLYBEZIER:
-        case OBJECT_CLOSED_POLYLINE: object.points = readPoints(get("points"), sub("points")); break;
-        case OBJECT_ELLIPSE: {
-            auto& r = recordOf<EllipseRecord>(object);
-            r.centre = point("centre");
-            const auto [rx, ry] = readPair(get("radii"), sub("radii"));
-            r.radiusX = rx;
-            r.radiusY = ry;
-            break;
-        }
-        case OBJECT_CIRCLE: {
-            auto& r = recordOf<CircleRecord>(object);
-            r.centre = point("centre");
-            r.radius = number("radius");
-            break;
-        }
-        case OBJECT_ARC: {
-            auto& r = recordOf<ArcRecord>(object);
-            r.centre = point("centre");
-            r.radius = number("radius");
-            r.start = number("start");
-            r.sweep = number("sweep");
-            break;
-        }
-        case OBJECT_PIE:
-        case OBJECT_CHORD: {
-            auto& r = recordOf<ChordRecord>(object);
-            r.centre = point("centre");
-            r.radius = number("radius");
-            r.start = number("start");
-            r.sweep = number("sweep");
-            break;
-        }
-        case OBJECT_PATH: {
-            object.points = readPoints(get("points"), sub("points"));
-            const Json& types = get("types");
-            if (!types.is_array()) refuse(sub("types"), "expected an array of node types");
-            for (size_t i = 0; i < types.size(); ++i)
-                object.nodeTypes.push_back(
-                    static_cast<uint8_t>(readInteger(types[i], sub("types") + "[" + std::to_string(i) + "]", 0, 255)));
-            if (object.nodeTypes.size() != object.points.size())
-                refuse(sub("types"), "expected one node type per point");
-            break;
-        }
-        case OBJECT_ROUNDED_RECTANGLE: {
-            auto& r = recordOf<RoundedRectangleRecord>(object);
-            r.centre = point("centre");
-            const auto [w, h] = readPair(get("halfSize"), sub("halfSize"));
-            r.halfWidth = w;
-            r.halfHeight = h;
-            r.cornerRadius = number("cornerRadius");
-            break;
-        }
-        case OBJECT_STAR: {
-            auto& r = recordOf<StarRecord>(object);
-            r.centre = point("centre");
-            r.tips = readInt32(get("tips"), sub("tips"));
-            r.outerRadius = number("outerRadius");
-            r.innerRadius = number("innerRadius");
-            r.flags = readUint32(get("flags"), sub("flags"));
-            break;
-        }
-        default: break;
-    }
-}
-
-std::vector<std::string_view> geometryKeys(int32_t type) {
-    switch (type) {
-        case OBJECT_POINT: return {"at"};
-        case OBJECT_LINE:
-        case OBJECT_RECTANGLE: return {"from", "to"};
-        case OBJECT_ELLIPSE: return {"centre", "radii"};
-        case OBJECT_CIRCLE: return {"centre", "radius"};
-        case OBJECT_ARC:
-        case OBJECT_PIE:
-        case OBJECT_CHORD: return {"centre", "radius", "start", "sweep"};
-        case OBJECT_PATH: return {"points", "types"};
-        case OBJECT_ROUNDED_RECTANGLE: return {"centre", "halfSize", "cornerRadius"};
-        case OBJECT_STAR: return {"centre", "tips", "outerRadius", "innerRadius", "flags"};
-        default: return {"points"};
-    }
-}
-
-void checkObjectKeys(const Json& value, const std::string& path, int32_t type) {
+void checkObjectKeys(const Json& value, const std::string& path, const ObjectTypeInfo& info) {
     for (const auto& [key, member] : value.items()) {
-        if (key == "type" || key == "pen" || key == "rotation" || (key == "brush" && hasBrush(type))) continue;
+        if (key == "type" || key == "pen" || key == "rotation" || (key == "brush" && info.brush != 0)) continue;
         bool known = false;
-        for (std::string_view name : geometryKeys(type)) known = known || key == name;
+        for (const GeometryField& geometry : info.geometry()) known = known || key == geometry.key;
         if (!known) refuse(path + "." + key, "unknown element");
-    }
-}
-
-// The pen and brush sit at their type's offsets; the kernel's records keep
-// them at different places.
-PenRecord* penOf(PendingObject& object) {
-    switch (object.type) {
-        case OBJECT_POINT: return &recordOf<PointRecord>(object).pen;
-        case OBJECT_LINE: return &recordOf<LineRecord>(object).pen;
-        case OBJECT_RECTANGLE: return &recordOf<RectangleRecord>(object).pen;
-        case OBJECT_POLYLINE:
-        case OBJECT_BEZIER: return &recordOf<PolylineRecord>(object).pen;
-        case OBJECT_POLYGON: return &recordOf<PolygonRecord>(object).pen;
-        case OBJECT_ELLIPSE: return &recordOf<EllipseRecord>(object).pen;
-        case OBJECT_CIRCLE: return &recordOf<CircleRecord>(object).pen;
-        case OBJECT_ARC: return &recordOf<ArcRecord>(object).pen;
-        case OBJECT_ROUNDED_RECTANGLE: return &recordOf<RoundedRectangleRecord>(object).pen;
-        case OBJECT_PIE:
-        case OBJECT_CHORD: return &recordOf<ChordRecord>(object).pen;
-        case OBJECT_PATH: return &recordOf<PathRecord>(object).pen;
-        case OBJECT_STAR: return &recordOf<StarRecord>(object).pen;
-        default: return &recordOf<PointListRecord>(object).pen;
-    }
-}
-
-BrushRecord* brushOf(PendingObject& object) {
-    switch (object.type) {
-        case OBJECT_RECTANGLE: return &recordOf<RectangleRecord>(object).brush;
-        case OBJECT_POLYGON: return &recordOf<PolygonRecord>(object).brush;
-        case OBJECT_ELLIPSE: return &recordOf<EllipseRecord>(object).brush;
-        case OBJECT_CIRCLE: return &recordOf<CircleRecord>(object).brush;
-        case OBJECT_PIE:
-        case OBJECT_CHORD: return &recordOf<ChordRecord>(object).brush;
-        default: return nullptr;
-    }
-}
-
-uint32_t recordSize(int32_t type) {
-    switch (type) {
-        case OBJECT_POINT: return sizeof(PointRecord);
-        case OBJECT_LINE: return sizeof(LineRecord);
-        case OBJECT_RECTANGLE: return sizeof(RectangleRecord);
-        case OBJECT_POLYLINE:
-        case OBJECT_BEZIER: return sizeof(PolylineRecord);
-        case OBJECT_POLYGON: return sizeof(PolygonRecord);
-        case OBJECT_ELLIPSE: return sizeof(EllipseRecord);
-        case OBJECT_CIRCLE: return sizeof(CircleRecord);
-        case OBJECT_ARC: return sizeof(ArcRecord);
-        case OBJECT_ROUNDED_RECTANGLE: return sizeof(RoundedRectangleRecord);
-        case OBJECT_PIE:
-        case OBJECT_CHORD: return sizeof(ChordRecord);
-        case OBJECT_PATH: return sizeof(PathRecord);
-        case OBJECT_STAR: return sizeof(StarRecord);
-        default: return sizeof(PointListRecord);
     }
 }
 
@@ -336,20 +197,20 @@ PendingObject readObject(const Json& value, const std::string& path) {
     if (!value.is_object()) refuse(path, "expected an object");
     const Json& typeName = field(value, path, "type");
     if (!typeName.is_string()) refuse(path + ".type", "expected an object type name");
-    const auto type = objectTypeFromName(typeName.get<std::string>());
-    if (!type) refuse(path + ".type", "unknown object type \"" + typeName.get<std::string>() + "\"");
+    const ObjectTypeInfo* info = objectTypeNamed(typeName.get<std::string>());
+    if (!info) refuse(path + ".type", "unknown object type \"" + typeName.get<std::string>() + "\"");
 
     PendingObject object;
-    object.type = *type;
-    checkObjectKeys(value, path, object.type);
-    vecInitObject(object.record.data());
-    auto& header = recordOf<ObjectHeader>(object);
-    header.size = recordSize(object.type);
-    header.type = object.type;
-    readGeometry(value, path, object);
-    *penOf(object) = readPen(field(value, path, "pen"), path + ".pen");
-    if (BrushRecord* brush = brushOf(object)) *brush = readBrush(field(value, path, "brush"), path + ".brush");
-    if (object.type == OBJECT_POLYGON) recordOf<PolygonRecord>(object).closed = 1;
+    object.type = info->type;
+    checkObjectKeys(value, path, *info);
+    unsigned char* record = object.record.data();
+    vecInitObject(record);
+    setRecordField(record, offsetof(ObjectHeader, size), info->size);
+    setRecordField(record, offsetof(ObjectHeader, type), static_cast<int32_t>(info->type));
+    readGeometry(value, path, *info, object);
+    setRecordField(record, info->pen, readPen(field(value, path, "pen"), path + ".pen"));
+    if (info->brush != 0) setRecordField(record, info->brush, readBrush(field(value, path, "brush"), path + ".brush"));
+    if (object.type == OBJECT_POLYGON) setRecordField(record, offsetof(PolygonRecord, closed), int32_t{1});
     if (auto rotation = value.find("rotation"); rotation != value.end())
         object.rotation = readNumber(*rotation, path + ".rotation");
     return object;
@@ -384,29 +245,20 @@ PendingDrawing readDrawing(const Json& root) {
     return drawing;
 }
 
-bool hasPointArray(int32_t type) {
-    switch (type) {
-        case OBJECT_POLYLINE:
-        case OBJECT_BEZIER:
-        case OBJECT_POLYGON:
-        case OBJECT_PATH:
-        case OBJECT_POLYBEZIER:
-        case OBJECT_CLOSED_POLYLINE: return true;
-        default: return false;
-    }
-}
-
 std::string addObject(DrawingRecord* drawing, PendingObject& object, const std::string& path) {
-    if (hasPointArray(object.type)) {
-        // Every point-array record keeps its points and count at the same offsets.
-        auto& list = recordOf<PolylineRecord>(object);
-        list.points = object.points.empty() ? nullptr : object.points.data();
-        list.count = static_cast<int32_t>(object.points.size());
-        if (object.type == OBJECT_PATH)
-            recordOf<PathRecord>(object).types = object.nodeTypes.empty() ? nullptr : object.nodeTypes.data();
+    const ObjectTypeInfo* info = objectTypeInfo(object.type);
+    unsigned char* record = object.record.data();
+    if (info && info->hasPoints) {
+        const VectorPoint* points = object.points.empty() ? nullptr : object.points.data();
+        setRecordField(record, recordPointsOffset, points);
+        setRecordField(record, recordCountOffset, static_cast<int32_t>(object.points.size()));
+        if (info->hasNodeTypes) {
+            const uint8_t* nodeTypes = object.nodeTypes.empty() ? nullptr : object.nodeTypes.data();
+            setRecordField(record, recordNodeTypesOffset, nodeTypes);
+        }
     }
     ObjectHandle handle{};
-    int32_t r = vecAddObject(drawing, 0, object.type, object.record.data(), &handle);
+    int32_t r = vecAddObject(drawing, 0, object.type, record, &handle);
     if (r != 1) return path + ": the vector kernel refused the object (code " + std::to_string(r) + ")";
     if (object.rotation != 0.0) {
         const VectorPoint rotation{0.0, 0.0, object.rotation, 0};

@@ -7,7 +7,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstring>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -57,36 +56,15 @@ private:
     bool failed_ = false;
 };
 
-// Record fields are packed and may be misaligned: they are read by value,
-// never bound to a reference.
-template <typename T>
-T val(T value) {
-    return value;
-}
-
+// Record fields are packed and may be misaligned: each is copied out before
+// it is printed, never bound to a reference.
 void point(JsonWriter& w, const VectorPoint& p) {
+    const double x = p.x, y = p.y;
     w.raw("[");
-    w.number(val(p.x));
+    w.number(x);
     w.raw(",");
-    w.number(val(p.y));
+    w.number(y);
     w.raw("]");
-}
-
-void points(JsonWriter& w, const VectorPoint* list, int32_t count) {
-    w.raw("[");
-    for (int32_t i = 0; i < count && list; ++i) {
-        if (i) w.raw(",");
-        point(w, list[i]);
-    }
-    w.raw("]");
-}
-
-template <typename T>
-void field(JsonWriter& w, std::string_view key, T value) {
-    w.raw(",\"");
-    w.raw(key);
-    w.raw("\":");
-    w.number(value);
 }
 
 void key(JsonWriter& w, std::string_view name) {
@@ -95,180 +73,93 @@ void key(JsonWriter& w, std::string_view name) {
     w.raw("\":");
 }
 
-void pen(JsonWriter& w, const PenRecord& p) {
-    w.raw(",\"pen\":{\"style\":");
-    w.number(val(p.style));
-    w.raw(",\"width\":[");
-    w.number(val(p.widthA));
-    w.raw(",");
-    w.number(val(p.widthB));
-    w.raw("]");
-    field(w, "colour", val(p.colour));
-    w.raw("}");
-}
+// Prints an object's fields as they are handed over.
+struct ObjectPrinter {
+    JsonWriter& w;
 
-void brush(JsonWriter& w, const BrushRecord& b) {
-    w.raw(",\"brush\":{\"style\":");
-    w.number(val(b.fillStyle));
-    field(w, "colour", val(b.colour));
-    w.raw("}");
-}
+    void field(const GeometryField& field, const unsigned char* record) {
+        key(w, field.key);
+        switch (field.kind) {
+            case FieldKind::point: point(w, recordField<VectorPoint>(record, field.offset)); break;
+            case FieldKind::pair:
+                w.raw("[");
+                w.number(recordField<double>(record, field.offset));
+                w.raw(",");
+                w.number(recordField<double>(record, field.offset + sizeof(double)));
+                w.raw("]");
+                break;
+            case FieldKind::number: w.number(recordField<double>(record, field.offset)); break;
+            case FieldKind::integer: w.number(recordField<int32_t>(record, field.offset)); break;
+            case FieldKind::unsignedInteger: w.number(recordField<uint32_t>(record, field.offset)); break;
+            case FieldKind::points: {
+                const auto* list = recordField<const VectorPoint*>(record, field.offset);
+                const auto count = recordField<int32_t>(record, recordCountOffset);
+                w.raw("[");
+                for (int32_t i = 0; i < count && list; ++i) {
+                    if (i) w.raw(",");
+                    point(w, list[i]);
+                }
+                w.raw("]");
+                break;
+            }
+            case FieldKind::nodeTypes: {
+                const auto* types = recordField<const uint8_t*>(record, field.offset);
+                const auto count = recordField<int32_t>(record, recordCountOffset);
+                w.raw("[");
+                for (int32_t i = 0; i < count && types; ++i) {
+                    if (i) w.raw(",");
+                    w.number(types[i]);
+                }
+                w.raw("]");
+                break;
+            }
+        }
+    }
 
-void pair(JsonWriter& w, std::string_view name, double a, double b) {
-    key(w, name);
-    w.raw("[");
-    w.number(a);
-    w.raw(",");
-    w.number(b);
-    w.raw("]");
-}
+    void pen(const PenRecord& p) {
+        const int32_t style = p.style, widthA = p.widthA, widthB = p.widthB;
+        const uint32_t colour = p.colour;
+        w.raw(",\"pen\":{\"style\":");
+        w.number(style);
+        w.raw(",\"width\":[");
+        w.number(widthA);
+        w.raw(",");
+        w.number(widthB);
+        w.raw("]");
+        key(w, "colour");
+        w.number(colour);
+        w.raw("}");
+    }
+
+    void brush(const BrushRecord& b) {
+        const int32_t style = b.fillStyle;
+        const uint32_t colour = b.colour;
+        w.raw(",\"brush\":{\"style\":");
+        w.number(style);
+        key(w, "colour");
+        w.number(colour);
+        w.raw("}");
+    }
+
+    void rotation(double degrees) {
+        key(w, "rotation");
+        w.number(degrees);
+    }
+};
 
 // One object, as drawingToJson describes it: an object the kernel cannot give
 // back is described by its type alone.
 void printObject(JsonWriter& w, DrawingRecord* drawing, const ObjectHandle& handle) {
-    const int32_t type = handle.type;
-    const int32_t readAs = type == OBJECT_CHORD ? OBJECT_PIE : type;
     w.raw("{\"type\":");
-    if (auto name = objectTypeName(type)) {
+    if (const ObjectTypeInfo* info = objectTypeInfo(handle.type)) {
         w.raw("\"");
-        w.raw(*name);
+        w.raw(info->name);
         w.raw("\"");
     } else {
-        w.string(std::to_string(type));
+        w.string(std::to_string(handle.type));
     }
-    alignas(8) unsigned char buffer[512] = {};
-    if (vecGetObject(drawing, &handle, readAs, buffer) != 1) return w.raw("}");
-    ObjectHeader header;
-    std::memcpy(&header, buffer, sizeof header);
-    switch (type) {
-        case OBJECT_POINT: {
-            const auto& r = *reinterpret_cast<const PointRecord*>(buffer);
-            key(w, "at");
-            point(w, val(r.point));
-            pen(w, val(r.pen));
-            break;
-        }
-        case OBJECT_LINE: {
-            const auto& r = *reinterpret_cast<const LineRecord*>(buffer);
-            key(w, "from");
-            point(w, val(r.start));
-            key(w, "to");
-            point(w, val(r.end));
-            pen(w, val(r.pen));
-            break;
-        }
-        case OBJECT_RECTANGLE: {
-            const auto& r = *reinterpret_cast<const RectangleRecord*>(buffer);
-            key(w, "from");
-            point(w, val(r.corner1));
-            key(w, "to");
-            point(w, val(r.corner2));
-            pen(w, val(r.pen));
-            brush(w, val(r.brush));
-            break;
-        }
-        case OBJECT_POLYLINE:
-        case OBJECT_BEZIER: {
-            const auto& r = *reinterpret_cast<const PolylineRecord*>(buffer);
-            key(w, "points");
-            points(w, val(r.points), val(r.count));
-            pen(w, val(r.pen));
-            break;
-        }
-        case OBJECT_POLYGON: {
-            const auto& r = *reinterpret_cast<const PolygonRecord*>(buffer);
-            key(w, "points");
-            points(w, val(r.points), val(r.count));
-            pen(w, val(r.pen));
-            brush(w, val(r.brush));
-            break;
-        }
-        case OBJECT_ELLIPSE: {
-            const auto& r = *reinterpret_cast<const EllipseRecord*>(buffer);
-            key(w, "centre");
-            point(w, val(r.centre));
-            pair(w, "radii", val(r.radiusX), val(r.radiusY));
-            pen(w, val(r.pen));
-            brush(w, val(r.brush));
-            break;
-        }
-        case OBJECT_CIRCLE: {
-            const auto& r = *reinterpret_cast<const CircleRecord*>(buffer);
-            key(w, "centre");
-            point(w, val(r.centre));
-            field(w, "radius", val(r.radius));
-            pen(w, val(r.pen));
-            brush(w, val(r.brush));
-            break;
-        }
-        case OBJECT_ARC: {
-            const auto& r = *reinterpret_cast<const ArcRecord*>(buffer);
-            key(w, "centre");
-            point(w, val(r.centre));
-            field(w, "radius", val(r.radius));
-            field(w, "start", val(r.start));
-            field(w, "sweep", val(r.sweep));
-            pen(w, val(r.pen));
-            break;
-        }
-        case OBJECT_PIE:
-        case OBJECT_CHORD: {
-            const auto& r = *reinterpret_cast<const ChordRecord*>(buffer);
-            key(w, "centre");
-            point(w, val(r.centre));
-            field(w, "radius", val(r.radius));
-            field(w, "start", val(r.start));
-            field(w, "sweep", val(r.sweep));
-            pen(w, val(r.pen));
-            brush(w, val(r.brush));
-            break;
-        }
-        case OBJECT_PATH: {
-            const auto& r = *reinterpret_cast<const PathRecord*>(buffer);
-            key(w, "points");
-            points(w, val(r.points), val(r.count));
-            key(w, "types");
-            w.raw("[");
-            for (int32_t i = 0; i < val(r.count) && val(r.types); ++i) {
-                if (i) w.raw(",");
-                w.number(val(r.types)[i]);
-            }
-            w.raw("]");
-            pen(w, val(r.pen));
-            break;
-        }
-        case OBJECT_ROUNDED_RECTANGLE: {
-            const auto& r = *reinterpret_cast<const RoundedRectangleRecord*>(buffer);
-            key(w, "centre");
-            point(w, val(r.centre));
-            pair(w, "halfSize", val(r.halfWidth), val(r.halfHeight));
-            field(w, "cornerRadius", val(r.cornerRadius));
-            pen(w, val(r.pen));
-            break;
-        }
-        case OBJECT_STAR: {
-            const auto& r = *reinterpret_cast<const StarRecord*>(buffer);
-            key(w, "centre");
-            point(w, val(r.centre));
-            field(w, "tips", val(r.tips));
-            field(w, "outerRadius", val(r.outerRadius));
-            field(w, "innerRadius", val(r.innerRadius));
-            field(w, "flags", val(r.flags));
-            pen(w, val(r.pen));
-            break;
-        }
-        case OBJECT_POLYBEZIER:
-        case OBJECT_CLOSED_POLYLINE: {
-            const auto& r = *reinterpret_cast<const PointListRecord*>(buffer);
-            key(w, "points");
-            points(w, val(r.points), val(r.count));
-            pen(w, val(r.pen));
-            break;
-        }
-        default: break;
-    }
-    if (val(header.rotation) != 0.0) field(w, "rotation", val(header.rotation));
-    vecFreeObject(readAs, buffer);
+    ObjectPrinter printer{w};
+    readObjectFields(drawing, handle, printer);
     w.raw("}");
 }
 

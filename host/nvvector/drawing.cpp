@@ -8,42 +8,6 @@
 
 namespace nvvector {
 
-namespace {
-
-template <typename Record>
-constexpr RecordLayout outlined(bool points = false, bool nodeTypes = false) {
-    return {sizeof(Record), offsetof(Record, pen), 0, points, nodeTypes};
-}
-
-template <typename Record>
-constexpr RecordLayout filled(bool points = false) {
-    return {sizeof(Record), offsetof(Record, pen), offsetof(Record, brush), points, false};
-}
-
-}  // namespace
-
-RecordLayout layoutOf(int32_t type) {
-    switch (type) {
-        case OBJECT_POINT: return outlined<PointRecord>();
-        case OBJECT_LINE: return outlined<LineRecord>();
-        case OBJECT_RECTANGLE: return filled<RectangleRecord>();
-        case OBJECT_POLYLINE:
-        case OBJECT_BEZIER: return outlined<PolylineRecord>(true);
-        case OBJECT_POLYGON: return filled<PolygonRecord>(true);
-        case OBJECT_ELLIPSE: return filled<EllipseRecord>();
-        case OBJECT_CIRCLE: return filled<CircleRecord>();
-        case OBJECT_ARC: return outlined<ArcRecord>();
-        case OBJECT_ROUNDED_RECTANGLE: return outlined<RoundedRectangleRecord>();
-        case OBJECT_PIE:
-        case OBJECT_CHORD: return filled<ChordRecord>();
-        case OBJECT_PATH: return outlined<PathRecord>(true, true);
-        case OBJECT_STAR: return outlined<StarRecord>();
-        case OBJECT_POLYBEZIER:
-        case OBJECT_CLOSED_POLYLINE: return outlined<PointListRecord>(true);
-        default: return {};
-    }
-}
-
 void DrawingStore::assign(const DrawingStore& other) {
     if (this == &other) return;
     layers = other.layers;

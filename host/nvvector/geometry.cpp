@@ -211,7 +211,7 @@ Extents geometryExtents(const ObjectView& object) {
 
 Extents objectExtents(const ObjectView& object) {
     Extents extents = geometryExtents(object);
-    const RecordLayout layout = layoutOf(object.type);
+    const RecordLayout& layout = layoutOf(object.type);
     const auto pen = loadRecord<PenRecord>(object.record + layout.pen);
     extents.grow(std::fabs(static_cast<double>(pen.widthA)) / 2.0);
     return extents;

@@ -32,25 +32,25 @@ bool readsAs(int32_t requested, int32_t stored) {
 // point array is there for every point it counts.
 struct IncomingRecord {
     const unsigned char* bytes = nullptr;
-    RecordLayout layout;
+    const RecordLayout* layout = &notStored;
     int32_t count = 0;
     const VectorPoint* points = nullptr;
     const uint8_t* nodeTypes = nullptr;
 };
 
 bool readIncoming(int32_t type, const void* record, IncomingRecord& in) {
-    in.layout = layoutOf(type);
-    if (in.layout.size == 0 || !record) return false;
+    in.layout = &layoutOf(type);
+    if (in.layout->size == 0 || !record) return false;
     in.bytes = static_cast<const unsigned char*>(record);
     const auto header = loadRecord<ObjectHeader>(in.bytes);
-    if (header.size != in.layout.size || header.type != type) return false;
-    if (!in.layout.hasPoints) return true;
+    if (header.size != in.layout->size || header.type != type) return false;
+    if (!in.layout->hasPoints) return true;
     in.count = recordCount(in.bytes);
     if (in.count < 0) return false;
     if (in.count == 0) return true;
     in.points = loadPointer<const VectorPoint*>(in.bytes, pointsOffset);
-    if (in.layout.hasNodeTypes) in.nodeTypes = loadPointer<const uint8_t*>(in.bytes, nodeTypesOffset);
-    return in.points && (!in.layout.hasNodeTypes || in.nodeTypes);
+    if (in.layout->hasNodeTypes) in.nodeTypes = loadPointer<const uint8_t*>(in.bytes, nodeTypesOffset);
+    return in.points && (!in.layout->hasNodeTypes || in.nodeTypes);
 }
 
 // Grows a vector geometrically so that `extra` more elements fit without a
@@ -134,7 +134,7 @@ NV_EXPORT int32_t NV_CALL vecGetObject(DrawingRecord* drawing, const ObjectHandl
     if (!object || !record || !readsAs(type, object->type)) return resultUnusable;
     RecordBuffer buffer;
     const ObjectView view = viewOf(*store, *object, buffer);
-    const RecordLayout layout = layoutOf(object->type);
+    const RecordLayout& layout = layoutOf(object->type);
     VectorPoint* points = nullptr;
     uint8_t* nodeTypes = nullptr;
     if (view.count > 0) {
@@ -175,7 +175,7 @@ NV_EXPORT int32_t NV_CALL vecSetObject(DrawingRecord* drawing, const ObjectHandl
 }
 
 NV_EXPORT void NV_CALL vecFreeObject(int32_t type, void* record) {
-    const RecordLayout layout = layoutOf(type);
+    const RecordLayout& layout = layoutOf(type);
     if (!record || !layout.hasPoints) return;
     auto* bytes = static_cast<unsigned char*>(record);
     std::free(loadPointer<void*>(bytes, pointsOffset));

@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "host/nvvector/nvvector_host.h"
 #include "kernels/nvvector.h"
 #include "kernels/result_codes.h"
 
@@ -40,26 +41,20 @@ int32_t guarded(Operation&& operation) {
     }
 }
 
-// Where a record type keeps its fields; pointer fields are those of the
-// point-array types only.
-struct RecordLayout {
-    uint32_t size = 0;          // 0: not a type the kernel stores
-    uint32_t pen = 0;           // offset of the PenRecord
-    uint32_t brush = 0;         // offset of the BrushRecord; 0 for none
-    bool hasPoints = false;
-    bool hasNodeTypes = false;  // OBJECT_PATH
-};
-
-RecordLayout layoutOf(int32_t type);
+// Where a record type keeps its fields: its entry in the object type table,
+// or one of size 0 for a type the kernel does not store. Pointer fields are
+// those of the point-array types only.
+using RecordLayout = ObjectTypeInfo;
+inline constexpr RecordLayout notStored{};
+inline const RecordLayout& layoutOf(int32_t type) {
+    const ObjectTypeInfo* info = objectTypeInfo(type);
+    return info ? *info : notStored;
+}
 
 // Offsets of the point-array fields, common to every point-array record.
-inline constexpr size_t pointsOffset = offsetof(PolylineRecord, points);
-inline constexpr size_t countOffset = offsetof(PolylineRecord, count);
-inline constexpr size_t nodeTypesOffset = offsetof(PathRecord, types);
-static_assert(offsetof(PolygonRecord, points) == pointsOffset && offsetof(PathRecord, points) == pointsOffset &&
-              offsetof(PointListRecord, points) == pointsOffset);
-static_assert(offsetof(PolygonRecord, count) == countOffset && offsetof(PathRecord, count) == countOffset &&
-              offsetof(PointListRecord, count) == countOffset);
+inline constexpr size_t pointsOffset = recordPointsOffset;
+inline constexpr size_t countOffset = recordCountOffset;
+inline constexpr size_t nodeTypesOffset = recordNodeTypesOffset;
 
 // Reads or writes a packed record at any byte address.
 template <typename Record>

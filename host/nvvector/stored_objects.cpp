@@ -137,7 +137,7 @@ uint32_t internStyle(StyleTable& table, int32_t type, const unsigned char* look,
 // A record taken apart: the record with its pointer fields cleared (as an
 // object stored whole keeps it), its look and its geometry.
 struct Parts {
-    RecordLayout layout;
+    const RecordLayout* layout = &notStored;
     Geometry geometry;
     RecordBuffer whole;
     RecordBuffer look;
@@ -146,12 +146,12 @@ struct Parts {
 };
 
 void takeApart(int32_t type, const unsigned char* record, Parts& parts) {
-    parts.layout = layoutOf(type);
+    parts.layout = &layoutOf(type);
     parts.geometry = geometryOf(type);
-    std::memcpy(parts.whole.bytes, record, parts.layout.size);
-    if (parts.layout.hasPoints) std::memset(parts.whole.bytes + pointsOffset, 0, sizeof(void*));
-    if (parts.layout.hasNodeTypes) std::memset(parts.whole.bytes + nodeTypesOffset, 0, sizeof(void*));
-    std::memcpy(parts.look.bytes, parts.whole.bytes, parts.layout.size);
+    std::memcpy(parts.whole.bytes, record, parts.layout->size);
+    if (parts.layout->hasPoints) std::memset(parts.whole.bytes + pointsOffset, 0, sizeof(void*));
+    if (parts.layout->hasNodeTypes) std::memset(parts.whole.bytes + nodeTypesOffset, 0, sizeof(void*));
+    std::memcpy(parts.look.bytes, parts.whole.bytes, parts.layout->size);
     size_t at = 0;
     for (int i = 0; i < parts.geometry.count; ++i) {
         const Field f = parts.geometry.fields[i];
@@ -185,10 +185,10 @@ ArrayReferences readReferences(const unsigned char* entry, const RecordLayout& l
 }
 
 void writeEntry(unsigned char* entry, const Parts& parts, uint32_t style, const ArrayReferences& references) {
-    const size_t recordPart = style == wholeRecord ? parts.layout.size : parts.fieldBytes;
+    const size_t recordPart = style == wholeRecord ? parts.layout->size : parts.fieldBytes;
     std::memcpy(entry, style == wholeRecord ? parts.whole.bytes : parts.fields, recordPart);
-    if (parts.layout.hasPoints) std::memcpy(entry + recordPart, &references.points, sizeof(uint64_t));
-    if (parts.layout.hasNodeTypes)
+    if (parts.layout->hasPoints) std::memcpy(entry + recordPart, &references.points, sizeof(uint64_t));
+    if (parts.layout->hasNodeTypes)
         std::memcpy(entry + recordPart + sizeof(uint64_t), &references.nodeTypes, sizeof(uint64_t));
 }
 
@@ -231,7 +231,7 @@ uint64_t ByteArena::allocate(size_t size) {
 }
 
 ObjectView viewOf(const DrawingStore& store, const StoredObject& object, RecordBuffer& buffer) {
-    const RecordLayout layout = layoutOf(object.type);
+    const RecordLayout& layout = layoutOf(object.type);
     const unsigned char* entry = store.records.at(object.entry);
     size_t recordPart = layout.size;
     if (object.style == wholeRecord) {
@@ -269,13 +269,13 @@ StoredObject storeObject(DrawingStore& store, int32_t type, const unsigned char*
                          const uint8_t* nodeTypes, int32_t count) {
     Parts parts;
     takeApart(type, record, parts);
-    const uint32_t style = internStyle(store.styles, type, parts.look.bytes, parts.layout.size);
+    const uint32_t style = internStyle(store.styles, type, parts.look.bytes, parts.layout->size);
     const uint64_t entry =
-        store.records.allocate(entrySize(parts.layout, recordPartSize(parts.layout, type, style)));
+        store.records.allocate(entrySize(*parts.layout, recordPartSize(*parts.layout, type, style)));
     ArrayReferences references;
-    if (parts.layout.hasPoints && count > 0) {
-        references = allocateArrays(store, parts.layout, count);
-        writeArrays(store, parts.layout, references, points, nodeTypes, count);
+    if (parts.layout->hasPoints && count > 0) {
+        references = allocateArrays(store, *parts.layout, count);
+        writeArrays(store, *parts.layout, references, points, nodeTypes, count);
     }
     writeEntry(store.records.at(entry), parts, style, references);
     return {entry, type, style};
@@ -285,7 +285,7 @@ void restoreObject(DrawingStore& store, StoredObject& object, const unsigned cha
                    const uint8_t* nodeTypes, int32_t count) {
     Parts parts;
     takeApart(object.type, record, parts);
-    const RecordLayout& layout = parts.layout;
+    const RecordLayout& layout = *parts.layout;
     RecordBuffer old;
     const int32_t oldCount = viewOf(store, object, old).count;
     const size_t oldPart = recordPartSize(layout, object.type, object.style);

@@ -8,65 +8,19 @@
 #include <string>
 
 #include "builder_support.h"
+#include "support/object_text.h"
 #include "filter/gerber_filter.h"
 #include "kernels/object_types.h"
 
 namespace builder_test {
 namespace {
 
-std::string number(double value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.4f", std::fabs(value) < 5e-5 ? 0.0 : value);
-    std::string s = text;
-    while (s.back() == '0') s.pop_back();
-    if (s.back() == '.') s.pop_back();
-    return s;
-}
+using test_support::Rounding;
 
-std::string point(double x, double y) { return "(" + number(x) + " " + number(y) + ")"; }
-
-std::string colours(const PenRecord& pen) {
-    return " pen " + std::to_string(pen.widthA) + "/" + std::to_string(pen.widthB) + " " + std::to_string(pen.colour);
-}
-
-// One line per object: layer, type, geometry, pen widths and colour, brush colour.
+// One line per object in the shared object text, at four decimals.
 std::string describe(const ReadObject& object) {
-    std::string text = std::to_string(object.layer) + " ";
-    switch (object.type) {
-    case OBJECT_LINE: {
-        const auto r = object.as<LineRecord>();
-        return text + "line " + point(r.start.x, r.start.y) + " " + point(r.end.x, r.end.y) + colours(r.pen);
-    }
-    case OBJECT_RECTANGLE: {
-        const auto r = object.as<RectangleRecord>();
-        text += "rectangle " + point(r.corner1.x, r.corner1.y) + " " + point(r.corner2.x, r.corner2.y);
-        if (r.header.rotation != 0.0) text += " rotated " + number(r.header.rotation);
-        return text + colours(r.pen) + " " + std::to_string(r.brush.colour);
-    }
-    case OBJECT_POLYGON: {
-        const auto r = object.as<PolygonRecord>();
-        text += "polygon";
-        for (const VectorPoint& p : object.points) text += " " + point(p.x, p.y);
-        return text + colours(r.pen) + " " + std::to_string(r.brush.colour);
-    }
-    case OBJECT_CIRCLE: {
-        const auto r = object.as<CircleRecord>();
-        return text + "circle " + point(r.centre.x, r.centre.y) + " r " + number(r.radius) + colours(r.pen) + " " +
-               std::to_string(r.brush.colour);
-    }
-    case OBJECT_ARC: {
-        const auto r = object.as<ArcRecord>();
-        return text + "arc " + point(r.centre.x, r.centre.y) + " r " + number(r.radius) + " from " +
-               number(r.start) + " by " + number(r.sweep) + colours(r.pen);
-    }
-    case OBJECT_CHORD: {
-        const auto r = object.as<ChordRecord>();
-        return text + "chord " + point(r.centre.x, r.centre.y) + " r " + number(r.radius) + " from " +
-               number(r.start) + " by " + number(r.sweep) + colours(r.pen) + " " + std::to_string(r.brush.colour);
-    }
-    default:
-        return text + "type " + std::to_string(object.type);
-    }
+    return test_support::objectText(object.layer, object.type, object.bytes.data(), object.points, {},
+                                    Rounding::fourDecimals);
 }
 
 // The points strictly between the ends of an arc flattened into pieces equal
@@ -75,7 +29,7 @@ std::string arcInterior(double cx, double cy, double r, double fromDegrees, doub
     std::string text;
     for (int k = 1; k < pieces; ++k) {
         const double a = (fromDegrees + (toDegrees - fromDegrees) * k / pieces) * M_PI / 180.0;
-        text += " " + point(cx + r * std::cos(a), cy + r * std::sin(a));
+        text += " " + test_support::pointText(cx + r * std::cos(a), cy + r * std::sin(a), Rounding::fourDecimals);
     }
     return text;
 }
@@ -88,39 +42,41 @@ struct FileRow {
 const FileRow fileRows[] = {
     {"standard_apertures.gbr",
      {
-         "0 circle (1 1) r 0.25 pen 0/0 200 200",
-         "0 circle (1 1) r 0.125 pen 0/0 0 0",
-         "0 polygon (-0.1 0.1) (-0.1 -0.1) (2.1 -0.1) (2.1 0.1) pen 0/0 200 200",
-         "0 rectangle (0.9 0.95) (1.1 1.05) pen 0/0 200 200",
-         "0 chord (1.1 1) r 0.05 from 270 by 180 pen 0/0 200 200",
-         "0 chord (0.9 1) r 0.05 from 90 by 180 pen 0/0 200 200",
-         "0 polygon (0.433 0.25) (0 0.5) (-0.433 0.25) (-0.433 -0.25) (0 -0.5) (0.433 -0.25) pen 0/0 200 200",
-         "0 rectangle (2.9 2.95) (3.1 3.05) pen 0/0 200 200",
-         "0 line (0 0) (1 0) pen 0/0 200",
+         "layer0 circle centre (1,1) radius 0.25 pen 0/0 200 brush 200",
+         "layer0 circle centre (1,1) radius 0.125 pen 0/0 0 brush 0",
+         "layer0 polygon points (-0.1,0.1) (-0.1,-0.1) (2.1,-0.1) (2.1,0.1) pen 0/0 200 brush 200",
+         "layer0 rectangle from (0.9,0.95) to (1.1,1.05) pen 0/0 200 brush 200",
+         "layer0 chord centre (1.1,1) radius 0.05 start 270 sweep 180 pen 0/0 200 brush 200",
+         "layer0 chord centre (0.9,1) radius 0.05 start 90 sweep 180 pen 0/0 200 brush 200",
+         "layer0 polygon points (0.433,0.25) (0,0.5) (-0.433,0.25) (-0.433,-0.25) (0,-0.5) (0.433,-0.25) pen 0/0 200 "
+         "brush 200",
+         "layer0 rectangle from (2.9,2.95) to (3.1,3.05) pen 0/0 200 brush 200",
+         "layer0 line from (0,0) to (1,0) pen 0/0 200",
      }},
     {"macro_primitives.gbr",
      {
-         "0 circle (3 4) r 0.25 pen 0/0 200 200",
-         "0 circle (3 4) r 0.1 pen 0/0 0 0",
-         "0 polygon (0 0.05) (0 -0.05) (1 -0.05) (1 0.05) pen 0/0 200 200",
-         "0 polygon (0 -0.05) (0 0.05) (-1 0.05) (-1 -0.05) pen 0/0 200 200",
-         "0 rectangle (-0.2 -0.1) (0.2 0.1) pen 0/0 200 200",
-         "0 rectangle (0 0) (0.4 0.2) rotated 30 pen 0/0 200 200",
-         "0 polygon (0 0) (1 0) (1 1) (0 0) pen 0/0 200 200",
-         "0 polygon (0.5 0) (0.25 0.433) (-0.25 0.433) (-0.5 0) (-0.25 -0.433) (0.25 -0.433) pen 0/0 200 200",
-         "0 circle (0 0) r 0.45 pen 0/0 200 200",
-         "0 circle (0 0) r 0.25 pen 0/0 200 200",
-         "0 circle (0 0) r 0.05 pen 0/0 200 200",
-         "0 line (-0.4 0) (0.4 0) pen 0/0 200",
-         "0 line (0 -0.4) (0 0.4) pen 0/0 200",
-         "0 arc (0 0) r 0.4123 from 14.0362 by 61.9275 pen 0/0 200",
-         "0 arc (0 0) r 0.4123 from 104.0362 by 61.9275 pen 0/0 200",
-         "0 arc (0 0) r 0.4123 from 284.0362 by 61.9275 pen 0/0 200",
-         "0 arc (0 0) r 0.4123 from 194.0362 by 61.9275 pen 0/0 200",
-         "0 circle (0 0) r 0.25 pen 0/0 0 0",
-         "0 circle (0 0) r 0.2 pen 0/0 200 200",
-         "0 line (0 0) (1 0) pen 0/0 200",
-         "0 line (0 0) (1 0) pen 0/0 0",
+         "layer0 circle centre (3,4) radius 0.25 pen 0/0 200 brush 200",
+         "layer0 circle centre (3,4) radius 0.1 pen 0/0 0 brush 0",
+         "layer0 polygon points (0,0.05) (0,-0.05) (1,-0.05) (1,0.05) pen 0/0 200 brush 200",
+         "layer0 polygon points (0,-0.05) (0,0.05) (-1,0.05) (-1,-0.05) pen 0/0 200 brush 200",
+         "layer0 rectangle from (-0.2,-0.1) to (0.2,0.1) pen 0/0 200 brush 200",
+         "layer0 rectangle from (0,0) to (0.4,0.2) rotation 30 pen 0/0 200 brush 200",
+         "layer0 polygon points (0,0) (1,0) (1,1) (0,0) pen 0/0 200 brush 200",
+         "layer0 polygon points (0.5,0) (0.25,0.433) (-0.25,0.433) (-0.5,0) (-0.25,-0.433) (0.25,-0.433) pen 0/0 200 "
+         "brush 200",
+         "layer0 circle centre (0,0) radius 0.45 pen 0/0 200 brush 200",
+         "layer0 circle centre (0,0) radius 0.25 pen 0/0 200 brush 200",
+         "layer0 circle centre (0,0) radius 0.05 pen 0/0 200 brush 200",
+         "layer0 line from (-0.4,0) to (0.4,0) pen 0/0 200",
+         "layer0 line from (0,-0.4) to (0,0.4) pen 0/0 200",
+         "layer0 arc centre (0,0) radius 0.4123 start 14.0362 sweep 61.9275 pen 0/0 200",
+         "layer0 arc centre (0,0) radius 0.4123 start 104.0362 sweep 61.9275 pen 0/0 200",
+         "layer0 arc centre (0,0) radius 0.4123 start 284.0362 sweep 61.9275 pen 0/0 200",
+         "layer0 arc centre (0,0) radius 0.4123 start 194.0362 sweep 61.9275 pen 0/0 200",
+         "layer0 circle centre (0,0) radius 0.25 pen 0/0 0 brush 0",
+         "layer0 circle centre (0,0) radius 0.2 pen 0/0 200 brush 200",
+         "layer0 line from (0,0) to (1,0) pen 0/0 200",
+         "layer0 line from (0,0) to (1,0) pen 0/0 0",
      }},
     // X2 attributes and a comment over three lines draw nothing; KiCad's
     // commented RoundRect, EAGLE's octagon with "X", assignments and a
@@ -128,56 +84,56 @@ const FileRow fileRows[] = {
     // after it do not.
     {"cad_headers_and_macros.gbr",
      {
-         "0 polygon (-1 -0.5) (1 -0.5) (1 0.5) (-1 0.5) (-1 -0.5) pen 0/0 200 200",
-         "0 circle (-1 -0.5) r 0.25 pen 0/0 200 200",
-         "0 circle (1 -0.5) r 0.25 pen 0/0 200 200",
-         "0 circle (1 0.5) r 0.25 pen 0/0 200 200",
-         "0 circle (-1 0.5) r 0.25 pen 0/0 200 200",
-         "0 polygon (6 0.4142) (5.4142 1) (4.5858 1) (4 0.4142) (4 -0.4142) (4.5858 -1) (5.4142 -1) (6 -0.4142) pen 0/0 "
-         "200 200",
-         "0 circle (0 5.5) r 1 pen 0/0 200 200",
-         "0 rectangle (-0.25 4.75) (0.25 5.25) pen 0/0 200 200",
+         "layer0 polygon points (-1,-0.5) (1,-0.5) (1,0.5) (-1,0.5) (-1,-0.5) pen 0/0 200 brush 200",
+         "layer0 circle centre (-1,-0.5) radius 0.25 pen 0/0 200 brush 200",
+         "layer0 circle centre (1,-0.5) radius 0.25 pen 0/0 200 brush 200",
+         "layer0 circle centre (1,0.5) radius 0.25 pen 0/0 200 brush 200",
+         "layer0 circle centre (-1,0.5) radius 0.25 pen 0/0 200 brush 200",
+         "layer0 polygon points (6,0.4142) (5.4142,1) (4.5858,1) (4,0.4142) (4,-0.4142) (4.5858,-1) (5.4142,-1) "
+         "(6,-0.4142) pen 0/0 200 brush 200",
+         "layer0 circle centre (0,5.5) radius 1 pen 0/0 200 brush 200",
+         "layer0 rectangle from (-0.25,4.75) to (0.25,5.25) pen 0/0 200 brush 200",
      }},
     // KiCad's rounded rectangle pad: the body, a circle on each corner and a
     // bar of the circles' diameter along each side between them.
     {"round_rect_pad.gbr",
      {
-         "0 polygon (1 0.5) (3 0.5) (3 1.5) (1 1.5) (1 0.5) pen 0/0 200 200",
-         "0 circle (1 0.5) r 0.25 pen 0/0 200 200",
-         "0 circle (3 0.5) r 0.25 pen 0/0 200 200",
-         "0 circle (3 1.5) r 0.25 pen 0/0 200 200",
-         "0 circle (1 1.5) r 0.25 pen 0/0 200 200",
-         "0 polygon (1 0.75) (1 0.25) (3 0.25) (3 0.75) pen 0/0 200 200",
-         "0 polygon (2.75 0.5) (3.25 0.5) (3.25 1.5) (2.75 1.5) pen 0/0 200 200",
-         "0 polygon (3 1.25) (3 1.75) (1 1.75) (1 1.25) pen 0/0 200 200",
-         "0 polygon (1.25 1.5) (0.75 1.5) (0.75 0.5) (1.25 0.5) pen 0/0 200 200",
+         "layer0 polygon points (1,0.5) (3,0.5) (3,1.5) (1,1.5) (1,0.5) pen 0/0 200 brush 200",
+         "layer0 circle centre (1,0.5) radius 0.25 pen 0/0 200 brush 200",
+         "layer0 circle centre (3,0.5) radius 0.25 pen 0/0 200 brush 200",
+         "layer0 circle centre (3,1.5) radius 0.25 pen 0/0 200 brush 200",
+         "layer0 circle centre (1,1.5) radius 0.25 pen 0/0 200 brush 200",
+         "layer0 polygon points (1,0.75) (1,0.25) (3,0.25) (3,0.75) pen 0/0 200 brush 200",
+         "layer0 polygon points (2.75,0.5) (3.25,0.5) (3.25,1.5) (2.75,1.5) pen 0/0 200 brush 200",
+         "layer0 polygon points (3,1.25) (3,1.75) (1,1.75) (1,1.25) pen 0/0 200 brush 200",
+         "layer0 polygon points (1.25,1.5) (0.75,1.5) (0.75,0.5) (1.25,0.5) pen 0/0 200 brush 200",
      }},
     // The arc is stroked with the rectangle's X size as its pen, and nothing
     // lies along its chord; the straight draw after it is the filled outline.
     {"rectangle_arc.gbr",
      {
-         "0 arc (0 0) r 1 from 0 by 90 pen 1/1 200",
-         "0 polygon (0.75 1.75) (-0.75 1.75) (-0.75 -0.75) (0.75 -0.75) pen 0/0 200 200",
+         "layer0 arc centre (0,0) radius 1 start 0 sweep 90 pen 1/1 200",
+         "layer0 polygon points (0.75,1.75) (-0.75,1.75) (-0.75,-0.75) (0.75,-0.75) pen 0/0 200 brush 200",
      }},
     // Parentheses group with the usual precedence, and "X-0.5" multiplies by
     // a negative factor (gerbv ignores the parentheses, so its pictures differ).
     {"macro_expressions.gbr",
      {
-         "0 circle (0.25 0) r 0.5 pen 0/0 200 200",
-         "0 rectangle (-0.5 1.5) (0.5 2.5) pen 0/0 200 200",
-         "0 circle (-1 3) r 0.25 pen 0/0 200 200",
+         "layer0 circle centre (0.25,0) radius 0.5 pen 0/0 200 brush 200",
+         "layer0 rectangle from (-0.5,1.5) to (0.5,2.5) pen 0/0 200 brush 200",
+         "layer0 circle centre (-1,3) radius 0.25 pen 0/0 200 brush 200",
      }},
     {"arcs_regions_polarity.gbr",
      {
-         "0 arc (0 0) r 10 from 0 by 90 pen 1/1 200",
-         "0 arc (0 0) r 10 from 0 by 90 pen 1/1 200",
-         "0 arc (0 0) r 10.0499 from 5.7106 by 348.5788 pen 1/1 200",
-         "0 arc (20 0) r 10.0499 from 174.2894 by 11.4212 pen 1/1 200",
-         "1 polygon (0 0) (1 0) (1 1) (0 1) (0 0) pen 0/0 0 0",
+         "layer0 arc centre (0,0) radius 10 start 0 sweep 90 pen 1/1 200",
+         "layer0 arc centre (0,0) radius 10 start 0 sweep 90 pen 1/1 200",
+         "layer0 arc centre (0,0) radius 10.0499 start 5.7106 sweep 348.5788 pen 1/1 200",
+         "layer0 arc centre (20,0) radius 10.0499 start 174.2894 sweep 11.4212 pen 1/1 200",
+         "layer1 polygon points (0,0) (1,0) (1,1) (0,1) (0,0) pen 0/0 0 brush 0",
          // The region's quarter circle, within the 0.0001 inch of its format.
-         "2 polygon (0 0) (1 0)" + arcInterior(0, 0, 1, 0, 90, 59) + " (0 1) (0 0) pen 0/0 200 200",
-         "2 polygon (5 5) (6 5) (6 6) pen 0/0 200 200",
-         "2 circle (0 0) r 0.75 pen 0/0 0 0",
+         "layer2 polygon points (0,0) (1,0)" + arcInterior(0, 0, 1, 0, 90, 59) + " (0,1) (0,0) pen 0/0 200 brush 200",
+         "layer2 polygon points (5,5) (6,5) (6,6) pen 0/0 200 brush 200",
+         "layer2 circle centre (0,0) radius 0.75 pen 0/0 0 brush 0",
      }},
 };
 

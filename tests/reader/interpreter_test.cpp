@@ -28,43 +28,55 @@ void expectObjects(const ObjectsRow& row) {
 TEST_F(InterpreterTest, ModalCoordinatesAndOperations) {
     const ObjectsRow rows[] = {
         {"a missing Y comes from the current point", "X100Y200D02*\nX300D01*\n",
-         {"layer0 line (0.1,0.2)-(0.3,0.2) pen 0/0 c200"}},
-        {"a missing X likewise", "X100Y200D02*\nY500D01*\n", {"layer0 line (0.1,0.2)-(0.1,0.5) pen 0/0 c200"}},
+         {"layer0 line from (0.1,0.2) to (0.3,0.2) pen 0/0 200"}},
+        {"a missing X likewise", "X100Y200D02*\nY500D01*\n", {"layer0 line from (0.1,0.2) to (0.1,0.5) pen 0/0 200"}},
         {"the operation is modal", "X0Y0D02*\nX100D01*\nY100*\n",
-         {"layer0 line (0,0)-(0.1,0) pen 0/0 c200", "layer0 line (0.1,0)-(0.1,0.1) pen 0/0 c200"}},
+         {"layer0 line from (0,0) to (0.1,0) pen 0/0 200", "layer0 line from (0.1,0) to (0.1,0.1) pen 0/0 200"}},
         {"a lone D01 sets the operation and draws nothing", "X100Y100D02*\nD01*\nX200Y100*\n",
-         {"layer0 line (0.1,0.1)-(0.2,0.1) pen 0/0 c200"}},
-        {"D03 before the words flashes at the new point", "D03X100Y200*\n", {"layer0 circle (0.1,0.2) r 0.005 fill c200"}},
-        {"a lone D03 flashes at the current point", "X100Y200D02*\nD03*\n", {"layer0 circle (0.1,0.2) r 0.005 fill c200"}},
-        {"lower-case words", "x100y200d03*\n", {"layer0 circle (0.1,0.2) r 0.005 fill c200"}},
+         {"layer0 line from (0.1,0.1) to (0.2,0.1) pen 0/0 200"}},
+        {"D03 before the words flashes at the new point", "D03X100Y200*\n",
+         {"layer0 circle centre (0.1,0.2) radius 0.005 pen 0/0 200 brush 200"}},
+        {"a lone D03 flashes at the current point", "X100Y200D02*\nD03*\n",
+         {"layer0 circle centre (0.1,0.2) radius 0.005 pen 0/0 200 brush 200"}},
+        {"lower-case words", "x100y200d03*\n", {"layer0 circle centre (0.1,0.2) radius 0.005 pen 0/0 200 brush 200"}},
         {"D codes of other values perform nothing", "X100Y200D05*\n", {}},
         {"a word without number abandons the statement", "X100Y200D03*\nX300Y*\n",
-         {"layer0 circle (0.1,0.2) r 0.005 fill c200"}},
+         {"layer0 circle centre (0.1,0.2) radius 0.005 pen 0/0 200 brush 200"}},
         {"M02 does not end the parse", "X100Y100D03*\nM02*\nX200Y200D03*\n",
-         {"layer0 circle (0.1,0.1) r 0.005 fill c200", "layer0 circle (0.2,0.2) r 0.005 fill c200"}},
+         {"layer0 circle centre (0.1,0.1) radius 0.005 pen 0/0 200 brush 200",
+          "layer0 circle centre (0.2,0.2) radius 0.005 pen 0/0 200 brush 200"}},
         {"D10 in a statement selects, moves and performs nothing",
          "%ADD10C,0.1*%\nX500Y500D03*\nX0Y0D10*\nD03*\n",
-         {"layer0 circle (0.5,0.5) r 0.005 fill c200", "layer0 circle (0,0) r 0.05 fill c200"}},
+         {"layer0 circle centre (0.5,0.5) radius 0.005 pen 0/0 200 brush 200",
+          "layer0 circle centre (0,0) radius 0.05 pen 0/0 200 brush 200"}},
         {"a standalone D10 keeps the operation", "%ADD10C,0.1*%\nX100Y100D03*\nD10*\nX200Y200*\n",
-         {"layer0 circle (0.1,0.1) r 0.005 fill c200", "layer0 circle (0.2,0.2) r 0.05 fill c200"}},
-        {"G54 selects", "%ADD10C,0.1*%\nG54D10*\nX0Y0D03*\n", {"layer0 circle (0,0) r 0.05 fill c200"}},
+         {"layer0 circle centre (0.1,0.1) radius 0.005 pen 0/0 200 brush 200",
+          "layer0 circle centre (0.2,0.2) radius 0.05 pen 0/0 200 brush 200"}},
+        {"G54 selects", "%ADD10C,0.1*%\nG54D10*\nX0Y0D03*\n",
+         {"layer0 circle centre (0,0) radius 0.05 pen 0/0 200 brush 200"}},
         {"G54 with whitespace and stars before the D", "%ADD10C,0.1*%\nG54 *D10*\nX0Y0D03*\n",
-         {"layer0 circle (0,0) r 0.05 fill c200"}},
+         {"layer0 circle centre (0,0) radius 0.05 pen 0/0 200 brush 200"}},
         {"G01 and unknown G codes change nothing", "G01X100Y100D03*G55X200Y200D03*\n",
-         {"layer0 circle (0.1,0.1) r 0.005 fill c200", "layer0 circle (0.2,0.2) r 0.005 fill c200"}},
-        {"a comment ends at a percent sign", "G04 note % X100Y100D03*\n", {"layer0 circle (0.1,0.1) r 0.005 fill c200"}},
+         {"layer0 circle centre (0.1,0.1) radius 0.005 pen 0/0 200 brush 200",
+          "layer0 circle centre (0.2,0.2) radius 0.005 pen 0/0 200 brush 200"}},
+        {"a comment ends at a percent sign", "G04 note % X100Y100D03*\n",
+         {"layer0 circle centre (0.1,0.1) radius 0.005 pen 0/0 200 brush 200"}},
         {"a comment runs across line ends to its star", "G04 header\nCopyright gerberfilereader\r\nX1Y1D03*\nX100Y100D03*\n",
-         {"layer0 circle (0.1,0.1) r 0.005 fill c200"}},
+         {"layer0 circle centre (0.1,0.1) radius 0.005 pen 0/0 200 brush 200"}},
         {"a comment runs across line ends to a percent sign", "G04 note\nX1Y1D03\n%X100Y100D03*\n",
-         {"layer0 circle (0.1,0.1) r 0.005 fill c200"}},
-        {"a lower-case comment", "g04 X1Y1D03*\nX100Y100D03*\n", {"layer0 circle (0.1,0.1) r 0.005 fill c200"}},
-        {"trailing zeros are restored", "%FSTAX24Y24*%\nX15Y-25D03*\n", {"layer0 circle (15,-25) r 0.005 fill c200"}},
+         {"layer0 circle centre (0.1,0.1) radius 0.005 pen 0/0 200 brush 200"}},
+        {"a lower-case comment", "g04 X1Y1D03*\nX100Y100D03*\n",
+         {"layer0 circle centre (0.1,0.1) radius 0.005 pen 0/0 200 brush 200"}},
+        {"trailing zeros are restored", "%FSTAX24Y24*%\nX15Y-25D03*\n",
+         {"layer0 circle centre (15,-25) radius 0.005 pen 0/0 200 brush 200"}},
         {"an empty X reads as 0 with restoration", "%FSTAX24Y24*%\nX15Y5D02*\nXY6D03*\n",
-         {"layer0 circle (0,60) r 0.005 fill c200"}},
+         {"layer0 circle centre (0,60) radius 0.005 pen 0/0 200 brush 200"}},
         {"offsets, image offsets and scales", "%OFA1B2*%\n%SFA2B3*%\n%IOA0.5B0*%\nX100Y100D03*\n",
-         {"layer0 circle (3.2,6.3) r 0.005 fill c200"}},
-        {"axis swap", "%ASAYBX*%\nX100Y200D03*\n", {"layer0 circle (0.2,0.1) r 0.005 fill c200"}},
-        {"mirror", "%MIA1B1*%\nX100Y200D03*\n", {"layer0 circle (-0.1,-0.2) r 0.005 fill c200"}},
+         {"layer0 circle centre (3.2,6.3) radius 0.005 pen 0/0 200 brush 200"}},
+        {"axis swap", "%ASAYBX*%\nX100Y200D03*\n",
+         {"layer0 circle centre (0.2,0.1) radius 0.005 pen 0/0 200 brush 200"}},
+        {"mirror", "%MIA1B1*%\nX100Y200D03*\n",
+         {"layer0 circle centre (-0.1,-0.2) radius 0.005 pen 0/0 200 brush 200"}},
     };
     for (const ObjectsRow& row : rows) expectObjects(row);
 }
@@ -73,28 +85,29 @@ TEST_F(InterpreterTest, IncrementalMode) {
     Parse parse("G91*\nX100Y100D02*\nX50D01*\n");
     EXPECT_DOUBLE_EQ(parse.state.graphics.currentX, 0.15);
     EXPECT_EQ(parse.state.graphics.currentY, 0.1);
-    EXPECT_EQ(parse.objects(), Objects{"layer0 line (0.1,0.1)-(0.15,0.1) pen 0/0 c200"});
+    EXPECT_EQ(parse.objects(), Objects{"layer0 line from (0.1,0.1) to (0.15,0.1) pen 0/0 200"});
 
     Parse viaFormat("%FSLIX24Y24*%\nX1000Y1000D02*\nY-500D01*\nG90*\nX0Y0D01*\n");
-    EXPECT_EQ(viaFormat.objects(), (Objects{"layer0 line (0.1,0.1)-(0.1,0.05) pen 0/0 c200",
-                                            "layer0 line (0.1,0.05)-(0,0) pen 0/0 c200"}));
+    EXPECT_EQ(viaFormat.objects(), (Objects{"layer0 line from (0.1,0.1) to (0.1,0.05) pen 0/0 200",
+                                            "layer0 line from (0.1,0.05) to (0,0) pen 0/0 200"}));
 }
 
 TEST_F(InterpreterTest, Arcs) {
     const ObjectsRow rows[] = {
         {"clockwise, multi-quadrant", "X1000Y0D02*\nG02X0Y1000I-1000J0D01*\nX1000Y0D01*\n",
-         {"layer0 arc (0,0) r 1 start 90 sweep 270 pen 0/0 c200", "layer0 line (0,1)-(1,0) pen 0/0 c200"}},
+         {"layer0 arc centre (0,0) radius 1 start 90 sweep 270 pen 0/0 200",
+          "layer0 line from (0,1) to (1,0) pen 0/0 200"}},
         {"counter-clockwise, multi-quadrant", "X1000Y0D02*\nG03X0Y1000I-1000J0D01*\n",
-         {"layer0 arc (0,0) r 1 start 0 sweep 90 pen 0/0 c200"}},
+         {"layer0 arc centre (0,0) radius 1 start 0 sweep 90 pen 0/0 200"}},
         {"single quadrant: I takes its sign from the move", "G74*\nX1000Y0D02*\nG03X0Y1000I1000J0D01*\n",
-         {"layer0 arc (0,0) r 1 start 0 sweep 90 pen 0/0 c200"}},
+         {"layer0 arc centre (0,0) radius 1 start 0 sweep 90 pen 0/0 200"}},
         {"multi-quadrant: the same I is an offset", "G75*\nX1000Y0D02*\nG03X0Y1000I1000J0D01*\n",
-         {"layer0 arc (2,0) r 2.23606798 start 180 sweep 333.43495 pen 0/0 c200"}},
+         {"layer0 arc centre (2,0) radius 2.23606798 start 180 sweep 333.43495 pen 0/0 200"}},
         {"an arc with a move draws nothing", "X1000Y0D02*\nG02X0Y1000I-1000J0D02*\nX1000Y1000D01*\n",
-         {"layer0 line (0,1)-(1,1) pen 0/0 c200"}},
+         {"layer0 line from (0,1) to (1,1) pen 0/0 200"}},
         {"the arc takes the stroke of the aperture",
          "%ADD10C,2*%\nD10*\nX1000Y0D02*\nG03X0Y1000I-1000J0D01*\n",
-         {"layer0 arc (0,0) r 1 start 0 sweep 90 pen 2/2 c200"}},
+         {"layer0 arc centre (0,0) radius 1 start 0 sweep 90 pen 2/2 200"}},
     };
     for (const ObjectsRow& row : rows) expectObjects(row);
 }
@@ -155,7 +168,7 @@ TEST_F(InterpreterTest, SingleQuadrantCentres) {
     Parse arc("%FSLAX26Y26*%G74*X500000Y866025D02*G02X866025Y500000I500000J866025D01*\n");
     const auto objects = arc.objects();
     ASSERT_EQ(objects.size(), 1u);
-    EXPECT_EQ(objects[0], "layer0 arc (0,0) r 0.99999965 start 30.0000107 sweep 29.999976 pen 0/0 c200");
+    EXPECT_EQ(objects[0], "layer0 arc centre (0,0) radius 0.99999965 start 30.0000107 sweep 29.999976 pen 0/0 200");
 }
 
 // G01, G02 and G03 set the interpolation mode until the next of them. In
@@ -165,23 +178,28 @@ TEST_F(InterpreterTest, SingleQuadrantCentres) {
 TEST_F(InterpreterTest, InterpolationIsModal) {
     const ObjectsRow rows[] = {
         {"a lone G03 draws nothing, the arc follows", "X1000Y0D02*\nG03*\nX0Y1000I-1000J0D01*\n",
-         {"layer0 arc (0,0) r 1 start 0 sweep 90 pen 0/0 c200"}},
+         {"layer0 arc centre (0,0) radius 1 start 0 sweep 90 pen 0/0 200"}},
         {"a lone G03 after an arc draws no stray arc", "X1000Y0D02*\nG03X0Y1000I-1000J0D01*\nG03*\nG02*\n",
-         {"layer0 arc (0,0) r 1 start 0 sweep 90 pen 0/0 c200"}},
+         {"layer0 arc centre (0,0) radius 1 start 0 sweep 90 pen 0/0 200"}},
         {"circular mode lasts until G01",
          "X1000Y0D02*\nG03*\nX0Y1000I-1000J0D01*\nX-1000Y0I0J-1000D01*\nG01*\nX0Y-1000I0J1000D01*\n",
-         {"layer0 arc (0,0) r 1 start 0 sweep 90 pen 0/0 c200", "layer0 arc (0,0) r 1 start 90 sweep 90 pen 0/0 c200",
-          "layer0 line (-1,0)-(0,-1) pen 0/0 c200"}},
+         {"layer0 arc centre (0,0) radius 1 start 0 sweep 90 pen 0/0 200",
+          "layer0 arc centre (0,0) radius 1 start 90 sweep 90 pen 0/0 200",
+          "layer0 line from (-1,0) to (0,-1) pen 0/0 200"}},
         {"G02 and G03 turn the direction", "X1000Y0D02*\nG02*\nX0Y-1000I-1000J0D01*\nG03X1000Y0I0J1000D01*\n",
-         {"layer0 arc (0,0) r 1 start 270 sweep 90 pen 0/0 c200", "layer0 arc (0,0) r 1 start 270 sweep 90 pen 0/0 c200"}},
+         {"layer0 arc centre (0,0) radius 1 start 270 sweep 90 pen 0/0 200",
+          "layer0 arc centre (0,0) radius 1 start 270 sweep 90 pen 0/0 200"}},
         {"without I or J a D01 in circular mode is straight (older files of this writer)",
          "X2000Y1000D02*\r\nG75*\r\nG03X1000Y2000I-1000J0D01*\r\nX1000Y1000D01*\r\nX2000D01*\r\n",
-         {"layer0 arc (1,1) r 1 start 0 sweep 90 pen 0/0 c200", "layer0 line (1,2)-(1,1) pen 0/0 c200",
-          "layer0 line (1,1)-(2,1) pen 0/0 c200"}},
+         {"layer0 arc centre (1,1) radius 1 start 0 sweep 90 pen 0/0 200",
+          "layer0 line from (1,2) to (1,1) pen 0/0 200",
+          "layer0 line from (1,1) to (2,1) pen 0/0 200"}},
         {"moves and flashes in circular mode", "G02*\nX1000Y0D02*\nX0Y0I5J5D03*\nX1000Y1000*\n",
-         {"layer0 circle (0,0) r 0.005 fill c200", "layer0 circle (1,1) r 0.005 fill c200"}},
+         {"layer0 circle centre (0,0) radius 0.005 pen 0/0 200 brush 200",
+          "layer0 circle centre (1,1) radius 0.005 pen 0/0 200 brush 200"}},
         {"G01 on the draw's own statement", "X1000Y0D02*\nG03X0Y1000I-1000J0D01*\nG01X0Y0I5J5D01*\n",
-         {"layer0 arc (0,0) r 1 start 0 sweep 90 pen 0/0 c200", "layer0 line (0,1)-(0,0) pen 0/0 c200"}},
+         {"layer0 arc centre (0,0) radius 1 start 0 sweep 90 pen 0/0 200",
+          "layer0 line from (0,1) to (0,0) pen 0/0 200"}},
     };
     for (const ObjectsRow& row : rows) expectObjects(row);
 }
@@ -191,18 +209,19 @@ TEST_F(InterpreterTest, InterpolationIsModal) {
 TEST_F(InterpreterTest, CoordinatesMayBeginWithIOrJ) {
     const ObjectsRow rows[] = {
         {"a full circle without X and Y", "X0Y0D02*G03I1000J0D01*\n",
-         {"layer0 arc (1,0) r 1 start 180 sweep 360 pen 0/0 c200"}},
+         {"layer0 arc centre (1,0) radius 1 start 180 sweep 360 pen 0/0 200"}},
         {"a statement of its own beginning with I", "X0Y0D02*\nG03*\nI1000J0D01*\n",
-         {"layer0 arc (1,0) r 1 start 180 sweep 360 pen 0/0 c200"}},
+         {"layer0 arc centre (1,0) radius 1 start 180 sweep 360 pen 0/0 200"}},
         {"beginning with J", "X0Y0D02*\nG03*\nJ-1000D01*\n",
-         {"layer0 arc (0,-1) r 1 start 90 sweep 360 pen 0/0 c200"}},
-        {"lower case i", "X0Y0D02*\nG03*\ni1000j0D01*\n", {"layer0 arc (1,0) r 1 start 180 sweep 360 pen 0/0 c200"}},
+         {"layer0 arc centre (0,-1) radius 1 start 90 sweep 360 pen 0/0 200"}},
+        {"lower case i", "X0Y0D02*\nG03*\ni1000j0D01*\n",
+         {"layer0 arc centre (1,0) radius 1 start 180 sweep 360 pen 0/0 200"}},
         {"I and J before X and Y", "X1000Y0D02*\nG03I-1000J0X0Y1000D01*\n",
-         {"layer0 arc (0,0) r 1 start 0 sweep 90 pen 0/0 c200"}},
+         {"layer0 arc centre (0,0) radius 1 start 0 sweep 90 pen 0/0 200"}},
         {"a missing Y keeps the current one", "X1000Y0D02*\nG03X-1000I-1000D01*\n",
-         {"layer0 arc (0,0) r 1 start 0 sweep 180 pen 0/0 c200"}},
+         {"layer0 arc centre (0,0) radius 1 start 0 sweep 180 pen 0/0 200"}},
         {"IP, IN and the other I statements are still theirs", "%INJ1*%\n%IPPOS*%\nX0Y0D03*\n",
-         {"layer0 circle (0,0) r 0.005 fill c200"}},
+         {"layer0 circle centre (0,0) radius 0.005 pen 0/0 200 brush 200"}},
         {"an I without a number is no statement", "X0Y0D02*\nG03*\nIX1000*\n", {}},
     };
     for (const ObjectsRow& row : rows) expectObjects(row);
@@ -218,24 +237,26 @@ TEST_F(InterpreterTest, ArcPendingOnlyForItsStatement) {
 TEST_F(InterpreterTest, Regions) {
     const ObjectsRow rows[] = {
         {"G37 closes the contour", "G36*\nX0Y0D02*\nX1000Y0D01*\nX1000Y1000D01*\nG37*\n",
-         {"layer0 polygon (0,0) (1,0) (1,1) pen 0/0 c200 fill c200"}},
+         {"layer0 polygon points (0,0) (1,0) (1,1) pen 0/0 200 brush 200"}},
         {"a move closes a contour and the next draw opens another",
          "G36*\nX0Y0D02*\nX1000Y0D01*\nX1000Y1000D01*\nX2000Y0D02*\nX3000Y0D01*\nX3000Y1000D01*\nG37*\n",
-         {"layer0 polygon (0,0) (1,0) (1,1) pen 0/0 c200 fill c200",
-          "layer0 polygon (2,0) (3,0) (3,1) pen 0/0 c200 fill c200"}},
+         {"layer0 polygon points (0,0) (1,0) (1,1) pen 0/0 200 brush 200",
+          "layer0 polygon points (2,0) (3,0) (3,1) pen 0/0 200 brush 200"}},
         {"a lone D02 closes the contour it ends",
          "G36*\nX0Y0D02*\nX1000Y0D01*\nX1000Y1000D01*\nD02*\nX2000Y1000D01*\nX2000Y0D01*\nG37*\n",
-         {"layer0 polygon (0,0) (1,0) (1,1) pen 0/0 c200 fill c200",
-          "layer0 polygon (1,1) (2,1) (2,0) pen 0/0 c200 fill c200"}},
+         {"layer0 polygon points (0,0) (1,0) (1,1) pen 0/0 200 brush 200",
+          "layer0 polygon points (1,1) (2,1) (2,0) pen 0/0 200 brush 200"}},
         {"a lone D02 before G37 keeps the colour of a draw (Altium pours)",
          "G36*\nX0Y0D02*\nX1000Y0D01*\nX1000Y1000D01*\nX0Y0D01*\nD02*\nG37*\n",
-         {"layer0 polygon (0,0) (1,0) (1,1) (0,0) pen 0/0 c200 fill c200"}},
+         {"layer0 polygon points (0,0) (1,0) (1,1) (0,0) pen 0/0 200 brush 200"}},
         {"a region closed after a flash has the colour of a draw",
          "G36*\nX0Y0D02*\nX1000Y0D01*\nX1000Y1000D01*\nD03*\nG37*\n",
-         {"layer0 circle (1,1) r 0.005 fill c200", "layer0 polygon (0,0) (1,0) (1,1) pen 0/0 c200 fill c200"}},
+         {"layer0 circle centre (1,1) radius 0.005 pen 0/0 200 brush 200",
+          "layer0 polygon points (0,0) (1,0) (1,1) pen 0/0 200 brush 200"}},
         {"under LPC a region is clear however it ends",
          "%LPC*%\nG36*\nX0Y0D02*\nX1000Y0D01*\nX1000Y1000D01*\nD02*\nG37*\nG36*\nX1000Y0D01*\nG37*\n",
-         {"layer0 polygon (0,0) (1,0) (1,1) pen 0/0 c0 fill c0", "layer0 polygon (1,1) (1,0) pen 0/0 c0 fill c0"}},
+         {"layer0 polygon points (0,0) (1,0) (1,1) pen 0/0 0 brush 0",
+          "layer0 polygon points (1,1) (1,0) pen 0/0 0 brush 0"}},
         {"a lone D02 outside a region only sets the operation", "X500Y0D02*\nD01*\nD02*\nX1000Y0*\n", {}},
         {"G37 without contour draws nothing", "G36*\nG37*\n", {}},
     };
@@ -245,8 +266,8 @@ TEST_F(InterpreterTest, Regions) {
     Parse arc("G36*\nX1000Y0D02*\nG03X0Y1000I-1000J0D01*\nX0Y0D01*\nG37*\n");
     const Objects arcObjects = arc.objects();
     ASSERT_EQ(arcObjects.size(), 1u);
-    EXPECT_EQ(arcObjects[0].rfind("layer0 polygon (1,0) (0.99", 0), 0u) << arcObjects[0];
-    EXPECT_NE(arcObjects[0].find(" (0,1) (0,0) pen 0/0 c200 fill c200"), std::string::npos) << arcObjects[0];
+    EXPECT_EQ(arcObjects[0].rfind("layer0 polygon points (1,0) (0.99", 0), 0u) << arcObjects[0];
+    EXPECT_NE(arcObjects[0].find(" (0,1) (0,0) pen 0/0 200 brush 200"), std::string::npos) << arcObjects[0];
 
     Parse open("G36*\nX0Y0D02*\nX1000Y0D01*\nX1000Y1000D01*\n");
     EXPECT_EQ(open.result, 0) << "nothing drawn, the points are freed with the state";
@@ -258,13 +279,16 @@ TEST_F(InterpreterTest, Regions) {
 TEST_F(InterpreterTest, MacroFlashKeepsTheModes) {
     const ObjectsRow rows[] = {
         {"the next statement without D flashes again", "%AMDOT*1,1,0.5,0,0*%\n%ADD10DOT*%\nD10*\nX0Y0D03*\nX2000Y0*\n",
-         {"layer0 circle (0,0) r 0.25 fill c200", "layer0 circle (2,0) r 0.25 fill c200"}},
+         {"layer0 circle centre (0,0) radius 0.25 pen 0/0 200 brush 200",
+          "layer0 circle centre (2,0) radius 0.25 pen 0/0 200 brush 200"}},
         {"also after a last primitive with exposure off",
          "%AMRING*1,1,1,0,0*1,0,0.5,0,0*%\n%ADD10RING*%\nD10*\nX0Y0D03*\nX2000Y0*\n",
-         {"layer0 circle (0,0) r 0.5 fill c200", "layer0 circle (0,0) r 0.25 fill c0",
-          "layer0 circle (2,0) r 0.5 fill c200", "layer0 circle (2,0) r 0.25 fill c0"}},
+         {"layer0 circle centre (0,0) radius 0.5 pen 0/0 200 brush 200",
+          "layer0 circle centre (0,0) radius 0.25 pen 0/0 0 brush 0",
+          "layer0 circle centre (2,0) radius 0.5 pen 0/0 200 brush 200",
+          "layer0 circle centre (2,0) radius 0.25 pen 0/0 0 brush 0"}},
         {"a macro stroke keeps D01", "%AMDOT*1,0,0.5,0,0*%\n%ADD10DOT*%\nD10*\nX0Y0D02*\nX1000Y0D01*\nX2000Y0*\n",
-         {"layer0 line (0,0)-(1,0) pen 0/0 c0", "layer0 line (1,0)-(2,0) pen 0/0 c0"}},
+         {"layer0 line from (0,0) to (1,0) pen 0/0 0", "layer0 line from (1,0) to (2,0) pen 0/0 0"}},
     };
     for (const ObjectsRow& row : rows) expectObjects(row);
 
@@ -272,7 +296,7 @@ TEST_F(InterpreterTest, MacroFlashKeepsTheModes) {
                   "X1000Y0D02*\nX0Y-1000I-1000J0D01*\n");
     const auto objects = thermal.objects();
     ASSERT_EQ(objects.size(), 5u);
-    EXPECT_EQ(objects.back(), "layer0 arc (0,0) r 1 start 270 sweep 90 pen 0/0 c200") << "still clockwise";
+    EXPECT_EQ(objects.back(), "layer0 arc centre (0,0) radius 1 start 270 sweep 90 pen 0/0 200") << "still clockwise";
     EXPECT_EQ(thermal.state.graphics.clockwise, 1);
 }
 
@@ -280,8 +304,9 @@ TEST_F(InterpreterTest, MacroFlashKeepsTheModes) {
 TEST_F(InterpreterTest, RectangleStrokeFollowsThePolarity) {
     Parse parse("%ADD10R,0.1X0.1*%\nD10*\nX0Y0D02*\nX1000Y0D01*\n%LPC*%\nX0Y0D01*\n");
     EXPECT_EQ(parse.objects(),
-              (Objects{"layer0 polygon (-0.05,0.05) (-0.05,-0.05) (1.05,-0.05) (1.05,0.05) pen 0/0 c200 fill c200",
-                       "layer1 polygon (1.05,0.05) (1.05,-0.05) (-0.05,-0.05) (-0.05,0.05) pen 0/0 c0 fill c0"}));
+              (Objects{
+                  "layer0 polygon points (-0.05,0.05) (-0.05,-0.05) (1.05,-0.05) (1.05,0.05) pen 0/0 200 brush 200",
+                  "layer1 polygon points (1.05,0.05) (1.05,-0.05) (-0.05,-0.05) (-0.05,0.05) pen 0/0 0 brush 0"}));
 }
 
 TEST_F(InterpreterTest, UnitScale) {
@@ -304,8 +329,8 @@ TEST_F(InterpreterTest, LayerPolarity) {
         EXPECT_EQ(parse.layerCount(), 2);
         EXPECT_EQ(parse.state.graphics.layerPolarity, 1);
         EXPECT_EQ(parse.state.graphics.regionMode, 0);
-        EXPECT_EQ(parse.objects(), (Objects{"layer0 polygon (0,0) (1,0) (1,1) pen 0/0 c200 fill c200",
-                                            "layer1 line (0,0)-(0.5,0.5) pen 0/0 c0"}));
+        EXPECT_EQ(parse.objects(), (Objects{"layer0 polygon points (0,0) (1,0) (1,1) pen 0/0 200 brush 200",
+                                            "layer1 line from (0,0) to (0.5,0.5) pen 0/0 0"}));
     }
     {
         Parse parse("%lpc*%\n", 0);
@@ -318,7 +343,7 @@ TEST_F(InterpreterTest, LayerPolarity) {
     }
     {
         Parse parse("%LPX100Y100D03*%\n");
-        EXPECT_EQ(parse.objects(), Objects{"layer0 circle (0.1,0.1) r 0.005 fill c200"});
+        EXPECT_EQ(parse.objects(), Objects{"layer0 circle centre (0.1,0.1) radius 0.005 pen 0/0 200 brush 200"});
     }
     {
         Parse parse("X1Y1D03*\n%LP   ");

@@ -60,7 +60,8 @@ TEST_F(ReadStateTest, CallersDrawingIsEmptiedAndSurvivesTheRelease) {
         EXPECT_EQ(state.ownsDrawing, 0);
         releaseReadState(&state);
         releaseReadState(&state);
-        EXPECT_EQ(describeDrawing(&drawing), "layer0 circle (0,0) r 0.5 fill c200\n") << "pass " << pass;
+        EXPECT_EQ(describeDrawing(&drawing), "layer0 circle centre (0,0) radius 0.5 pen 0/0 200 brush 200\n")
+            << "pass " << pass;
         krnFileClose(handle);
     }
     vecFree(&drawing);

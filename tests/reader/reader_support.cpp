@@ -1,6 +1,5 @@
 #include "reader_support.h"
 
-#include <cstdio>
 #include <cstring>
 #include <sstream>
 
@@ -9,6 +8,7 @@
 #include "kernels/nvimage.h"
 #include "kernels/nvvector.h"
 #include "reader/input.h"
+#include "support/object_text.h"
 
 namespace reader_test {
 
@@ -48,10 +48,7 @@ int32_t Parse::macroCount() {
 }
 
 std::vector<std::string> Parse::objects() {
-    std::vector<std::string> lines;
-    std::istringstream text(describeDrawing(state.drawing));
-    for (std::string line; std::getline(text, line);) lines.push_back(line);
-    return lines;
+    return test_support::drawingText(state.drawing, test_support::Rounding::nineDigits);
 }
 
 Input::Input(const std::string& content) : file(content) {
@@ -79,89 +76,10 @@ char Input::next() {
     return c;
 }
 
-namespace {
-
-int32_t NV_CALL collectHandle(void*, ObjectHandle* object, void* user) {
-    static_cast<std::vector<ObjectHandle>*>(user)->push_back(*object);
-    return 1;
-}
-
-std::string point(const VectorPoint& p) {
-    char text[80];
-    std::snprintf(text, sizeof text, "(%.9g,%.9g)", p.x, p.y);
-    return text;
-}
-
-std::string number(double value) {
-    char text[40];
-    std::snprintf(text, sizeof text, "%.9g", value);
-    return text;
-}
-
-std::string pen(const PenRecord& p) {
-    return " pen " + std::to_string(p.widthA) + "/" + std::to_string(p.widthB) + " c" + std::to_string(p.colour);
-}
-
-template <typename Record>
-Record as(const unsigned char* bytes) {
-    Record record;
-    std::memcpy(&record, bytes, sizeof record);
-    return record;
-}
-
-}  // namespace
-
 std::string describeDrawing(DrawingRecord* drawing) {
-    std::vector<ObjectHandle> handles;
-    vecEnumObjects(drawing, collectHandle, &handles, 0);
     std::string out;
-    for (const ObjectHandle& handle : handles) {
-        alignas(8) unsigned char bytes[512] = {};
-        vecGetObject(drawing, &handle, handle.type, bytes);
-        std::string line = "layer" + std::to_string(handle.layer) + " ";
-        switch (handle.type) {
-        case OBJECT_LINE: {
-            const auto r = as<LineRecord>(bytes);
-            line += "line " + point(r.start) + "-" + point(r.end) + pen(r.pen);
-            break;
-        }
-        case OBJECT_RECTANGLE: {
-            const auto r = as<RectangleRecord>(bytes);
-            line += "rectangle " + point(r.corner1) + "-" + point(r.corner2) + " rot " +
-                    number(r.header.rotation) + pen(r.pen);
-            break;
-        }
-        case OBJECT_POLYGON: {
-            const auto r = as<PolygonRecord>(bytes);
-            line += "polygon";
-            for (int32_t i = 0; i < r.count; ++i) line += " " + point(r.points[i]);
-            line += pen(r.pen) + " fill c" + std::to_string(r.brush.colour);
-            break;
-        }
-        case OBJECT_CIRCLE: {
-            const auto r = as<CircleRecord>(bytes);
-            line += "circle " + point(r.centre) + " r " + number(r.radius) + " fill c" + std::to_string(r.brush.colour);
-            break;
-        }
-        case OBJECT_ARC: {
-            const auto r = as<ArcRecord>(bytes);
-            line += "arc " + point(r.centre) + " r " + number(r.radius) + " start " + number(r.start) + " sweep " +
-                    number(r.sweep) + pen(r.pen);
-            break;
-        }
-        case OBJECT_CHORD: {
-            const auto r = as<ChordRecord>(bytes);
-            line += "chord " + point(r.centre) + " r " + number(r.radius) + " start " + number(r.start) +
-                    " sweep " + number(r.sweep) + " fill c" + std::to_string(r.brush.colour);
-            break;
-        }
-        default:
-            line += "type" + std::to_string(handle.type);
-            break;
-        }
-        vecFreeObject(handle.type, bytes);
+    for (const std::string& line : test_support::drawingText(drawing, test_support::Rounding::nineDigits))
         out += line + "\n";
-    }
     return out;
 }
 

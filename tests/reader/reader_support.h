@@ -37,7 +37,8 @@ public:
     Parse(const Parse&) = delete;
     Parse& operator=(const Parse&) = delete;
 
-    // One line per object in enumeration order: layer, type and geometry.
+    // One line per object in enumeration order, in the shared object text
+    // at nine digits.
     std::vector<std::string> objects();
     int32_t layerCount();
     ApertureNode* aperture(int32_t dCode) { return findAperture(&state, dCode); }
@@ -73,6 +74,8 @@ public:
     GerberReadState state;
 };
 
+// The drawing's objects in the shared object text at nine digits, each line
+// ended by a newline.
 std::string describeDrawing(DrawingRecord* drawing);
 std::vector<double> instanceOf(const ApertureNode* node);
 std::vector<double> modifiersOf(const ApertureNode* node);

@@ -13,7 +13,7 @@
 #include "host/gerbertool/drawing_json_print.h"
 #include "host/gerbertool/drawing_json_read.h"
 #include "host/gerbertool/drawing_json_stream.h"
-#include "host/gerbertool/host_drawing.h"
+#include "support/drawing.h"
 #include "support/module_files.h"
 #include "tests/tool/tool_run.h"
 
@@ -87,7 +87,7 @@ TEST(StreamedDump, BytesAreThoseOfTheWholeDocument) {
     for (const Case& c : {Case{"every type", everyType, 1}, Case{"no layers", R"({"layers":[]})", 0},
                           Case{"one empty layer", R"({"layers":[{"name":"L","objects":[]}]})", -9}}) {
         SCOPED_TRACE(c.name);
-        HostDrawing drawing;
+        test_support::Drawing drawing;
         ASSERT_EQ(readDrawingJson(c.json, drawing.get()), "");
         EXPECT_EQ(streamedDump(drawing.get(), c.result), documentDump(drawing.get(), c.result));
     }
@@ -96,7 +96,7 @@ TEST(StreamedDump, BytesAreThoseOfTheWholeDocument) {
 // Loads `file` and checks that both ways of printing it agree.
 void expectSameDumps(const std::string& file) {
     SCOPED_TRACE(file);
-    HostDrawing drawing;
+    test_support::Drawing drawing;
     const int32_t result = test_support::loadVectorFile(file, drawing.get());
     EXPECT_TRUE(streamedDump(drawing.get(), result) == documentDump(drawing.get(), result));
 }
@@ -124,7 +124,7 @@ TEST(StreamedDump, CorpusFilesPrintAsTheWholeDocument) {
 }
 
 TEST(StreamedDump, AFailedWriteIsReported) {
-    HostDrawing drawing;
+    test_support::Drawing drawing;
     ASSERT_EQ(readDrawingJson(everyType, drawing.get()), "");
     std::FILE* full = std::fopen("/dev/full", "wb");
     ASSERT_NE(full, nullptr);
