@@ -205,7 +205,9 @@ void checkGeometry(int32_t type, const RecordBuffer& buffer) {
                 good = good && std::isfinite(recordField<double>(buffer.bytes, field.offset)) &&
                        std::isfinite(recordField<double>(buffer.bytes, field.offset + sizeof(double)));
                 break;
-            case FieldKind::number: good = good && std::isfinite(recordField<double>(buffer.bytes, field.offset)); break;
+            case FieldKind::number:
+                good = good && std::isfinite(recordField<double>(buffer.bytes, field.offset));
+                break;
             case FieldKind::points: {
                 const auto* points = recordField<const unsigned char*>(buffer.bytes, field.offset);
                 const auto count = recordField<int32_t>(buffer.bytes, recordCountOffset);
