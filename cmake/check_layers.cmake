@@ -23,20 +23,7 @@ set(allowed_host/nvvector kernels host/nvimage)
 # gerbertool loads the module at run time and knows only its exported interface.
 set(allowed_host/gerbertool kernels host/nvimage host/nvvector filter/gerber_filter.h)
 
-# Includes that break the layers today and are being removed: "file ->
-# included header". Each is reported as pending rather than failing, and one
-# that no longer happens is reported so that it can come off the list. Add
-# nothing here; delete the list once it is empty.
-set(pending_exceptions
-    "builder/builder.h -> reader/read_state.h"
-    "builder/macro_primitives.cpp -> reader/apertures.h"
-    "builder/macro_primitives.cpp -> reader/macros.h"
-    "builder/operations.cpp -> reader/apertures.h"
-    "builder/standard_apertures.cpp -> reader/apertures.h"
-)
-
 set(faults "")
-set(pending_seen "")
 foreach(folder ${folders})
     file(GLOB_RECURSE files RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/${folder}/*.h ${SOURCE_DIR}/${folder}/*.cpp)
     # A quoted include's folder is its first path part (host/ counts by its
@@ -68,26 +55,18 @@ foreach(folder ${folders})
             if(ok)
                 continue()
             endif()
-            set(pair "${file} -> ${header}")
-            if(pair IN_LIST pending_exceptions)
-                list(APPEND pending_seen "${pair}")
-                message(STATUS "pending: ${pair}")
-            else()
-                list(APPEND faults "${file} includes ${header}, but ${folder}/ may include only: ${allowed_${folder}}")
+            set(may "only its own headers")
+            if(allowed_${folder})
+                list(JOIN allowed_${folder} ", " others)
+                string(APPEND may " and ${others}")
             endif()
+            list(APPEND faults "${file} includes ${header}, but ${folder}/ may include ${may}")
         endforeach()
     endforeach()
-endforeach()
-
-foreach(pair ${pending_exceptions})
-    if(NOT pair IN_LIST pending_seen)
-        message(STATUS "no longer happens, take it off the pending list: ${pair}")
-    endif()
 endforeach()
 
 if(faults)
     list(JOIN faults "\n  " text)
     message(FATAL_ERROR "Layering faults:\n  ${text}")
 endif()
-list(LENGTH pending_seen pending_count)
-message(STATUS "layers: every include allowed (${pending_count} pending exceptions)")
+message(STATUS "layers: every include allowed")

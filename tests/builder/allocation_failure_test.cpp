@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "builder_support.h"
+#include "support/drawing.h"
 
 namespace builder_test {
 namespace {
@@ -83,26 +84,25 @@ TEST_P(AllocationFailureTest, EveryFailureEndsWithItsCodeAndLeaksNothing) {
     for (int32_t n = 1; n < 200 && !succeeded; ++n) {
         SCOPED_TRACE(n);
         const int32_t liveBefore = krnTestLiveBlocks();
-        DrawingRecord drawing;
-        std::memset(&drawing, 0, sizeof drawing);
-        ASSERT_EQ(vecInit(&drawing), 1);
-        GraphicsState graphics = freshGraphics();
-        RegionBuffer region = {};
-        const int32_t allocationsBefore = krnTestAllocationCount();
-        krnTestFailAllocation(n);
-        const int32_t result = scenario.run(&drawing, &graphics, &region);
-        krnTestFailAllocation(0);
-        const bool failed = krnTestAllocationCount() - allocationsBefore >= n;
-        if (failed) {
-            EXPECT_EQ(result, -1);
-            EXPECT_EQ(region.contourOpen, 0);
-            EXPECT_EQ(region.points, nullptr);
-        } else {
-            EXPECT_EQ(result, 1);
-            succeeded = true;
+        {
+            test_support::Drawing drawing;
+            GraphicsState graphics = freshGraphics();
+            RegionBuffer region = {};
+            const int32_t allocationsBefore = krnTestAllocationCount();
+            krnTestFailAllocation(n);
+            const int32_t result = scenario.run(drawing.get(), &graphics, &region);
+            krnTestFailAllocation(0);
+            const bool failed = krnTestAllocationCount() - allocationsBefore >= n;
+            if (failed) {
+                EXPECT_EQ(result, -1);
+                EXPECT_EQ(region.contourOpen, 0);
+                EXPECT_EQ(region.points, nullptr);
+            } else {
+                EXPECT_EQ(result, 1);
+                succeeded = true;
+            }
+            if (region.points != nullptr) krnFree(region.points);
         }
-        if (region.points != nullptr) krnFree(region.points);
-        vecFree(&drawing);
         EXPECT_EQ(krnTestLiveBlocks(), liveBefore);
     }
     EXPECT_TRUE(succeeded);
@@ -112,30 +112,29 @@ INSTANTIATE_TEST_SUITE_P(Builder, AllocationFailureTest, ::testing::ValuesIn(sce
 
 TEST(AllocationFailure, FailedGrowthDropsTheCollectedPoints) {
     const int32_t liveBefore = krnTestLiveBlocks();
-    DrawingRecord drawing;
-    std::memset(&drawing, 0, sizeof drawing);
-    ASSERT_EQ(vecInit(&drawing), 1);
-    GraphicsState graphics = freshGraphics();
-    graphics.regionMode = 1;
-    graphics.operation = 1;
-    RegionBuffer region = {};
-    for (int i = 1; i <= 18; ++i) {
-        graphics.currentX = i;
-        ASSERT_EQ(performOperation(&drawing, nullptr, &graphics, &region), 1);
+    {
+        test_support::Drawing drawing;
+        GraphicsState graphics = freshGraphics();
+        graphics.regionMode = 1;
+        graphics.operation = 1;
+        RegionBuffer region = {};
+        for (int i = 1; i <= 18; ++i) {
+            graphics.currentX = i;
+            ASSERT_EQ(performOperation(drawing.get(), nullptr, &graphics, &region), 1);
+        }
+        krnTestFailAllocation(1);
+        graphics.currentX = 19;
+        EXPECT_EQ(performOperation(drawing.get(), nullptr, &graphics, &region), -1);
+        krnTestFailAllocation(0);
+        EXPECT_EQ(region.points, nullptr);
+        EXPECT_EQ(region.contourOpen, 0);
+        // The next draw starts a new contour.
+        graphics.currentX = 20;
+        ASSERT_EQ(performOperation(drawing.get(), nullptr, &graphics, &region), 1);
+        EXPECT_EQ(region.contourOpen, 1);
+        EXPECT_EQ(region.count, 2);
+        krnFree(region.points);
     }
-    krnTestFailAllocation(1);
-    graphics.currentX = 19;
-    EXPECT_EQ(performOperation(&drawing, nullptr, &graphics, &region), -1);
-    krnTestFailAllocation(0);
-    EXPECT_EQ(region.points, nullptr);
-    EXPECT_EQ(region.contourOpen, 0);
-    // The next draw starts a new contour.
-    graphics.currentX = 20;
-    ASSERT_EQ(performOperation(&drawing, nullptr, &graphics, &region), 1);
-    EXPECT_EQ(region.contourOpen, 1);
-    EXPECT_EQ(region.count, 2);
-    krnFree(region.points);
-    vecFree(&drawing);
     EXPECT_EQ(krnTestLiveBlocks(), liveBefore);
 }
 

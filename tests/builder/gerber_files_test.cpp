@@ -8,6 +8,7 @@
 #include <string>
 
 #include "builder_support.h"
+#include "support/drawing.h"
 #include "support/object_text.h"
 #include "filter/gerber_filter.h"
 #include "kernels/object_types.h"
@@ -229,13 +230,11 @@ TEST_P(GerberFileTest, EveryAllocationFailureLeaksNothing) {
     bool loaded = false;
     for (int32_t n = 1; n < 400 && !loaded; ++n) {
         SCOPED_TRACE(n);
-        DrawingRecord target;
-        std::memset(&target, 0, sizeof target);
-        ASSERT_EQ(vecInit(&target), 1);
+        test_support::Drawing target;
         const int32_t liveBefore = krnTestLiveBlocks();
         const int32_t allocationsBefore = krnTestAllocationCount();
         krnTestFailAllocation(n);
-        const int32_t result = loadVector(fixture(row.file), &target);
+        const int32_t result = loadVector(fixture(row.file), target.get());
         krnTestFailAllocation(0);
         if (krnTestAllocationCount() - allocationsBefore < n) {
             EXPECT_EQ(result, 1);
@@ -244,7 +243,6 @@ TEST_P(GerberFileTest, EveryAllocationFailureLeaksNothing) {
             EXPECT_EQ(result, -1);
         }
         EXPECT_EQ(krnTestLiveBlocks(), liveBefore);
-        vecFree(&target);
     }
     EXPECT_TRUE(loaded);
 }

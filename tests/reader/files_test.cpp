@@ -26,10 +26,11 @@ class FilesTest : public ReaderTest {};
 std::string fixture(const char* name) { return readFile(std::string(GF_SOURCE_DIR) + "/tests/fixtures/" + name); }
 
 // Each fixture's whole drawing (layers, objects and every value the drawing
-// JSON holds) against its golden description beside it, tests/fixtures/NAME.json:
-// the document `gerbertool dump` prints, one object a line. After a change
-// that is meant to alter what a fixture loads as, write the files again and
-// review their difference before committing it:
+// JSON holds) against its golden description, tests/fixture_drawings/NAME.json:
+// the document `gerbertool dump` prints, one object a line. (They sit beside
+// tests/fixtures rather than in it, since that folder seeds the fuzz targets.)
+// After a change that is meant to alter what a fixture loads as, write the
+// files again and review their difference before committing it:
 //   GF_UPDATE_GOLDENS=1 build/x64/reader_tests --gtest_filter=FilesTest.FixturesLoad
 TEST_F(FilesTest, FixturesLoad) {
     // copper_top.gbr: a region arc is contour points, not a chord.
@@ -40,7 +41,7 @@ TEST_F(FilesTest, FixturesLoad) {
         Parse parse(content);
         EXPECT_EQ(parse.result, 1);
         test_support::expectGoldenDrawing(parse.state.drawing, parse.result,
-                                          std::string(GF_SOURCE_DIR) + "/tests/fixtures/" + name + ".json");
+                                          std::string(GF_SOURCE_DIR) + "/tests/fixture_drawings/" + name + ".json");
     }
 }
 
@@ -60,7 +61,7 @@ std::string summary(Parse& parse) {
     ParseModes modes = parse.state.modes;
     text.append(reinterpret_cast<const char*>(&modes), sizeof modes);
     for (ApertureNode* node = parse.state.apertures; node; node = node->next) {
-        text += "D" + std::to_string(node->dCode) + node->shape + (node->name ? node->name : "");
+        text += "D" + std::to_string(node->dCode) + node->view.shape + (node->name ? node->name : "");
         for (double value : modifiersOf(node)) text += " " + std::to_string(value);
         for (double value : instanceOf(node)) text += " " + std::to_string(value);
         text += "\n";

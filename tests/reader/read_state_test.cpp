@@ -3,6 +3,7 @@
 
 #include "kernels/nvvector.h"
 #include "reader_support.h"
+#include "support/drawing.h"
 
 namespace reader_test {
 namespace {
@@ -49,22 +50,19 @@ TEST_F(ReadStateTest, GraphicsStateStartsAsAParseExpects) {
 // A drawing of the caller's is emptied by each read, and the release leaves
 // it whole, however often it is called.
 TEST_F(ReadStateTest, CallersDrawingIsEmptiedAndSurvivesTheRelease) {
-    DrawingRecord drawing;
-    std::memset(&drawing, 0, sizeof drawing);
-    ASSERT_EQ(vecInit(&drawing), 1);
+    test_support::Drawing drawing;
     for (int pass = 0; pass < 2; ++pass) {
         TempFile file("%ADD10C,1*%\nD10*\nX0Y0D03*\n");
         const int32_t handle = krnFileOpen(file.path().c_str(), krnOpenReadText, krnPermitRead);
         GerberReadState state;
-        EXPECT_EQ(readGerber(&state, &drawing, handle, readObjects), 1);
+        EXPECT_EQ(readGerber(&state, drawing.get(), handle, readObjects), 1);
         EXPECT_EQ(state.ownsDrawing, 0);
         releaseReadState(&state);
         releaseReadState(&state);
-        EXPECT_EQ(describeDrawing(&drawing), "layer0 circle centre (0,0) radius 0.5 pen 0/0 200 brush 200\n")
+        EXPECT_EQ(describeDrawing(drawing.get()), "layer0 circle centre (0,0) radius 0.5 pen 0/0 200 brush 200\n")
             << "pass " << pass;
         krnFileClose(handle);
     }
-    vecFree(&drawing);
 }
 
 }  // namespace
