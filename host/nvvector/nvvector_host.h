@@ -40,6 +40,10 @@ NVVECTOR_API const char* NV_CALL vecGetLayerName(const DrawingRecord* drawing, i
 NVVECTOR_API int32_t NV_CALL vecPaintToCairo(cairo_t* cr, DrawingRecord* drawing, double width, double height,
                                              int32_t antialias);
 
+// For tests: the nth vecAddObject from now fails as out of memory and adds
+// nothing (1: the next one); 0: none fails.
+NVVECTOR_API void NV_CALL vecTestFailAdd(int32_t n);
+
 }  // extern "C"
 
 // What each object type's record holds, for the kernel and every host that

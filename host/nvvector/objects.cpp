@@ -1,6 +1,7 @@
 // Objects: adding records to the active layer, reading them back and writing
 // them again, the walk over all objects, pens and brushes.
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 
@@ -19,6 +20,16 @@ Pointer loadPointer(const unsigned char* record, size_t offset) {
 template <typename Pointer>
 void storePointer(unsigned char* record, size_t offset, Pointer pointer) {
     std::memcpy(record + offset, &pointer, sizeof pointer);
+}
+
+// Counts down to the add that a test makes fail; 0: none.
+std::atomic<int32_t> failAddCountdown{0};
+
+bool shouldFailAdd() {
+    int32_t left = failAddCountdown.load();
+    while (left > 0 && !failAddCountdown.compare_exchange_weak(left, left - 1)) {
+    }
+    return left == 1;
 }
 
 bool isPieOrChord(int32_t type) { return type == OBJECT_PIE || type == OBJECT_CHORD; }
@@ -85,7 +96,7 @@ NV_EXPORT int32_t NV_CALL vecAddObject(DrawingRecord* drawing, int32_t, int32_t 
     IncomingRecord in;
     if (!readIncoming(type, record, in)) return resultUnusable;
     Layer& layer = store->layers[static_cast<size_t>(store->activeLayer)];
-    if (layer.objects.size() >= static_cast<size_t>(INT32_MAX)) return resultOutOfMemory;
+    if (layer.objects.size() >= static_cast<size_t>(INT32_MAX) || shouldFailAdd()) return resultOutOfMemory;
     return guarded([&] {
         // Room first, so that a failed allocation leaves the layer as it was.
         ensureRoom(layer.objects, 1);
@@ -99,6 +110,8 @@ NV_EXPORT int32_t NV_CALL vecAddObject(DrawingRecord* drawing, int32_t, int32_t 
         return resultOk;
     });
 }
+
+NV_EXPORT void NV_CALL vecTestFailAdd(int32_t n) { failAddCountdown = n > 0 ? n : 0; }
 
 // Layers in creation order, objects in insertion order; the callback may
 // read and change objects of this drawing. Objects and layers added during

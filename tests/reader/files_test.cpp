@@ -121,6 +121,25 @@ TEST_F(FilesTest, EveryAllocationFailsInTurn) {
     }
 }
 
+// A region still open at a polarity change is closed first, as at a G37.
+// When the vector kernel refuses the contour, both end the parse with its
+// code rather than reporting success without the region.
+TEST_F(FilesTest, RefusedRegionContourEndsTheParse) {
+    const std::string region = "%FSLAX24Y24*%%MOIN*%G36*X0Y0D02*X10000D01*Y10000D01*X0D01*";
+    for (const char* end : {"G37*", "%LPC*%", "%LPD*%"}) {
+        SCOPED_TRACE(end);
+        {
+            Parse parse(region + end + "\n");
+            EXPECT_EQ(parse.result, 1);
+            EXPECT_EQ(parse.objects().size(), 1u);
+        }
+        vecTestFailAdd(1);
+        Parse refused(region + end + "\n");
+        vecTestFailAdd(0);
+        EXPECT_EQ(refused.result, -1);
+    }
+}
+
 struct FailureRow {
     const char* what;
     int32_t n;          // the allocation that fails
