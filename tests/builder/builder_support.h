@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cstring>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "builder/shapes.h"
 #include "host/nvimage/nvimage_host.h"
 #include "kernels/nvvector.h"
+#include "support/drawing.h"
 #include "support/packed.h"
 
 namespace builder_test {
@@ -111,8 +113,6 @@ class DrawingTest : public ::testing::Test {
 protected:
     void SetUp() override {
         liveBlocksBefore = krnTestLiveBlocks();
-        std::memset(&drawing, 0, sizeof drawing);
-        ASSERT_EQ(vecInit(&drawing), 1);
         graphics = freshGraphics();
         std::memset(&region, 0, sizeof region);
     }
@@ -120,7 +120,7 @@ protected:
         krnTestFailAllocation(0);
         kernelFaults() = {};
         if (region.points != nullptr) krnFree(region.points);
-        vecFree(&drawing);
+        owner.reset();
         EXPECT_EQ(krnTestLiveBlocks(), liveBlocksBefore) << "blocks leaked";
     }
 
@@ -129,7 +129,9 @@ protected:
     int32_t layerCount();
     std::vector<std::string> layerNames();
 
-    DrawingRecord drawing;
+    // The test's drawing, made with the fixture and freed before the leak check.
+    std::optional<test_support::Drawing> owner{std::in_place};
+    DrawingRecord& drawing = *owner->get();
     GraphicsState graphics;
     RegionBuffer region;
     int32_t liveBlocksBefore = 0;
