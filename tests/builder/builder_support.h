@@ -7,7 +7,6 @@
 #include <cctype>
 #include <cstring>
 #include <initializer_list>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,7 +15,6 @@
 #include "builder/shapes.h"
 #include "host/nvimage/nvimage_host.h"
 #include "kernels/nvvector.h"
-#include "support/drawing.h"
 #include "support/packed.h"
 
 namespace builder_test {
@@ -113,6 +111,8 @@ class DrawingTest : public ::testing::Test {
 protected:
     void SetUp() override {
         liveBlocksBefore = krnTestLiveBlocks();
+        std::memset(&drawing, 0, sizeof drawing);
+        ASSERT_EQ(vecInit(&drawing), 1);
         graphics = freshGraphics();
         std::memset(&region, 0, sizeof region);
     }
@@ -120,7 +120,7 @@ protected:
         krnTestFailAllocation(0);
         kernelFaults() = {};
         if (region.points != nullptr) krnFree(region.points);
-        owner.reset();
+        vecFree(&drawing);
         EXPECT_EQ(krnTestLiveBlocks(), liveBlocksBefore) << "blocks leaked";
     }
 
@@ -129,9 +129,7 @@ protected:
     int32_t layerCount();
     std::vector<std::string> layerNames();
 
-    // The test's drawing, made with the fixture and freed before the leak check.
-    std::optional<test_support::Drawing> owner{std::in_place};
-    DrawingRecord& drawing = *owner->get();
+    DrawingRecord drawing;
     GraphicsState graphics;
     RegionBuffer region;
     int32_t liveBlocksBefore = 0;
