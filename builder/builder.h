@@ -10,8 +10,8 @@
 // Performs the pen's operation with the aperture (null when none is
 // selected): a draw strokes from the previous to the current point (in a
 // region it adds to the contour), a flash draws the aperture at the current
-// point, a move closes an open region contour. 1, 2 when a shape drew
-// nothing, -1 when out of memory, or the kernel's code.
+// point, a move closes an open region contour. 1, 2 when a shape was
+// skipped, -1 when out of memory, or the kernel's code.
 int32_t performOperation(DrawingRecord* drawing, const ApertureShape* aperture, GraphicsState* graphics,
                          RegionBuffer* region);
 // Draws the arc from start to end about the centre in the pen's direction and

@@ -46,14 +46,15 @@ struct RegionBuffer {
 // Ends every primitive in a macro aperture's evaluated values.
 inline constexpr double primitiveEnd = 100002.0;
 
-// The builder's read-only view of an aperture: a standard aperture's letter
-// and modifiers, or a macro aperture's evaluated primitives.
+// An aperture as the builder draws it: a standard aperture's letter and
+// modifiers, or a macro aperture's evaluated primitives. The reader owns and
+// fills it; the builder is handed it read-only (const) and reads its arrays.
 struct ApertureShape {
     char shape;                 // 'C', 'R', 'O', 'P' in either case; 0 for a macro aperture
     int32_t modifierCount;
-    const double* modifiers;    // null when it holds none
+    double* modifiers;          // null when it holds none
     int32_t valueCount;         // values in instance
-    const double* instance;     // primitive code, values, primitiveEnd, ...; null when not evaluated
+    double* instance;           // primitive code, values, primitiveEnd, ...; null when not evaluated
 };
 
 // Sets the graphics state a parse starts with: a move, inch units, no

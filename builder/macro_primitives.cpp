@@ -355,8 +355,9 @@ int32_t drawMacroAperture(DrawingRecord* drawing, const ApertureShape* aperture,
     // The primitives draw with a pen of their own: their exposures and a
     // thermal's arc directions colour and shape those primitives only, so the
     // file's D-code mode stays D03 after a flash (D01 after a stroke) and its
-    // arc direction as it was. What the file's pen keeps is what drawing leaves:
-    // the drawn flag and the widths of the last stroke.
+    // arc direction as it was; files that give D03 once for a run of macro
+    // pads depend on it. What the file's pen keeps is what drawing leaves: the
+    // drawn flag and the widths of the last stroke.
     GraphicsState pen = *graphics;
     const int32_t result = drawPrimitives(drawing, aperture, &pen, stroke);
     graphics->drawnSomething = pen.drawnSomething;

@@ -141,7 +141,7 @@ int32_t closeContour(DrawingRecord* drawing, RegionBuffer* region, GraphicsState
 int32_t strokeSegment(DrawingRecord* drawing, GraphicsState* graphics, int32_t widthA, int32_t widthB) {
     graphics->strokeWidth = widthA;
     graphics->strokeHeight = widthB;
-    // Inside a G02/G03 statement the interpreter draws the arc with these widths.
+    // While an arc is pending, the arc is drawn afterwards with these widths.
     if (graphics->arcPending == 1) return resultOk;
     return drawSegment(drawing, graphics, widthA, widthB);
 }

@@ -47,7 +47,8 @@ inline constexpr int32_t maxMoireRings = 10000;
 inline constexpr double minMoireRingStep = 1.0 / 10000.0;
 
 // Strokes (stroke 1) or flashes a standard aperture C, R, O or P at the pen:
-// 1, 2 when it drew nothing, -1 when out of memory, or the kernel's code.
+// 1 (also when the aperture lacks the sizes it needs and draws nothing), 2
+// for a polygon of no vertex, -1 when out of memory, or the kernel's code.
 int32_t drawStandardAperture(DrawingRecord* drawing, const ApertureShape* aperture, GraphicsState* graphics,
                              int32_t stroke);
 // A filled circle of the diameter at the current point, in the opposite
@@ -61,8 +62,8 @@ int32_t addRegularPolygon(DrawingRecord* drawing, GraphicsState* graphics, doubl
 
 // Strokes (stroke 1) or flashes a macro aperture's evaluated primitives at
 // the pen, leaving the pen's operation and arc direction as they were: 1, 2
-// when the last primitive drew nothing, -1 when out of memory, or the
-// kernel's code.
+// when the last primitive was skipped, -1 when out of memory, or the first
+// failing kernel code.
 int32_t drawMacroAperture(DrawingRecord* drawing, const ApertureShape* aperture, GraphicsState* graphics,
                           int32_t stroke);
 

@@ -192,68 +192,34 @@ Record as(const RecordBuffer& buffer) {
     return record;
 }
 
+// Every coordinate, size and angle the type's record holds is finite, and a
+// point array has a point for each it counts.
 void checkGeometry(int32_t type, const RecordBuffer& buffer) {
+    const ObjectTypeInfo* info = objectTypeInfo(type);
+    if (!info) fail("object of unknown type %d", type);
     bool good = true;
-    switch (type) {
-        case OBJECT_POINT: good = finite(as<PointRecord>(buffer).point); break;
-        case OBJECT_LINE: {
-            const auto r = as<LineRecord>(buffer);
-            good = finite(r.start) && finite(r.end);
-            break;
-        }
-        case OBJECT_RECTANGLE: {
-            const auto r = as<RectangleRecord>(buffer);
-            good = finite(r.corner1) && finite(r.corner2);
-            break;
-        }
-        case OBJECT_POLYLINE:
-        case OBJECT_BEZIER:
-        case OBJECT_POLYGON:
-        case OBJECT_PATH:
-        case OBJECT_POLYBEZIER:
-        case OBJECT_CLOSED_POLYLINE: {
-            const auto r = as<PolylineRecord>(buffer);
-            if (r.count < 0 || (r.count > 0 && !r.points)) fail("object of type %d with %d points", type, r.count);
-            for (int32_t i = 0; i < r.count && good; ++i) {
-                VectorPoint point;
-                std::memcpy(&point, reinterpret_cast<const unsigned char*>(r.points) + i * sizeof point, sizeof point);
-                good = finite(point);
+    for (const GeometryField& field : info->geometry()) {
+        switch (field.kind) {
+            case FieldKind::point: good = good && finite(recordField<VectorPoint>(buffer.bytes, field.offset)); break;
+            case FieldKind::pair:
+                good = good && std::isfinite(recordField<double>(buffer.bytes, field.offset)) &&
+                       std::isfinite(recordField<double>(buffer.bytes, field.offset + sizeof(double)));
+                break;
+            case FieldKind::number:
+                good = good && std::isfinite(recordField<double>(buffer.bytes, field.offset));
+                break;
+            case FieldKind::points: {
+                const auto* points = recordField<const unsigned char*>(buffer.bytes, field.offset);
+                const auto count = recordField<int32_t>(buffer.bytes, recordCountOffset);
+                if (count < 0 || (count > 0 && !points)) fail("object of type %d with %d points", type, count);
+                for (int32_t i = 0; i < count && good; ++i)
+                    good = finite(recordField<VectorPoint>(points, static_cast<size_t>(i) * sizeof(VectorPoint)));
+                break;
             }
-            break;
+            case FieldKind::integer:
+            case FieldKind::unsignedInteger:
+            case FieldKind::nodeTypes: break;
         }
-        case OBJECT_ELLIPSE: {
-            const auto r = as<EllipseRecord>(buffer);
-            good = finite(r.centre) && std::isfinite(r.radiusX) && std::isfinite(r.radiusY);
-            break;
-        }
-        case OBJECT_CIRCLE: {
-            const auto r = as<CircleRecord>(buffer);
-            good = finite(r.centre) && std::isfinite(r.radius);
-            break;
-        }
-        case OBJECT_ARC: {
-            const auto r = as<ArcRecord>(buffer);
-            good = finite(r.centre) && std::isfinite(r.radius) && std::isfinite(r.start) && std::isfinite(r.sweep);
-            break;
-        }
-        case OBJECT_PIE:
-        case OBJECT_CHORD: {
-            const auto r = as<ChordRecord>(buffer);
-            good = finite(r.centre) && std::isfinite(r.radius) && std::isfinite(r.start) && std::isfinite(r.sweep);
-            break;
-        }
-        case OBJECT_ROUNDED_RECTANGLE: {
-            const auto r = as<RoundedRectangleRecord>(buffer);
-            good = finite(r.centre) && std::isfinite(r.halfWidth) && std::isfinite(r.halfHeight) &&
-                   std::isfinite(r.cornerRadius);
-            break;
-        }
-        case OBJECT_STAR: {
-            const auto r = as<StarRecord>(buffer);
-            good = finite(r.centre) && std::isfinite(r.outerRadius) && std::isfinite(r.innerRadius);
-            break;
-        }
-        default: fail("object of unknown type %d", type);
     }
     if (!good) fail("object of type %d with a non-finite number", type);
 }
@@ -281,27 +247,9 @@ int32_t walkObjects(DrawingRecord* drawing) {
 namespace {
 
 PenRecord* penOf(int32_t type, RecordBuffer& buffer) {
-    size_t offset = 0;
-    switch (type) {
-        case OBJECT_POINT: offset = offsetof(PointRecord, pen); break;
-        case OBJECT_LINE: offset = offsetof(LineRecord, pen); break;
-        case OBJECT_RECTANGLE: offset = offsetof(RectangleRecord, pen); break;
-        case OBJECT_POLYLINE:
-        case OBJECT_BEZIER:
-        case OBJECT_POLYBEZIER:
-        case OBJECT_CLOSED_POLYLINE: offset = offsetof(PolylineRecord, pen); break;
-        case OBJECT_POLYGON: offset = offsetof(PolygonRecord, pen); break;
-        case OBJECT_ELLIPSE: offset = offsetof(EllipseRecord, pen); break;
-        case OBJECT_CIRCLE: offset = offsetof(CircleRecord, pen); break;
-        case OBJECT_ARC: offset = offsetof(ArcRecord, pen); break;
-        case OBJECT_PIE:
-        case OBJECT_CHORD: offset = offsetof(ChordRecord, pen); break;
-        case OBJECT_PATH: offset = offsetof(PathRecord, pen); break;
-        case OBJECT_ROUNDED_RECTANGLE: offset = offsetof(RoundedRectangleRecord, pen); break;
-        case OBJECT_STAR: offset = offsetof(StarRecord, pen); break;
-        default: fail("object of unknown type %d", type);
-    }
-    return reinterpret_cast<PenRecord*>(buffer.bytes + offset);
+    const ObjectTypeInfo* info = objectTypeInfo(type);
+    if (!info) fail("object of unknown type %d", type);
+    return reinterpret_cast<PenRecord*>(buffer.bytes + info->pen);
 }
 
 struct WriterView {

@@ -43,13 +43,13 @@ void clearDefinition(ApertureNode* node) {
     krnFree(node->name);
     node->name = nullptr;
     node->nameLength = 0;
-    node->shape = 0;
-    krnFree(node->modifiers);
-    node->modifiers = nullptr;
-    node->modifierCount = 0;
-    krnFree(node->instance);
-    node->instance = nullptr;
-    node->valueCount = 0;
+    node->view.shape = 0;
+    krnFree(node->view.modifiers);
+    node->view.modifiers = nullptr;
+    node->view.modifierCount = 0;
+    krnFree(node->view.instance);
+    node->view.instance = nullptr;
+    node->view.valueCount = 0;
     node->primitiveCount = 0;
 }
 
@@ -125,7 +125,7 @@ int32_t readApertureName(GerberReadState* state) {
     // After a ",", the first character of the first modifier.
     readChar(input);
     if (node->nameLength == 1 && isStandardShape(node->name[0])) {
-        node->shape = node->name[0];
+        node->view.shape = node->name[0];
         krnFree(node->name);
         node->name = nullptr;
     }
@@ -136,22 +136,24 @@ int32_t readApertureName(GerberReadState* state) {
 // is unreadable; -1 when out of memory.
 int32_t readApertureModifiers(GerberReadState* state) {
     ApertureNode* node = state->apertureTail;
-    krnFree(node->modifiers);
+    krnFree(node->view.modifiers);
     int32_t capacity = arrayGrowth;
-    node->modifiers = static_cast<double*>(allocCleared(capacity, sizeof(double)));
-    node->modifierCount = 0;
-    if (!node->modifiers) return resultOutOfMemory;
+    node->view.modifiers = static_cast<double*>(allocCleared(capacity, sizeof(double)));
+    node->view.modifierCount = 0;
+    if (!node->view.modifiers) return resultOutOfMemory;
     for (;;) {
         const double value = readModifier(state);
         if (value == modifierError) return resultNone;
         if (value == modifierListEnd) {
-            if (node->modifierCount == 0) {
-                krnFree(node->modifiers);
-                node->modifiers = nullptr;
+            if (node->view.modifierCount == 0) {
+                krnFree(node->view.modifiers);
+                node->view.modifiers = nullptr;
             }
             return resultOk;
         }
-        if (!appendGrowing(&node->modifiers, &node->modifierCount, &capacity, value)) return resultOutOfMemory;
+        if (!appendGrowing(&node->view.modifiers, &node->view.modifierCount, &capacity, value)) {
+            return resultOutOfMemory;
+        }
     }
 }
 

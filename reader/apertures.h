@@ -6,15 +6,11 @@
 #include "reader/read_state.h"
 
 struct ApertureNode {
+    ApertureShape view;         // the letter, the modifiers and the evaluated macro, as the builder draws them
     int32_t nameLength;
-    int32_t modifierCount;
-    int32_t valueCount;         // doubles in instance
     int32_t dCode;
-    int32_t primitiveCount;     // complete primitives in instance
-    char shape;                 // 'C', 'R', 'O', 'P' in either case; 0 for a macro aperture
+    int32_t primitiveCount;     // complete primitives in view.instance
     char* name;                 // macro name; null for a standard aperture
-    double* modifiers;
-    double* instance;           // evaluated macro; null until first selected
     ApertureNode* next;
     ApertureNode* previous;
 };

@@ -39,20 +39,20 @@ int32_t readIgnoredDigitCount(GerberReadState* state) {
 }
 
 int32_t formatClause(GerberReadState* state, char letter) {
-    ParseModes* g = &state->modes;
+    ParseModes* m = &state->modes;
     switch (letter) {
     case 'A':
     case 'I':
-        g->coordinateMode = letter;
+        m->coordinateMode = letter;
         return clauseNext;
     case 'L':
     case 'T':
-        g->zeroOmission = letter;
+        m->zeroOmission = letter;
         return clauseNext;
     case 'X':
-        return readDigitCounts(state, &g->xIntegerDigits, &g->xDecimalDigits, &g->xMultiplier);
+        return readDigitCounts(state, &m->xIntegerDigits, &m->xDecimalDigits, &m->xMultiplier);
     case 'Y':
-        return readDigitCounts(state, &g->yIntegerDigits, &g->yDecimalDigits, &g->yMultiplier);
+        return readDigitCounts(state, &m->yIntegerDigits, &m->yDecimalDigits, &m->yMultiplier);
     case 'N':
     case 'G':
     case 'D':

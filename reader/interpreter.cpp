@@ -62,7 +62,7 @@ bool readWord(GerberReadState* state, int32_t axis, double* value, int32_t* resu
 int32_t selectAperture(GerberReadState* state, int32_t dCode) {
     ApertureNode* node = findAperture(state, dCode);
     if (!node) return resultOk;
-    if (node->shape != 0 || node->instance) {
+    if (node->view.shape != 0 || node->view.instance) {
         state->currentAperture = node;
         return resultOk;
     }
@@ -82,11 +82,11 @@ int32_t selectAperture(GerberReadState* state, int32_t dCode) {
 }
 
 // A coordinate word's value in Gerber units, after mirror, scale and offsets.
-double convertCoordinate(const ParseModes* g, double raw, int32_t word) {
+double convertCoordinate(const ParseModes* m, double raw, int32_t word) {
     if (word == wordX || word == wordI) {
-        return g->xMirror * g->xScale * (raw * g->xMultiplier + g->xImageOffset + g->xOffset);
+        return m->xMirror * m->xScale * (raw * m->xMultiplier + m->xImageOffset + m->xOffset);
     }
-    return g->yMirror * g->yScale * (raw * g->yMultiplier + g->yImageOffset + g->yOffset);
+    return m->yMirror * m->yScale * (raw * m->yMultiplier + m->yImageOffset + m->yOffset);
 }
 
 // The end of a statement's words: exchanges the axes, adds the start point in incremental mode.
@@ -103,9 +103,9 @@ void finishCoordinates(GraphicsState* g, const ParseModes* m, int32_t xSeen, int
 }
 
 // An I or J offset in Gerber units: mirrored and scaled like X or Y, without the offsets.
-double convertOffset(const ParseModes* g, double raw, int32_t word) {
-    if (word == wordI) return g->xMirror * g->xScale * raw * g->xMultiplier;
-    return g->yMirror * g->yScale * raw * g->yMultiplier;
+double convertOffset(const ParseModes* m, double raw, int32_t word) {
+    if (word == wordI) return m->xMirror * m->xScale * raw * m->xMultiplier;
+    return m->yMirror * m->yScale * raw * m->yMultiplier;
 }
 
 // How far a single-quadrant arc about the centre runs from start to end in
@@ -163,16 +163,15 @@ void arcCentre(const GraphicsState* g, ParseModes* m, double iOffset, double jOf
 // Performs the pen's operation with the current aperture, as the builder sees it.
 int32_t performWithAperture(GerberReadState* state) {
     const ApertureNode* node = state->currentAperture;
-    if (node == nullptr) return performOperation(state->drawing, nullptr, &state->graphics, &state->region);
-    const ApertureShape shape = {node->shape, node->modifierCount, node->modifiers, node->valueCount, node->instance};
-    return performOperation(state->drawing, &shape, &state->graphics, &state->region);
+    const ApertureShape* shape = node == nullptr ? nullptr : &node->view;
+    return performOperation(state->drawing, shape, &state->graphics, &state->region);
 }
 
 // The smallest step the file's coordinates can express, in Gerber units: the
 // last decimal of the format, after the scale factors.
-double coordinateResolution(const ParseModes* g) {
-    const double x = std::fabs(g->xMultiplier * g->xScale);
-    const double y = std::fabs(g->yMultiplier * g->yScale);
+double coordinateResolution(const ParseModes* m) {
+    const double x = std::fabs(m->xMultiplier * m->xScale);
+    const double y = std::fabs(m->yMultiplier * m->yScale);
     return x < y ? x : y;
 }
 

@@ -73,9 +73,9 @@ void clearDefinition(MacroNode* macro) {
     macro->readPosition = 0;
     ApertureNode* aperture = macro->lastAperture;
     if (aperture) {
-        krnFree(aperture->instance);
-        aperture->instance = nullptr;
-        aperture->valueCount = 0;
+        krnFree(aperture->view.instance);
+        aperture->view.instance = nullptr;
+        aperture->view.valueCount = 0;
         aperture->primitiveCount = 0;
     }
 }
@@ -126,8 +126,8 @@ bool variableValue(const ApertureNode* aperture, const MacroVariables* variables
         *value = variables->values[number - 1];
         return true;
     }
-    if (number > aperture->modifierCount || !aperture->modifiers) return false;
-    *value = aperture->modifiers[number - 1];
+    if (number > aperture->view.modifierCount || !aperture->view.modifiers) return false;
+    *value = aperture->view.modifiers[number - 1];
     return true;
 }
 
@@ -411,12 +411,12 @@ MacroNode* findMacro(const GerberReadState* state, const char* name) {
 
 int32_t instantiateMacro(ApertureNode* aperture, MacroNode* macro) {
     macro->readPosition = 0;
-    aperture->valueCount = 0;
+    aperture->view.valueCount = 0;
     aperture->primitiveCount = 0;
-    krnFree(aperture->instance);
+    krnFree(aperture->view.instance);
     int32_t capacity = arrayGrowth;
-    aperture->instance = static_cast<double*>(allocCleared(capacity, sizeof(double)));
-    if (!aperture->instance) return resultOutOfMemory;
+    aperture->view.instance = static_cast<double*>(allocCleared(capacity, sizeof(double)));
+    if (!aperture->view.instance) return resultOutOfMemory;
     MacroVariables variables = {};
     // Where the primitive being evaluated begins in the list.
     int32_t primitiveStart = 0;
@@ -430,22 +430,22 @@ int32_t instantiateMacro(ApertureNode* aperture, MacroNode* macro) {
         // The primitives completed before an error stay; the one it broke
         // off is dropped, so that it is not drawn with zeros for its values.
         if (value == macroItemError) {
-            aperture->valueCount = primitiveStart;
+            aperture->view.valueCount = primitiveStart;
             result = resultNone;
             break;
         }
         if (value == macroTextEnd) break;
-        if (!appendGrowing(&aperture->instance, &aperture->valueCount, &capacity, value)) {
+        if (!appendGrowing(&aperture->view.instance, &aperture->view.valueCount, &capacity, value)) {
             result = resultOutOfMemory;
             break;
         }
-        if (value == primitiveEnd) primitiveStart = aperture->valueCount;
+        if (value == primitiveEnd) primitiveStart = aperture->view.valueCount;
     }
     krnFree(variables.values);
     if (result == resultOutOfMemory) {
-        krnFree(aperture->instance);
-        aperture->instance = nullptr;
-        aperture->valueCount = 0;
+        krnFree(aperture->view.instance);
+        aperture->view.instance = nullptr;
+        aperture->view.valueCount = 0;
         aperture->primitiveCount = 0;
     }
     return result;

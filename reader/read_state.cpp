@@ -32,8 +32,8 @@ void freeApertures(GerberReadState* state) {
         ApertureNode* node = state->apertures;
         state->apertures = node->next;
         krnFree(node->name);
-        krnFree(node->modifiers);
-        krnFree(node->instance);
+        krnFree(node->view.modifiers);
+        krnFree(node->view.instance);
         krnFree(node);
     }
     state->apertureTail = nullptr;

@@ -34,42 +34,111 @@ int32_t NV_CALL collectRow(void* context, BitmapRecord*, const uint8_t* row, int
     return resultOk;
 }
 
-// The size of the drawing that a vector load of `file` measures, `longSide`
-// pixels on its longer side; square when the load fails or draws nothing.
-ImageSize defaultImageSize(const FilterModule& module, const std::string& file, int32_t longSide) {
-    HostDrawing drawing;
-    if (!drawing.ready() || loadVector(module, file, drawing.get()) != resultOk) return ImageSize{longSide, longSide};
-    return drawingImageSize(drawing.get(), longSide);
+// A bitmap of the imaging kernel, freed with its owner.
+class KernelBitmap {
+public:
+    KernelBitmap(int32_t width, int32_t height) {
+        std::memset(&record_, 0, sizeof record_);
+        ready_ = krnBitmapInit(&record_, sizeof record_, width, height, 24) == resultOk &&
+                 krnBitmapAllocate(&record_, 1) == resultOk;
+    }
+    ~KernelBitmap() { krnBitmapFree(&record_); }
+    KernelBitmap(const KernelBitmap&) = delete;
+    KernelBitmap& operator=(const KernelBitmap&) = delete;
+
+    bool ready() const { return ready_; }
+    BitmapRecord* get() { return &record_; }
+
+private:
+    BitmapRecord record_;
+    bool ready_ = false;
+};
+
+// Paints a drawing that a vector load filled, fitted into the collector's
+// size, with the kernel calls the module's raster load makes, so that the rows
+// are the ones a raster load of the same file at that size delivers: 1, or the
+// kernels' failure code.
+int32_t paintRows(DrawingRecord* drawing, bool antialias, RowCollector& collector) {
+    KernelBitmap bitmap(collector.width, collector.height);
+    if (!bitmap.ready()) return resultOutOfMemory;
+    KrnSurface* surface = krnBitmapCreateSurface(bitmap.get());
+    if (!surface) return resultOutOfMemory;
+    krnBitmapPrepareSurface(bitmap.get(), 0);
+    vecSetCamera(drawing, 0, 0);
+    vecSetViewport(drawing, 0);
+    vecApplyView(drawing, 0);
+    drawing->bounds = RectRecord{0, 0, collector.width, collector.height};
+    const uint8_t paintOptions[8] = {};
+    vecPreparePaint(drawing, paintOptions);
+    if (!antialias) drawing->paintOption = 1;
+    const int32_t painted = vecPaintToSurface(surface, drawing, 1);
+    krnBitmapDeleteSurface(surface);
+    if (painted != resultOk) return painted;
+
+    // The kernel keeps the bottom row first; the image has the top row first.
+    const size_t stride = static_cast<size_t>(collector.width) * 3;
+    krnBitmapAccess(bitmap.get());
+    for (int32_t row = 0; row < collector.height; ++row)
+        krnBitmapGetRow(bitmap.get(), collector.pixels.data() + static_cast<size_t>(row) * stride,
+                        collector.height - 1 - row, static_cast<int32_t>(stride));
+    krnBitmapRelease(bitmap.get());
+    collector.rowsReceived = collector.height;
+    return resultOk;
 }
 
-// One file to PNG through the module's raster load, exactly as a host would
-// receive it.
-int renderRaster(const FilterModule& module, const std::string& input, const std::string& output,
-                 const RenderOptions& options) {
-    const std::string& name = options.inputs.front();
-    progress().followReads("measuring " + name, input);
-    const ImageSize size = options.size ? *options.size : defaultImageSize(module, input, defaultLongSide);
-    progress().stopFollowingReads();
-    RowCollector collector;
-    collector.width = size.width;
-    collector.height = size.height;
-    collector.pixels.assign(static_cast<size_t>(size.width) * 3 * static_cast<size_t>(size.height), 0);
-
+// The module's raster load of `input` at the collector's size, exactly as a
+// host receives it: 1 or the module's code.
+int32_t loadRows(const FilterModule& module, const std::string& input, const std::string& name, bool antialias,
+                 RowCollector& collector) {
     auto request = std::make_unique<LoadRequest>();
     auto hostBitmap = std::make_unique<BitmapRecord>();
     std::memset(request.get(), 0, sizeof(LoadRequest));
     std::memset(hostBitmap.get(), 0, sizeof(BitmapRecord));
     request->fileName = input.c_str();
     request->mode = loadModeRaster;
-    request->width = size.width;
-    request->height = size.height;
+    request->width = collector.width;
+    request->height = collector.height;
     request->hostBitmap = hostBitmap.get();
     request->callback = collectRow;
     request->callbackContext = &collector;
-    request->crispPaint = options.antialias ? 0 : 1;
-    progress().followReads("loading " + name, input, "painting " + name, size.height);
+    request->crispPaint = antialias ? 0 : 1;
+    progress().followReads("loading " + name, input, "painting " + name, collector.height);
     const int32_t result = module.load(request.get());
     progress().stopFollowingReads();
+    return result;
+}
+
+// One file to PNG. Given a size, through the module's raster load, exactly as
+// a host would receive it. Without one the image takes the drawing's aspect,
+// which only a load can measure: the file is then loaded once as a vector
+// drawing and painted by the same kernel calls, giving the same rows.
+int renderRaster(const FilterModule& module, const std::string& input, const std::string& output,
+                 const RenderOptions& options) {
+    const std::string& name = options.inputs.front();
+    HostDrawing drawing;
+    ImageSize size{defaultLongSide, defaultLongSide};
+    if (options.size) {
+        size = *options.size;
+    } else {
+        if (!drawing.ready()) return reportError(name, "the vector kernel cannot make a drawing");
+        progress().followReads("loading " + name, input);
+        const int32_t loaded = loadVector(module, input, drawing.get());
+        progress().stopFollowingReads();
+        if (loaded != resultOk) return reportResult(name, loaded);
+        size = drawingImageSize(drawing.get(), defaultLongSide);
+    }
+    RowCollector collector;
+    collector.width = size.width;
+    collector.height = size.height;
+    collector.pixels.assign(static_cast<size_t>(size.width) * 3 * static_cast<size_t>(size.height), 0);
+
+    int32_t result;
+    if (options.size) {
+        result = loadRows(module, input, name, options.antialias, collector);
+    } else {
+        progress().stage("painting " + name, 0, "");
+        result = paintRows(drawing.get(), options.antialias, collector);
+    }
     if (result != resultOk) return reportResult(name, result);
     if (collector.rowsReceived != size.height) return reportError(name, "the module delivered too few rows");
     std::string error;

@@ -1,6 +1,7 @@
 // Rotation of objects and the extents of objects and drawings.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 #include "host/nvvector/geometry.h"
@@ -32,41 +33,6 @@ void rotateAbout(VectorPoint& point, double cx, double cy, SinCos turn) {
     const double dy = point.y - cy;
     point.x = cx + dx * turn.cos - dy * turn.sin;
     point.y = cy + dx * turn.sin + dy * turn.cos;
-}
-
-VectorPoint meanPoint(const VectorPoint* points, int32_t count) {
-    VectorPoint mean{};
-    if (count <= 0) return mean;
-    for (int32_t i = 0; i < count; ++i) {
-        mean.x += points[i].x;
-        mean.y += points[i].y;
-    }
-    mean.x /= count;
-    mean.y /= count;
-    return mean;
-}
-
-VectorPoint areaCentroid(const VectorPoint* points, int32_t count) {
-    if (count < 3) return meanPoint(points, count);
-    // Relative to the first point, which keeps the products small.
-    const double ox = points[0].x;
-    const double oy = points[0].y;
-    double twiceArea = 0.0, sx = 0.0, sy = 0.0, span = 0.0;
-    for (int32_t i = 0; i < count; ++i) {
-        const double x0 = points[i].x - ox, y0 = points[i].y - oy;
-        const double x1 = points[(i + 1) % count].x - ox, y1 = points[(i + 1) % count].y - oy;
-        const double cross = x0 * y1 - x1 * y0;
-        twiceArea += cross;
-        sx += (x0 + x1) * cross;
-        sy += (y0 + y1) * cross;
-        span = std::max({span, std::fabs(x0), std::fabs(y0)});
-    }
-    // Collinear points leave only rounding noise as area.
-    if (!(std::fabs(twiceArea) > 1e-12 * span * span)) return meanPoint(points, count);
-    VectorPoint centroid{};
-    centroid.x = ox + sx / (3.0 * twiceArea);
-    centroid.y = oy + sy / (3.0 * twiceArea);
-    return centroid;
 }
 
 void Extents::add(double x, double y) {
@@ -228,6 +194,47 @@ Extents drawingExtents(const DrawingStore& store) {
 using namespace nvvector;
 
 namespace {
+
+template <typename Record>
+void storeRecord(unsigned char* bytes, const Record& record) {
+    std::memcpy(bytes, &record, sizeof record);
+}
+
+VectorPoint meanPoint(const VectorPoint* points, int32_t count) {
+    VectorPoint mean{};
+    if (count <= 0) return mean;
+    for (int32_t i = 0; i < count; ++i) {
+        mean.x += points[i].x;
+        mean.y += points[i].y;
+    }
+    mean.x /= count;
+    mean.y /= count;
+    return mean;
+}
+
+// The centroid of the area the points enclose; their mean when they enclose none.
+VectorPoint areaCentroid(const VectorPoint* points, int32_t count) {
+    if (count < 3) return meanPoint(points, count);
+    // Relative to the first point, which keeps the products small.
+    const double ox = points[0].x;
+    const double oy = points[0].y;
+    double twiceArea = 0.0, sx = 0.0, sy = 0.0, span = 0.0;
+    for (int32_t i = 0; i < count; ++i) {
+        const double x0 = points[i].x - ox, y0 = points[i].y - oy;
+        const double x1 = points[(i + 1) % count].x - ox, y1 = points[(i + 1) % count].y - oy;
+        const double cross = x0 * y1 - x1 * y0;
+        twiceArea += cross;
+        sx += (x0 + x1) * cross;
+        sy += (y0 + y1) * cross;
+        span = std::max({span, std::fabs(x0), std::fabs(y0)});
+    }
+    // Collinear points leave only rounding noise as area.
+    if (!(std::fabs(twiceArea) > 1e-12 * span * span)) return meanPoint(points, count);
+    VectorPoint centroid{};
+    centroid.x = ox + sx / (3.0 * twiceArea);
+    centroid.y = oy + sy / (3.0 * twiceArea);
+    return centroid;
+}
 
 void turnPoints(VectorPoint* points, int32_t count, const VectorPoint& about, SinCos turn) {
     for (int32_t i = 0; i < count; ++i) rotateAbout(points[i], about.x, about.y, turn);

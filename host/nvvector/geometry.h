@@ -18,10 +18,6 @@ struct SinCos {
 SinCos sinCosDegrees(double degrees);
 void rotateAbout(VectorPoint& point, double cx, double cy, SinCos turn);
 
-VectorPoint meanPoint(const VectorPoint* points, int32_t count);
-// The centroid of the area the points enclose; their mean when they enclose none.
-VectorPoint areaCentroid(const VectorPoint* points, int32_t count);
-
 // Corners no larger than the box allows: a radius beyond half the shorter
 // side would make the sides run backwards.
 inline double cornerRadiusOf(const RoundedRectangleRecord& record) {

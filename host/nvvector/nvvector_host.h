@@ -42,7 +42,6 @@ NVVECTOR_API int32_t NV_CALL vecPaintToCairo(cairo_t* cr, DrawingRecord* drawing
 
 }  // extern "C"
 
-
 // What each object type's record holds, for the kernel and every host that
 // reads or writes records: one entry per type the kernel stores.
 
@@ -77,6 +76,8 @@ static_assert(offsetof(PolygonRecord, count) == recordCountOffset && offsetof(Pa
 
 inline constexpr size_t maxGeometryFields = 5;
 
+// One object type: its code, its name, its record's size, where the record
+// keeps its pen, brush and arrays, and its geometry fields.
 struct ObjectTypeInfo {
     ObjectType type{};
     std::string_view name;  // in the drawing JSON
@@ -92,8 +93,12 @@ struct ObjectTypeInfo {
     constexpr std::span<const GeometryField> geometry() const { return {fields.data(), fieldCount}; }
 };
 
+// How the table is written; hosts use objectTypes, objectTypeInfo and
+// objectTypeNamed below.
 namespace object_table {
 
+// The entry of a type whose record is Record: its brush at `brush` (0 for
+// none) and its geometry fields in order.
 template <typename Record>
 constexpr ObjectTypeInfo entry(ObjectType type, std::string_view name, uint32_t brush,
                                std::initializer_list<GeometryField> geometry) {
@@ -113,14 +118,17 @@ constexpr ObjectTypeInfo entry(ObjectType type, std::string_view name, uint32_t 
 
 // A type with a pen only, and one with a pen and a brush.
 template <typename Record>
-constexpr ObjectTypeInfo outlined(ObjectType type, std::string_view name, std::initializer_list<GeometryField> geometry) {
+constexpr ObjectTypeInfo outlined(ObjectType type, std::string_view name,
+                                  std::initializer_list<GeometryField> geometry) {
     return entry<Record>(type, name, 0, geometry);
 }
 template <typename Record>
-constexpr ObjectTypeInfo filled(ObjectType type, std::string_view name, std::initializer_list<GeometryField> geometry) {
+constexpr ObjectTypeInfo filled(ObjectType type, std::string_view name,
+                                std::initializer_list<GeometryField> geometry) {
     return entry<Record>(type, name, offsetof(Record, brush), geometry);
 }
 
+// A geometry field of each kind, by its key and its offset in the record.
 constexpr GeometryField point(std::string_view key, size_t offset) {
     return {key, FieldKind::point, static_cast<uint32_t>(offset)};
 }
@@ -136,8 +144,13 @@ constexpr GeometryField integer(std::string_view key, size_t offset) {
 constexpr GeometryField unsignedInteger(std::string_view key, size_t offset) {
     return {key, FieldKind::unsignedInteger, static_cast<uint32_t>(offset)};
 }
-constexpr GeometryField points() { return {"points", FieldKind::points, static_cast<uint32_t>(recordPointsOffset)}; }
-constexpr GeometryField nodeTypes() { return {"types", FieldKind::nodeTypes, static_cast<uint32_t>(recordNodeTypesOffset)}; }
+// The point array and a path's node types, where every record that has them keeps them.
+constexpr GeometryField points() {
+    return {"points", FieldKind::points, static_cast<uint32_t>(recordPointsOffset)};
+}
+constexpr GeometryField nodeTypes() {
+    return {"types", FieldKind::nodeTypes, static_cast<uint32_t>(recordNodeTypesOffset)};
+}
 
 static_assert(offsetof(EllipseRecord, radiusY) == offsetof(EllipseRecord, radiusX) + sizeof(double));
 static_assert(offsetof(RoundedRectangleRecord, halfHeight) ==
@@ -167,11 +180,13 @@ inline constexpr std::array<ObjectTypeInfo, 16> types{{
                                       pair("halfSize", offsetof(RoundedRectangleRecord, halfWidth)),
                                       number("cornerRadius", offsetof(RoundedRectangleRecord, cornerRadius))}),
     filled<ChordRecord>(OBJECT_PIE, "pie",
-                        {point("centre", offsetof(ChordRecord, centre)), number("radius", offsetof(ChordRecord, radius)),
-                         number("start", offsetof(ChordRecord, start)), number("sweep", offsetof(ChordRecord, sweep))}),
+                        {point("centre", offsetof(ChordRecord, centre)),
+                         number("radius", offsetof(ChordRecord, radius)), number("start", offsetof(ChordRecord, start)),
+                         number("sweep", offsetof(ChordRecord, sweep))}),
     filled<ChordRecord>(OBJECT_CHORD, "chord",
-                        {point("centre", offsetof(ChordRecord, centre)), number("radius", offsetof(ChordRecord, radius)),
-                         number("start", offsetof(ChordRecord, start)), number("sweep", offsetof(ChordRecord, sweep))}),
+                        {point("centre", offsetof(ChordRecord, centre)),
+                         number("radius", offsetof(ChordRecord, radius)), number("start", offsetof(ChordRecord, start)),
+                         number("sweep", offsetof(ChordRecord, sweep))}),
     outlined<PathRecord>(OBJECT_PATH, "path", {points(), nodeTypes()}),
     outlined<StarRecord>(OBJECT_STAR, "star",
                          {point("centre", offsetof(StarRecord, centre)), integer("tips", offsetof(StarRecord, tips)),

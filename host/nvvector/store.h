@@ -56,16 +56,12 @@ inline constexpr size_t pointsOffset = recordPointsOffset;
 inline constexpr size_t countOffset = recordCountOffset;
 inline constexpr size_t nodeTypesOffset = recordNodeTypesOffset;
 
-// Reads or writes a packed record at any byte address.
+// Reads a packed record at any byte address.
 template <typename Record>
 Record loadRecord(const unsigned char* bytes) {
     Record record;
     std::memcpy(&record, bytes, sizeof record);
     return record;
-}
-template <typename Record>
-void storeRecord(unsigned char* bytes, const Record& record) {
-    std::memcpy(bytes, &record, sizeof record);
 }
 
 inline int32_t recordCount(const unsigned char* record) {
@@ -175,10 +171,6 @@ inline DrawingStore* storeOf(const DrawingRecord* drawing) {
 // The object's record as it was last written (pointer fields null) in
 // `buffer`, which the view's record points into, and its arrays in the store.
 ObjectView viewOf(const DrawingStore& store, const StoredObject& object, RecordBuffer& buffer);
-
-// The object's points and node types where it has them (null otherwise),
-// for changing them in place.
-VectorPoint* storedPoints(DrawingStore& store, const StoredObject& object);
 
 // Stores a new object of `type` whose record (pointer fields aside) is
 // `record`, with `count` points and node types (nodeTypes only for

@@ -259,12 +259,6 @@ ObjectView viewOf(const DrawingStore& store, const StoredObject& object, RecordB
     return view;
 }
 
-VectorPoint* storedPoints(DrawingStore& store, const StoredObject& object) {
-    RecordBuffer buffer;
-    const ObjectView view = viewOf(store, object, buffer);
-    return const_cast<VectorPoint*>(view.points);
-}
-
 StoredObject storeObject(DrawingStore& store, int32_t type, const unsigned char* record, const VectorPoint* points,
                          const uint8_t* nodeTypes, int32_t count) {
     Parts parts;

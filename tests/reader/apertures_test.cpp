@@ -58,19 +58,19 @@ TEST_F(AperturesTest, Definitions) {
         ASSERT_EQ(parse.apertureCount(), 1);
         const ApertureNode* node = parse.state.apertures;
         EXPECT_EQ(node->dCode, row.dCode);
-        EXPECT_EQ(node->shape, row.shape);
+        EXPECT_EQ(node->view.shape, row.shape);
         if (row.name) {
             ASSERT_NE(node->name, nullptr);
             EXPECT_STREQ(node->name, row.name);
         } else {
             EXPECT_EQ(node->name, nullptr);
         }
-        EXPECT_EQ(node->modifierCount, static_cast<int32_t>(row.modifiers.size()));
+        EXPECT_EQ(node->view.modifierCount, static_cast<int32_t>(row.modifiers.size()));
         const std::vector<double> modifiers = modifiersOf(node);
         ASSERT_EQ(modifiers.size(), row.modifiers.size());
         for (size_t i = 0; i < modifiers.size(); ++i) EXPECT_DOUBLE_EQ(modifiers[i], row.modifiers[i]) << i;
         if (row.modifiers.empty() && row.result == 1) {
-            EXPECT_EQ(node->modifiers, nullptr);
+            EXPECT_EQ(node->view.modifiers, nullptr);
         }
     }
 }
@@ -94,7 +94,7 @@ TEST_F(AperturesTest, RedefinitionReplacesTheRecordInPlace) {
     ASSERT_EQ(parse.apertureCount(), 3);
     const ApertureNode* first = parse.state.apertures;
     EXPECT_EQ(first->dCode, 10);
-    EXPECT_EQ(first->shape, 'R');
+    EXPECT_EQ(first->view.shape, 'R');
     EXPECT_EQ(modifiersOf(first), (std::vector<double>{0.02, 0.03}));
     EXPECT_EQ(first->next->dCode, 11);
     EXPECT_EQ(first->next->next->dCode, 12);

@@ -61,7 +61,7 @@ std::string summary(Parse& parse) {
     ParseModes modes = parse.state.modes;
     text.append(reinterpret_cast<const char*>(&modes), sizeof modes);
     for (ApertureNode* node = parse.state.apertures; node; node = node->next) {
-        text += "D" + std::to_string(node->dCode) + node->shape + (node->name ? node->name : "");
+        text += "D" + std::to_string(node->dCode) + node->view.shape + (node->name ? node->name : "");
         for (double value : modifiersOf(node)) text += " " + std::to_string(value);
         for (double value : instanceOf(node)) text += " " + std::to_string(value);
         text += "\n";

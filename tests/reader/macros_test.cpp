@@ -255,9 +255,9 @@ TEST_F(MacrosTest, AllocationFailuresInAssignments) {
         ApertureNode* node = parse.aperture(10);
         // Only parses that got as far as selecting D10.
         if (node == nullptr || parse.state.currentAperture != node) continue;
-        if (node->instance == nullptr) {
+        if (node->view.instance == nullptr) {
             ++withoutInstance;
-            EXPECT_EQ(node->valueCount, 0);
+            EXPECT_EQ(node->view.valueCount, 0);
         } else {
             expectInstance(node, {1, 1, 2, 0, 0, M});
         }
@@ -281,7 +281,7 @@ TEST_F(MacrosTest, NamesAreCaseSensitive) {
     Parse parse("%AMDONUT*1,1,$1,0,0*%\n%ADD10donut,1*%\nD10*\n", 0);
     ApertureNode* node = parse.aperture(10);
     EXPECT_EQ(parse.state.currentAperture, node) << "selected all the same";
-    EXPECT_EQ(node->instance, nullptr);
+    EXPECT_EQ(node->view.instance, nullptr);
 }
 
 TEST_F(MacrosTest, MacroDefinedAfterItsApertureIsFoundAtSelection) {
@@ -304,8 +304,8 @@ TEST_F(MacrosTest, RedefinitionInPlaceReevaluatesTheLastAperture) {
         EXPECT_EQ(parse.macroCount(), 2);
         EXPECT_STREQ(parse.state.macros->body, "1,1,$2,0,0*");
         EXPECT_EQ(parse.state.macroTail, parse.macro("B"));
-        EXPECT_EQ(parse.aperture(10)->instance, nullptr) << "dropped until selected again";
-        EXPECT_EQ(parse.aperture(10)->valueCount, 0);
+        EXPECT_EQ(parse.aperture(10)->view.instance, nullptr) << "dropped until selected again";
+        EXPECT_EQ(parse.aperture(10)->view.valueCount, 0);
         EXPECT_EQ(parse.state.currentAperture, parse.aperture(10));
     }
     {

@@ -84,13 +84,13 @@ std::string describeDrawing(DrawingRecord* drawing) {
 }
 
 std::vector<double> instanceOf(const ApertureNode* node) {
-    if (!node || !node->instance) return {};
-    return std::vector<double>(node->instance, node->instance + node->valueCount);
+    if (!node || !node->view.instance) return {};
+    return std::vector<double>(node->view.instance, node->view.instance + node->view.valueCount);
 }
 
 std::vector<double> modifiersOf(const ApertureNode* node) {
-    if (!node || !node->modifiers) return {};
-    return std::vector<double>(node->modifiers, node->modifiers + node->modifierCount);
+    if (!node || !node->view.modifiers) return {};
+    return std::vector<double>(node->view.modifiers, node->view.modifiers + node->view.modifierCount);
 }
 
 }  // namespace reader_test

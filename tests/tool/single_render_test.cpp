@@ -3,6 +3,7 @@
 // same encoder, whether it goes to a file or to standard output.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -69,14 +70,21 @@ TEST(SingleFileRender, PngBytesAreTheModulesRasterRows) {
     }
 }
 
-// Without --size the image has 1000 pixels on the drawing's longer side.
+// Without --size the image has 1000 pixels on the drawing's longer side, and
+// the file, loaded once as a vector drawing to measure it, is painted into
+// the same rows as the module's raster load at that size.
 TEST(SingleFileRender, DefaultSizeKeepsTheDrawingsAspect) {
-    TempFile out("", ".png");
-    const std::string board = std::string(GF_SOURCE_DIR) + "/examples/board.gbr";
-    ASSERT_EQ(gerbertool("render " + board + " -o " + out.path()).status, 0);
-    const PngImage image = readPng(out.path());
-    EXPECT_EQ(image.width, 1000);
-    EXPECT_EQ(readFile(out.path()), moduleRender(board, image.width, image.height, false));
+    const std::string source = GF_SOURCE_DIR;
+    for (const std::string& file : {source + "/examples/board.gbr", source + "/tests/fixtures/copper_top.gbr"}) {
+        for (const bool crisp : {false, true}) {
+            SCOPED_TRACE(file + (crisp ? " crisp" : " antialiased"));
+            TempFile out("", ".png");
+            ASSERT_EQ(gerbertool("render " + file + " -o " + out.path() + (crisp ? " --no-antialias" : "")).status, 0);
+            const PngImage image = readPng(out.path());
+            EXPECT_EQ(std::max(image.width, image.height), 1000);
+            EXPECT_TRUE(readFile(out.path()) == moduleRender(file, image.width, image.height, crisp));
+        }
+    }
 }
 
 }  // namespace
