@@ -17,8 +17,9 @@ constexpr int32_t pictureSize = 128;
 // The writer takes drawing coordinates as inches and keeps three decimals.
 constexpr double savedRounding = 0.0005;
 constexpr int32_t largestRadius = 6;
-// The writer refuses (-9) a coordinate of more than 19 digits of thousandths,
-// and an arc's centre offset may be twice the drawing's reach.
+// The writer refuses (-9) a coordinate of more than 19 digits of thousandths.
+// An arc's centre offset may be twice the drawing's reach, or, on an arc of
+// almost no sweep, as long as its radius however small its extent.
 constexpr double unwritableReach = 0.5e16;
 constexpr double largestComparedRadius = 1000.0;
 
@@ -44,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fuzz::Extents reached{};
         if (save == -9 && fuzz::extentsOf(first.get(), reached) &&
             std::max({std::fabs(reached.minX), std::fabs(reached.maxX), std::fabs(reached.minY),
-                      std::fabs(reached.maxY)}) >= unwritableReach)
+                      std::fabs(reached.maxY), fuzz::largestArcRadius(first.get())}) >= unwritableReach)
             return 0;
         if (save != 1) fuzz::fail("the save of a drawing that loaded with 1 gave %d", save);
         fuzz::Drawing second;
