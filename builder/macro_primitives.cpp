@@ -183,37 +183,120 @@ int32_t flashMoire(DrawingRecord* drawing, GraphicsState* graphics, const double
     return addLine(drawing, centreX, centreY - half, centreX, centreY + half, width, width, p[8], flag);
 }
 
-// Four arcs around the centre on the ring's middle, each leaving a gap of half
-// p4 on either side of the axes. The arcs set clockwise themselves.
-int32_t flashThermal(DrawingRecord* drawing, GraphicsState* graphics, const double* p) {
-    const double cx = graphics->currentX + p[0];
-    const double cy = graphics->currentY + p[1];
-    const double outer = p[2] * 0.5;
-    const double inner = p[3] * 0.5;
-    const double thickness = outer - inner;
-    const double middle = outer - thickness * 0.5;
-    const double gap = p[4] * 0.5;
-    // Noted as drawn in a description too, where the arcs add nothing; not
-    // when every arc starts on the centre, which draws nothing at all.
-    if (middle != 0.0 || gap != 0.0) graphics->drawnSomething = 1;
-    const int32_t width = truncToInt32(thickness);
-    struct ThermalArc {
-        int32_t clockwise;
-        double startX, startY, endX, endY;
-    };
-    const ThermalArc arcs[4] = {
-        {1, cx + gap, cy + middle, cx + middle, cy + gap},
-        {0, cx - gap, cy + middle, cx - middle, cy + gap},
-        {1, cx + middle, cy - gap, cx + gap, cy - middle},
-        {0, cx - middle, cy - gap, cx - gap, cy - middle},
-    };
-    for (const ThermalArc& arc : arcs) {
-        graphics->clockwise = arc.clockwise;
-        const int32_t drawn =
-            drawArc(drawing, graphics, arc.startX, arc.endX, arc.startY, arc.endY, cx, cy, p[5], width, width, 0);
-        if (drawn != resultOk) return drawn;
+// Straight pieces per radian that keep a thermal's arcs within a thousandth
+// of their radius: a chord over the angle a lies r (1 - cos(a / 2)) from its
+// arc, and 2 acos(0.999) is about 0.0894 radians.
+constexpr double thermalPiecesPerRadian = 1.0 / 0.0894;
+
+// The straight pieces of a thermal arc over the angle (radians).
+int32_t thermalArcPieces(double sweep) {
+    const double pieces = std::ceil(std::fabs(sweep) * thermalPiecesPerRadian);
+    return pieces < 1.0 ? 1 : static_cast<int32_t>(pieces);
+}
+
+// The angle (radians) at which a line at the distance from an axis meets the
+// circle of the radius, measured from that axis.
+double thermalGapAngle(double distance, double radius) {
+    return portable::atan2(distance, std::sqrt(radius * radius - distance * distance));
+}
+
+// Appends the arc of the radius from one angle to the other (radians, either
+// way round) as its pieces; the end point is appended, the start point not.
+VectorPoint* appendThermalArc(VectorPoint* out, double radius, double from, double to) {
+    const int32_t count = thermalArcPieces(to - from);
+    for (int32_t k = 1; k <= count; ++k) {
+        const double angle = from + (to - from) * k / count;
+        const portable::SinCos turn = portable::sinCos(angle);
+        out->x = radius * turn.cos;
+        out->y = radius * turn.sin;
+        ++out;
     }
-    return resultOk;
+    return out;
+}
+
+// A ring from the inner to the outer diameter around (p0, p1), cut by two
+// gaps of width p4 along the axes into four filled pieces, all turned about
+// the macro's origin by p5 (degrees counter-clockwise), around the current
+// point. Each piece is a polygon whose arcs stay within a thousandth of their
+// radius: the kernel's pens come in whole drawing units, so a ring drawn as a
+// stroke of its thickness would be a hairline. A ring with no area outside
+// its gaps (an outer diameter no larger than the inner one or than the gaps
+// allow) draws nothing: 2, as a skipped shape.
+int32_t flashThermal(DrawingRecord* drawing, GraphicsState* graphics, const double* p) {
+    const double outer = p[2] * 0.5;
+    const double inner = p[3] > 0.0 ? p[3] * 0.5 : 0.0;
+    const double halfGap = p[4] > 0.0 ? p[4] * 0.5 : 0.0;
+    // The corner where the two gaps meet, (halfGap, halfGap) in the first
+    // quadrant, must lie inside the outer circle for a piece to remain.
+    if (!(outer > inner) || !(outer * outer > 2.0 * halfGap * halfGap) || !std::isfinite(outer)) {
+        return resultStopped;
+    }
+    const int32_t flag = primitiveFlag(graphics);
+    graphics->drawnSomething = 1;
+    if (graphics->emitObjects != 1) return resultOk;
+
+    // The first quadrant's piece: the outer arc from the gap along the X axis
+    // to the gap along the Y axis, then the inner arc back, or only the
+    // corner of the gaps where the inner circle does not reach past it.
+    constexpr double quarterTurn = 3.14159265358979323846 / 2.0;
+    const double outerFrom = thermalGapAngle(halfGap, outer);
+    const double outerTo = quarterTurn - outerFrom;
+    const bool innerArc = inner * inner > 2.0 * halfGap * halfGap;
+    const double innerTo = innerArc ? thermalGapAngle(halfGap, inner) : 0.0;
+    const double innerFrom = quarterTurn - innerTo;
+    // The outer arc's points, then the inner arc's or the corner.
+    const int32_t count =
+        1 + thermalArcPieces(outerTo - outerFrom) + (innerArc ? 1 + thermalArcPieces(innerFrom - innerTo) : 1);
+    // One block: the first piece, then each piece in turn as it is added.
+    const uint32_t bytes = blockBytes(int64_t{count} * 2, pointBytes);
+    auto* piece = static_cast<VectorPoint*>(krnAlloc(bytes));
+    if (piece == nullptr) return resultOutOfMemory;
+    std::memset(piece, 0, bytes);
+    VectorPoint* points = piece + count;
+    const portable::SinCos outerStart = portable::sinCos(outerFrom);
+    VectorPoint* end = piece;
+    end->x = outer * outerStart.cos;
+    end->y = outer * outerStart.sin;
+    end = appendThermalArc(end + 1, outer, outerFrom, outerTo);
+    if (innerArc) {
+        const portable::SinCos innerStart = portable::sinCos(innerFrom);
+        end->x = inner * innerStart.cos;
+        end->y = inner * innerStart.sin;
+        end = appendThermalArc(end + 1, inner, innerFrom, innerTo);
+    } else {
+        end->x = halfGap;
+        end->y = halfGap;
+        ++end;
+    }
+    const auto pointCount = static_cast<int32_t>(end - piece);
+
+    double turnCos = 1.0;
+    double turnSin = 0.0;
+    if (p[5] != 0.0) {
+        const portable::SinCos turn = portable::sinCos(p[5] * radiansPerDegree);
+        turnCos = turn.cos;
+        turnSin = turn.sin;
+    }
+    int32_t result = resultOk;
+    // The other pieces are the first turned by quarter turns, exactly.
+    for (int32_t quarter = 0; quarter < 4 && result == resultOk; ++quarter) {
+        for (int32_t k = 0; k < pointCount; ++k) {
+            double x = piece[k].x;
+            double y = piece[k].y;
+            for (int32_t q = 0; q < quarter; ++q) {
+                const double turned = -y;
+                y = x;
+                x = turned;
+            }
+            x += p[0];
+            y += p[1];
+            points[k].x = graphics->currentX + x * turnCos - y * turnSin;
+            points[k].y = graphics->currentY + x * turnSin + y * turnCos;
+        }
+        result = addPolygon(drawing, points, pointCount, 0.0, flag);
+    }
+    krnFree(piece);
+    return result;
 }
 
 // A circle's centre, turned about the macro's origin by its rotation (p3,

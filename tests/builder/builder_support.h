@@ -8,6 +8,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "builder/builder.h"
@@ -54,7 +55,8 @@ struct TestAperture {
         node.modifierCount = static_cast<int32_t>(values.size());
         node.modifiers = values.empty() ? nullptr : values.data();
     }
-    explicit TestAperture(std::initializer_list<double> instance) : values(instance) {
+    explicit TestAperture(std::initializer_list<double> instance) : TestAperture(std::vector<double>(instance)) {}
+    explicit TestAperture(std::vector<double> instance) : values(std::move(instance)) {
         node = ApertureShape{};
         node.valueCount = static_cast<int32_t>(values.size());
         node.instance = values.data();

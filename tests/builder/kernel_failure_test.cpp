@@ -60,7 +60,7 @@ const OuterFailureRow outerFailureRows[] = {
     {"outline", 0, {4, 1, 2, 0, 0, 1, 0, 0, 1, 0, marker, 1, 1, 0.5, 0, 0, marker}, 1},
     {"second moire ring", 0, {6, 0, 0, 1, 0.1, 0.1, 3, 0.01, 0.8, 0, marker}, 2},
     {"moire crosshair", 0, {6, 0, 0, 1, 0.1, 0.1, 3, 0.01, 0.8, 0, marker}, 4},
-    {"second thermal arc", 0, {7, 0, 0, 1, 0.6, 0.2, 0, marker, 1, 1, 0.5, 0, 0, marker}, 2},
+    {"second thermal piece", 0, {7, 0, 0, 1, 0.6, 0.2, 0, marker, 1, 1, 0.5, 0, 0, marker}, 2},
 };
 
 TEST_F(KernelFailureTest, ShapesStopAtTheFirstFailingObject) {

@@ -550,60 +550,129 @@ TEST_F(MacroTest, MoireWithoutOuterRingIsSkipped) {
     EXPECT_EQ(graphics.drawnSomething, 0);
 }
 
-TEST_F(MacroTest, ThermalIsFourArcsWithGapsAcrossTheAxes) {
-    TestAperture aperture({7, 0, 0, 1.0, 0.6, 0.2, 0, marker});
-    graphics.operation = 3;
-    graphics.clockwise = 1;
-    ASSERT_EQ(flash(aperture, 0, 0), 1);
-    EXPECT_EQ(graphics.clockwise, 1);  // the arcs turn their own way; the file's direction stays
-    const auto read = objects();
-    ASSERT_EQ(read.size(), 4u);
-    const double radius = std::sqrt(0.4 * 0.4 + 0.1 * 0.1);
-    // Each arc spans its quadrant less the gap: counter-clockwise from start.
-    const double starts[4] = {14.036243, 104.036243, 284.036243, 194.036243};
-    for (int i = 0; i < 4; ++i) {
-        SCOPED_TRACE(i);
-        ASSERT_EQ(read[i].type, OBJECT_ARC);
-        const auto arc = read[i].as<ArcRecord>();
-        EXPECT_EQ(packed(arc.centre.x), 0);
-        EXPECT_EQ(packed(arc.centre.y), 0);
-        EXPECT_NEAR(arc.radius, radius, 1e-12);
-        EXPECT_NEAR(arc.start, starts[i], 1e-5);
-        EXPECT_NEAR(arc.sweep, 61.927511, 1e-5);
-        EXPECT_EQ(packed(arc.pen.widthA), 0);
-        EXPECT_EQ(packed(arc.pen.colour), darkOnWhite);
+// The area of the part of a disc of radius r that lies beyond h on both axes
+// in the first quadrant (r * r > 2 h * h).
+double cornerOfDisc(double r, double h) {
+    const auto primitive = [r](double x) { return 0.5 * (x * std::sqrt(r * r - x * x) + r * r * std::asin(x / r)); };
+    const double reach = std::sqrt(r * r - h * h);
+    return primitive(reach) - primitive(h) - h * (reach - h);
+}
+
+double shoelaceArea(const std::vector<VectorPoint>& points) {
+    double twice = 0.0;
+    for (size_t k = 0; k < points.size(); ++k) {
+        const VectorPoint& a = points[k];
+        const VectorPoint& b = points[(k + 1) % points.size()];
+        twice += a.x * b.y - b.x * a.y;
+    }
+    return 0.5 * twice;
+}
+
+// A thermal is four filled pieces of its ring between the gaps, one to a
+// quadrant, whose edges keep to the ring within a thousandth of its radius:
+// where the inner circle reaches past the gaps' corner and where it does not.
+TEST_F(MacroTest, ThermalIsFourFilledPiecesOfTheRingBetweenTheGaps) {
+    struct Case {
+        double outer, inner, gap;
+    };
+    for (const Case& c : {Case{1.0, 0.6, 0.2}, Case{1.0, 0.2, 0.2}, Case{0.125, 0.07, 0.02}}) {
+        SCOPED_TRACE(testing::Message() << c.outer << " " << c.inner << " " << c.gap);
+        TestAperture aperture({7, 0, 0, c.outer, c.inner, c.gap, 0, marker});
+        graphics.operation = 3;
+        graphics.clockwise = 1;
+        const size_t before = objects().size();
+        ASSERT_EQ(flash(aperture, 0, 0), 1);
+        EXPECT_EQ(graphics.clockwise, 1);  // the file's arc direction stays
+        auto read = objects();
+        read.erase(read.begin(), read.begin() + static_cast<std::ptrdiff_t>(before));
+        ASSERT_EQ(read.size(), 4u);
+        const double ro = c.outer / 2, ri = c.inner / 2, h = c.gap / 2;
+        const double expected = cornerOfDisc(ro, h) - (ri * ri > 2 * h * h ? cornerOfDisc(ri, h) : 0.0);
+        const double quadrantSigns[4][2] = {{1, 1}, {-1, 1}, {-1, -1}, {1, -1}};
+        for (int i = 0; i < 4; ++i) {
+            SCOPED_TRACE(i);
+            ASSERT_EQ(read[i].type, OBJECT_POLYGON);
+            const auto polygon = read[i].as<PolygonRecord>();
+            EXPECT_EQ(packed(polygon.pen.widthA), 0);
+            EXPECT_EQ(packed(polygon.pen.colour), darkOnWhite);
+            EXPECT_EQ(packed(polygon.brush.colour), darkOnWhite);
+            EXPECT_NEAR(shoelaceArea(read[i].points), expected, expected * 2e-3);
+            for (const VectorPoint& point : read[i].points) {
+                const double r = std::hypot(point.x, point.y);
+                EXPECT_GE(r, std::min(ri, std::sqrt(2.0) * h) - 1e-12);
+                EXPECT_LE(r, ro + 1e-12);
+                EXPECT_GE(point.x * quadrantSigns[i][0], h - 1e-12);
+                EXPECT_GE(point.y * quadrantSigns[i][1], h - 1e-12);
+            }
+        }
     }
 }
 
+// Off its origin and rotated, the whole thermal turns about the macro's
+// origin: its centre moves, and the gaps turn with it.
 TEST_F(MacroTest, ThermalAroundAnOffsetCentreWithRotation) {
-    TestAperture aperture({7, 1, 2, 200.0, 100.0, 20.0, 45, marker});
+    TestAperture aperture({7, 1, 2, 2.0, 1.0, 0.2, 90, marker});
     rotationLog() = {};
-    ASSERT_EQ(flash(aperture, 1, 1), 1);
-    EXPECT_EQ(rotationLog().calls, 4);
-    EXPECT_EQ(packed(rotationLog().lastAngle.z), 45.0);
+    ASSERT_EQ(flash(aperture, 10, 10), 1);
+    EXPECT_EQ(rotationLog().calls, 0);  // the points are turned, not the objects
     const auto read = objects();
     ASSERT_EQ(read.size(), 4u);
-    const auto arc = read[0].as<ArcRecord>();
-    EXPECT_EQ(packed(arc.centre.x), 2);
-    EXPECT_EQ(packed(arc.centre.y), 3);
-    EXPECT_EQ(packed(arc.pen.widthA), 0);  // trunc(50) / 72
-    EXPECT_NEAR(arc.radius, std::sqrt(75.0 * 75.0 + 10.0 * 10.0), 1e-9);
+    // (1, 2) turned a quarter about the origin is (-2, 1).
+    const double cx = 10 - 2, cy = 10 + 1;
+    for (const ReadObject& object : read) {
+        for (const VectorPoint& point : object.points) {
+            const double r = std::hypot(point.x - cx, point.y - cy);
+            EXPECT_GE(r, 0.5 - 1e-9);
+            EXPECT_LE(r, 1.0 + 1e-9);
+            EXPECT_GE(std::fabs(point.x - cx), 0.1 - 1e-9);
+            EXPECT_GE(std::fabs(point.y - cy), 0.1 - 1e-9);
+        }
+    }
+    TestAperture turned({7, 1, 0, 2.0, 1.0, 0.2, 45, marker});
+    ASSERT_EQ(flash(turned, 0, 0), 1);
+    const auto all = objects();
+    ASSERT_EQ(all.size(), 8u);
+    // Turned by 45 degrees, the gaps lie along the diagonals through the
+    // turned centre (cos 45, sin 45).
+    const double tx = std::sqrt(0.5), ty = std::sqrt(0.5);
+    for (size_t i = 4; i < 8; ++i) {
+        for (const VectorPoint& point : all[i].points) {
+            const double dx = point.x - tx, dy = point.y - ty;
+            EXPECT_GE(std::fabs(dx - dy) * std::sqrt(0.5), 0.1 - 1e-9);
+            EXPECT_GE(std::fabs(dx + dy) * std::sqrt(0.5), 0.1 - 1e-9);
+        }
+    }
 }
 
-TEST_F(MacroTest, ThermalWithItsStartOnTheCentreStopsWithTwo) {
-    TestAperture aperture({7, 0, 0, 0, 0, 0, 0, marker, 1, 1, 0.5, 0, 0, marker});
-    ASSERT_EQ(flash(aperture, 0, 0), 1);  // 2 does not end the walk
-    const auto read = objects();
-    ASSERT_EQ(read.size(), 1u);
-    EXPECT_EQ(read[0].type, OBJECT_CIRCLE);
-    TestAperture last({7, 0, 0, 0, 0, 0, 0, marker});
-    graphics.drawnSomething = 0;
-    EXPECT_EQ(flash(last, 0, 0), 2);
-    // Nothing drawn is noted as nothing drawn, in a load and a description.
-    EXPECT_EQ(graphics.drawnSomething, 0);
-    graphics.emitObjects = 0;
-    EXPECT_EQ(flash(last, 0, 0), 2);
-    EXPECT_EQ(graphics.drawnSomething, 0);
+// A thermal with no ring left outside its gaps is a skipped shape (2), noted
+// as nothing drawn in a load and a description; the walk goes on after it.
+TEST_F(MacroTest, ThermalWithNoRingIsSkippedWithTwo) {
+    const std::initializer_list<double> rings[] = {
+        {7, 0, 0, 0, 0, 0, 0, marker},        // all zeros
+        {7, 0, 0, 0.5, 0.5, 0.1, 0, marker},  // no thickness
+        {7, 0, 0, 0.5, 0.6, 0.1, 0, marker},  // inner beyond outer
+        {7, 0, 0, 0.5, 0.1, 0.36, 0, marker}, // the gaps' corner outside the ring
+    };
+    for (const auto& ring : rings) {
+        SCOPED_TRACE(*(ring.begin() + 3));
+        std::vector<double> values(ring);
+        values.insert(values.end(), {1, 1, 0.5, 0, 0, marker});
+        TestAperture aperture(values);
+        const size_t before = objects().size();
+        ASSERT_EQ(flash(aperture, 0, 0), 1);  // 2 does not end the walk
+        const auto read = objects();
+        ASSERT_EQ(read.size(), before + 1);
+        EXPECT_EQ(read.back().type, OBJECT_CIRCLE);
+        TestAperture last(ring);
+        for (const int32_t emit : {1, 0}) {
+            graphics.emitObjects = emit;
+            graphics.drawnSomething = 0;
+            EXPECT_EQ(flash(last, 0, 0), 2);
+            EXPECT_EQ(graphics.drawnSomething, 0);
+        }
+        graphics.emitObjects = 1;
+        EXPECT_EQ(objects().size(), before + 1);
+    }
 }
 
 // A description notes every primitive a load would draw, the moire and the

@@ -27,7 +27,7 @@ enum class Cause {
     knockOut,           // KO is skipped
     imageRotation,      // IR is stored, not applied
     moireFilled,        // moire rings are drawn as filled discs
-    wholeUnitPens,      // pen widths are whole drawing units: strokes and thermals are hairlines
+    wholeUnitPens,      // pen widths are whole drawing units: strokes are hairlines
     rectangleStroke,    // a rectangle stroke uses its X size for both sides
     holesAsClear,       // aperture holes and clear macro primitives are clear objects that erase what lies below
     offCentreRotation,  // a rotated macro primitive off the macro's centre turns about its own centre
@@ -36,7 +36,7 @@ enum class Cause {
     noDefaultQuadrant,  // an arc before any G74/G75 is read as multi-quadrant
     includeFile,        // %IF is not followed
     textAfterM02,       // statements after M02 are read
-    gerbvDiffers,       // gerbv is the one that differs: unary minus, circle rotation, G74 arcs across an axis
+    gerbvDiffers,       // gerbv differs: unary minus, circle and thermal rotation, G74 arcs across an axis
     regionOutline,      // filled shapes get a hairline outline: a region's zero-width parts show as lines
     blockApertures,     // %ABD10*%...%AB*% block apertures are not read
     imageJustify,       // %IJA1B1*% image justification is skipped
@@ -59,7 +59,7 @@ const char* describe(Cause cause) {
     case Cause::noDefaultQuadrant: return "no default quadrant mode";
     case Cause::includeFile: return "%IF include is not followed";
     case Cause::textAfterM02: return "text after M02 is read";
-    case Cause::gerbvDiffers: return "gerbv reads it otherwise (unary minus, circle rotation, G74 across an axis)";
+    case Cause::gerbvDiffers: return "gerbv reads it otherwise (unary minus, circle or thermal turn, G74 across an axis)";
     case Cause::regionOutline: return "filled shapes are painted with a hairline outline";
     case Cause::blockApertures: return "block apertures (AB) are not read";
     case Cause::imageJustify: return "image justification (IJ) is skipped";
@@ -95,6 +95,7 @@ const std::vector<Expected> disagreements = {
     {"pygerber/test/assets/gerberx3/ucamco/4.9.6/source_no_ld_rot.grb", Cause::blockApertures},
     {"pygerber/test/assets/gerberx3/expressions/AM/rounded-rect-0.grb", Cause::gerbvDiffers},
     {"pygerber/test/assets/gerberx3/macro/codes/code_1.grb", Cause::gerbvDiffers},
+    {"pygerber/test/assets/gerberx3/macro/codes/code_7_3.grb", Cause::gerbvDiffers},
     {"tracespace/packages/fixtures/gerbers/arc-strokes/single-quadrant-I-to-II.gbr", Cause::gerbvDiffers},
     {"tracespace/packages/fixtures/gerbers/arc-strokes/single-quadrant-II-to-III.gbr", Cause::gerbvDiffers},
     {"tracespace/packages/fixtures/gerbers/arc-strokes/single-quadrant-III-to-IV.gbr", Cause::gerbvDiffers},
@@ -168,15 +169,7 @@ const std::vector<Expected> disagreements = {
     {"tracespace/packages/fixtures/gerbers/step-repeats/multi-polarity.gbr", Cause::stepAndRepeat},
     {"tracespace/packages/fixtures/gerbers/step-repeats/one-polarity.gbr", Cause::stepAndRepeat},
     {"gerbv/test/inputs/test-merge-a.gbx", Cause::wholeUnitPens},
-    {"pygerber/test/assets/gerberx3/expressions/AM/thermal-0.grb", Cause::wholeUnitPens},
-    {"pygerber/test/assets/gerberx3/macro/codes/code_7_0.grb", Cause::wholeUnitPens},
-    {"pygerber/test/assets/gerberx3/macro/codes/code_7_1.grb", Cause::wholeUnitPens},
-    {"pygerber/test/assets/gerberx3/macro/codes/code_7_2.grb", Cause::wholeUnitPens},
-    {"pygerber/test/assets/gerberx3/macro/codes/code_7_3.grb", Cause::wholeUnitPens},
     {"tracespace/packages/fixtures/boards/clockblock/clockblock-F_SilkS.gbr", Cause::wholeUnitPens},
-    {"tracespace/packages/fixtures/gerbers/macro-primitives/rotated-thermal-primitive.gbr", Cause::wholeUnitPens},
-    {"tracespace/packages/fixtures/gerbers/macro-primitives/thermal-primitive.gbr", Cause::wholeUnitPens},
-    {"tracespace/packages/fixtures/gerbers/macros/clear-with-thermal.gbr", Cause::wholeUnitPens},
 };
 
 struct Row {
