@@ -268,8 +268,11 @@ int32_t NV_CALL widen(void*, ObjectHandle* handle, void* user) {
     // rectangles and point lists all in one place draw nothing a save keeps.
     bool zeroLength = false;
     if (type == OBJECT_LINE) {
+        // A line whose ends round to the same thousandths is written as a
+        // draw of no length, which paints nothing.
         const auto line = as<LineRecord>(buffer);
-        zeroLength = line.start.x == line.end.x && line.start.y == line.end.y;
+        zeroLength = std::round(1000 * line.start.x) == std::round(1000 * line.end.x) &&
+                     std::round(1000 * line.start.y) == std::round(1000 * line.end.y);
     } else if (type == OBJECT_ARC) {
         // An arc shorter than the written thousandths tell apart is written
         // as a draw of no length (and a stroke of no length paints nothing).
