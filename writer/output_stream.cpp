@@ -66,6 +66,13 @@ constexpr double coordinateLimit = 1e19;
 
 bool isReadableCoordinate(double value) { return std::isfinite(value) && std::fabs(value) < coordinateLimit; }
 
+// A size is written with six decimals, and a reader takes at most 29 digits
+// and point of an aperture modifier: 22 digits before the point, so below
+// 1e22. A longer one would read back as no aperture at all.
+constexpr double sizeLimit = 1e22;
+
+bool isReadableSize(double value) { return std::isfinite(value) && std::fabs(value) < sizeLimit; }
+
 // Marks the save failed on a number no reader could read; nothing more is written.
 int32_t refuseNumber(GerberWriteState* state) {
     // After an earlier failure nothing is written, and that failure stays the save's.
@@ -106,10 +113,10 @@ int32_t formatFixed(char* out, int32_t room, double value, int32_t decimals) {
     return length;
 }
 
-// A statement that does not fit the buffer (only sizes hundreds of digits
-// long can make one; a coordinate that long is refused as unreadable) fails
-// the save with -5 rather than reaching the file cut short: a cut statement
-// would be a different, wrong statement.
+// A statement that does not fit the buffer (numbers long enough to make one
+// are refused as unreadable first) fails the save with -5 rather than
+// reaching the file cut short: a cut statement would be a different, wrong
+// statement.
 int32_t writeStatement(GerberWriteState* state, const char* format, ...) {
     char buffer[statementBufferSize];
     int32_t length = 0;
@@ -139,7 +146,7 @@ int32_t writeStatement(GerberWriteState* state, const char* format, ...) {
             const int32_t decimals = f[1] == 'f' ? 6 : 0;
             f += f[1] == 'f' ? 1 : 3;
             const double value = va_arg(values, double);
-            readable = readable && (decimals == 6 ? std::isfinite(value) : isReadableCoordinate(value));
+            readable = readable && (decimals == 6 ? isReadableSize(value) : isReadableCoordinate(value));
             written = formatFixed(buffer + length, room, value, decimals);
         }
         // Any other directive is not one of the statement formats: refused.

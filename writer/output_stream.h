@@ -9,9 +9,9 @@
 // Formats one statement and hands it to the kernel in one krnFileWrite. The
 // format may use only %d (int32_t), %f (double, six decimals), %.0f (double,
 // no decimals) and %%, and writes numbers in the C locale whatever the host's.
-// Returns 1 when written; -9 when a number is infinite or not a number, or a
-// %.0f coordinate has more than 19 digits (the
-// save then fails and nothing more is written); -5 when the write fails, the
+// Returns 1 when written; -9 when a number is infinite or not a number, a
+// %.0f coordinate has more than 19 digits or a %f size more than 22 before
+// its point (the save then fails and nothing more is written); -5 when the write fails, the
 // statement does not fit the 800-character buffer, or an earlier write of the
 // save failed (then nothing is written).
 int32_t writeStatement(GerberWriteState* state, const char* format, ...) __attribute__((format(printf, 2, 3)));

@@ -103,9 +103,10 @@ TEST_F(StatementFile, AStatementOfTheWholeBufferIsWrittenOneLongerFailsWithNothi
     EXPECT_EQ(written().size(), 799u);
 }
 
-TEST_F(StatementFile, NumbersThatOverflowTheBufferFailWithNothingWritten) {
-    // Three sizes of about 300 digits each: more than 800 characters.
-    EXPECT_EQ(writeStatement(&state, "%%ADD10C,%fX%fX%f*%%", 1e300, 1e300, 1e300), -5);
+TEST_F(StatementFile, NumbersThatWouldOverflowTheBufferFailWithNothingWritten) {
+    // Three sizes of about 300 digits each, more than 800 characters, are
+    // sizes no reader takes: refused before any of them is written.
+    EXPECT_EQ(writeStatement(&state, "%%ADD10C,%fX%fX%f*%%", 1e300, 1e300, 1e300), -9);
     EXPECT_EQ(written(), "");
 }
 
@@ -117,6 +118,15 @@ TEST_F(StatementFile, ACoordinateOfMoreThanNineteenDigitsFailsWithMinus9) {
     // Nothing more reaches the file.
     EXPECT_LT(writeStatement(&state, "M02*"), 0);
     EXPECT_EQ(written(), "X-9900000000000000000D02*");
+}
+
+TEST_F(StatementFile, ASizeOfMoreThanTwentyTwoDigitsFailsWithMinus9) {
+    // A reader takes 29 digits and point of an aperture's size: with six
+    // decimals, 22 digits before the point.
+    EXPECT_EQ(writeStatement(&state, "%%ADD10C,%f*%%", 4722366482869645213696.0), 1);  // 2 to the 72nd
+    EXPECT_EQ(writeStatement(&state, "%%ADD11C,%f*%%", -1e22), -9);
+    EXPECT_LT(writeStatement(&state, "M02*"), 0);
+    EXPECT_EQ(written(), "%ADD10C,4722366482869645213696.000000*%");
 }
 
 }  // namespace

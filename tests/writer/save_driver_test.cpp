@@ -149,8 +149,9 @@ TEST(SaveGerber, AFailedSecondPassWriteLeavesTheTrailerOut) {
     EXPECT_EQ(output.text(), header + statements("%ADD10C,1.000000*%"));
 }
 
-// A number that becomes infinite on the way out (thousandths of 1e306), or a
-// coordinate of more than the 19 digits a reader takes, would be text no
+// A number that becomes infinite on the way out (thousandths of 1e306), a
+// coordinate of more than the 19 digits a reader takes, or a size of more
+// than the 22 before its point that it takes, would be text no
 // reader reads as meant: the save fails with -9, nothing of the statement
 // holding it and nothing after it is written.
 TEST(SaveGerber, ANumberBeyondTheDoubleRangeFailsTheSaveWithMinus9) {
@@ -171,6 +172,9 @@ TEST(SaveGerber, ANumberBeyondTheDoubleRangeFailsTheSaveWithMinus9) {
          "\r\nX1000D01*"},
         {"a circle's size", R"({"type":"circle","centre":[0,0],"radius":1e308,)" + pen +
                                 R"(,"brush":{"style":0,"colour":200}})",
+         "%ADD10C,1.000000*%"},
+        {"a circle's size of 23 digits", R"({"type":"circle","centre":[0,0],"radius":5e21,)" + pen +
+                                             R"(,"brush":{"style":0,"colour":200}})",
          "%ADD10C,1.000000*%"},
     };
     for (const Row& row : rows) {
