@@ -158,6 +158,19 @@ int32_t drawObround(GerberWriteState* state, const OutputPoint& p, const OutputP
 // rounded half away from zero, as the written numbers are (0 and -0 alike).
 bool sameWhenWritten(double a, double b) { return std::round(a) == std::round(b); }
 
+// True when an arc from S to E about C, as written (in whole output units),
+// would read back as a full turn: its ends are written alike, or lie on one
+// ray from the written centre, so that they make the same angle about it.
+bool readsAsFullTurn(const OutputPoint& S, const OutputPoint& E, const OutputPoint& C) {
+    if (sameWhenWritten(S.x, E.x) && sameWhenWritten(S.y, E.y)) return true;
+    // The reader takes the centre as the start plus the written offset.
+    const double cx = std::round(S.x) + std::round(C.x - S.x);
+    const double cy = std::round(S.y) + std::round(C.y - S.y);
+    const double ax = std::round(S.x) - cx, ay = std::round(S.y) - cy;
+    const double bx = std::round(E.x) - cx, by = std::round(E.y) - cy;
+    return ax * by - ay * bx == 0.0 && ax * bx + ay * by > 0.0;
+}
+
 // The outline of an obround from p to q (drawing units) whose half circles
 // turn about (u, v) and (w, v) when horizontal is 1, about (u, v) and (u, w)
 // when it is 0: a region when filled, then the outline again when the scheme
@@ -251,11 +264,11 @@ int32_t emitArc(GerberWriteState* state, const VectorPoint* centre, double radiu
     if (r != resultOk) return r;
     r = writeCoordinate(state, S.x, S.y, 2);
     if (r != resultOk) return r;
-    if (std::fabs(sweep) < 180.0 && sameWhenWritten(S.x, E.x) && sameWhenWritten(S.y, E.y)) {
+    if (std::fabs(sweep) < 180.0 && readsAsFullTurn(S, E, C)) {
         // Shorter than the written thousandths resolve: end points written
-        // alike would read back as a full turn, so it is a straight draw. (A
-        // longer arc with ends written alike is nearly a full turn, and reads
-        // back as one.)
+        // alike, or on one ray from the written centre, would read back as a
+        // full turn, so it is a straight draw. (A longer arc with ends
+        // written alike is nearly a full turn, and reads back as one.)
         r = writeCoordinate(state, E.x, E.y, 1);
     } else {
         state->lastX = E.x;

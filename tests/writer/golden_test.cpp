@@ -132,6 +132,14 @@ G02X1000Y1013I0J-13D01*)"},
 G54D10*
 X1000D02*
 X1000Y0D01*)"},
+        {"an arc whose written ends lie on one ray from its written centre is a straight draw",
+         R"({"type":"arc","centre":[0,0.0021],"radius":0.0016000000025312498,"start":270,)"
+         R"("sweep":0.003225391982596193,)" + pen(2) + "}",
+         R"(
+%ADD10C,2.000000*%
+G54D10*
+X0Y0D02*
+X0Y1D01*)"},
         {"the first straight draw after an arc says G01, once",
          R"({"type":"arc","centre":[0,0],"radius":1,"start":0,"sweep":90,)" + pen(2) + "}," +
              line("[0,1]", "[1,1]", 2) + "," + line("[1,1]", "[1,0]", 2) +
