@@ -188,6 +188,13 @@ int32_t flashMoire(DrawingRecord* drawing, GraphicsState* graphics, const double
 // arc, and 2 acos(0.999) is about 0.0894 radians.
 constexpr double thermalPiecesPerRadian = 1.0 / 0.0894;
 
+// The cosine and sine of a primitive's rotation (degrees counter-clockwise
+// about the macro's origin); exactly 1 and 0 when it has none.
+portable::SinCos primitiveTurn(double degrees) {
+    if (degrees == 0.0) return portable::SinCos{0.0, 1.0};
+    return portable::sinCos(degrees * radiansPerDegree);
+}
+
 // The straight pieces of a thermal arc over the angle (radians).
 int32_t thermalArcPieces(double sweep) {
     const double pieces = std::ceil(std::fabs(sweep) * thermalPiecesPerRadian);
@@ -270,13 +277,7 @@ int32_t flashThermal(DrawingRecord* drawing, GraphicsState* graphics, const doub
     }
     const auto pointCount = static_cast<int32_t>(end - piece);
 
-    double turnCos = 1.0;
-    double turnSin = 0.0;
-    if (p[5] != 0.0) {
-        const portable::SinCos turn = portable::sinCos(p[5] * radiansPerDegree);
-        turnCos = turn.cos;
-        turnSin = turn.sin;
-    }
+    const portable::SinCos turn = primitiveTurn(p[5]);
     int32_t result = resultOk;
     // The other pieces are the first turned by quarter turns, exactly.
     for (int32_t quarter = 0; quarter < 4 && result == resultOk; ++quarter) {
@@ -290,8 +291,8 @@ int32_t flashThermal(DrawingRecord* drawing, GraphicsState* graphics, const doub
             }
             x += p[0];
             y += p[1];
-            points[k].x = graphics->currentX + x * turnCos - y * turnSin;
-            points[k].y = graphics->currentY + x * turnSin + y * turnCos;
+            points[k].x = graphics->currentX + x * turn.cos - y * turn.sin;
+            points[k].y = graphics->currentY + x * turn.sin + y * turn.cos;
         }
         result = addPolygon(drawing, points, pointCount, 0.0, flag);
     }
@@ -334,19 +335,13 @@ int32_t flashVectorLine(DrawingRecord* drawing, GraphicsState* graphics, const d
         {p[3] - acrossX, p[4] - acrossY},
         {p[3] + acrossX, p[4] + acrossY},
     };
-    double turnCos = 1.0;
-    double turnSin = 0.0;
-    if (p[5] != 0.0) {
-        const portable::SinCos turn = portable::sinCos(p[5] * radiansPerDegree);
-        turnCos = turn.cos;
-        turnSin = turn.sin;
-    }
+    const portable::SinCos turn = primitiveTurn(p[5]);
     VectorPoint points[4] = {};
     for (int32_t k = 0; k < 4; ++k) {
         const double x = corners[k][0];
         const double y = corners[k][1];
-        points[k].x = graphics->currentX + x * turnCos - y * turnSin;
-        points[k].y = graphics->currentY + x * turnSin + y * turnCos;
+        points[k].x = graphics->currentX + x * turn.cos - y * turn.sin;
+        points[k].y = graphics->currentY + x * turn.sin + y * turn.cos;
     }
     return addPolygon(drawing, points, 4, 0.0, flag);
 }
