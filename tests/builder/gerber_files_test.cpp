@@ -338,17 +338,6 @@ TEST_P(GerberFileTest, EveryAllocationFailureLeaksNothing) {
     EXPECT_TRUE(loaded);
 }
 
-// Even-odd rule: whether (x, y) lies inside the closed polygon.
-bool inside(const std::vector<VectorPoint>& polygon, double x, double y) {
-    bool in = false;
-    for (size_t i = 0, j = polygon.size() - 1; i < polygon.size(); j = i++) {
-        const VectorPoint& a = polygon[i];
-        const VectorPoint& b = polygon[j];
-        if ((a.y > y) != (b.y > y) && x < (b.x - a.x) * (y - a.y) / (b.y - a.y) + a.x) in = !in;
-    }
-    return in;
-}
-
 // An arc in a region is part of its outline: the bite it takes out of the
 // square stays empty (a chord on top used to fill it), the rest is filled, and
 // the outline keeps to the true arc within the file's 0.000001 inch. The lone
@@ -366,7 +355,7 @@ TEST_F(DrawingTest, ARegionArcIsPartOfTheOutline) {
     } probes[] = {{0.2, 0.2, true}, {3.9, 0.2, true}, {2.0, 0.5, true}, {2.0, 2.0, false},
                   {3.8, 3.8, false}, {0.2, 3.9, false}, {2.0, 4.5, false}};
     for (const Probe& probe : probes) {
-        EXPECT_EQ(inside(outline, probe.x, probe.y), probe.filled) << probe.x << ", " << probe.y;
+        EXPECT_EQ(insideEvenOdd(outline, probe.x, probe.y), probe.filled) << probe.x << ", " << probe.y;
     }
     double farthest = 0.0;
     for (const VectorPoint& p : outline) {
@@ -392,7 +381,7 @@ TEST_F(DrawingTest, ARegionArcOffItsCircleKeepsTheStartsRadius) {
         bool filled;
     } probes[] = {{0.5, 0.5, true}, {0.1, 0.98, true}, {0.2, 1.5, false}, {0.1, 1.1, false}, {0.9, 0.5, false}};
     for (const Probe& probe : probes) {
-        EXPECT_EQ(inside(outline, probe.x, probe.y), probe.filled) << probe.x << ", " << probe.y;
+        EXPECT_EQ(insideEvenOdd(outline, probe.x, probe.y), probe.filled) << probe.x << ", " << probe.y;
     }
 }
 
@@ -405,7 +394,7 @@ TEST_F(DrawingTest, ARoundRectPadCoversItsWholeShape) {
     for (const ReadObject& object : objects()) read.push_back(inMillimetres(object));
     auto covered = [&read](double x, double y) {
         for (const ReadObject& object : read) {
-            if (object.type == OBJECT_POLYGON && inside(object.points, x, y)) return true;
+            if (object.type == OBJECT_POLYGON && insideEvenOdd(object.points, x, y)) return true;
             if (object.type == OBJECT_CIRCLE) {
                 const auto circle = object.as<CircleRecord>();
                 if (std::hypot(x - circle.centre.x, y - circle.centre.y) <= circle.radius) return true;

@@ -17,17 +17,6 @@ namespace {
 using hole_outline::Hole;
 using hole_outline::Outer;
 
-// Even-odd rule: whether (x, y) lies inside the closed polygon.
-bool evenOddInside(const std::vector<VectorPoint>& polygon, double x, double y) {
-    bool in = false;
-    for (size_t i = 0, j = polygon.size() - 1; i < polygon.size(); j = i++) {
-        const VectorPoint& a = polygon[i];
-        const VectorPoint& b = polygon[j];
-        if ((a.y > y) != (b.y > y) && x < (b.x - a.x) * (y - a.y) / (b.y - a.y) + a.x) in = !in;
-    }
-    return in;
-}
-
 // Whether (x, y), relative to the centre, lies inside the aperture's outer
 // shape (by the true curves) and outside its hole, at least `margin` from
 // every edge; 0 inside, 1 outside, -1 too close to tell.
@@ -138,7 +127,7 @@ TEST_P(HoleFlashTest, OnePolygonOfTheShapeLessItsHole) {
             const int32_t expected = trueShape(row.shape, row.modifiers, x, y, reach * 2e-3);
             if (expected < 0) continue;
             ++checked;
-            EXPECT_EQ(evenOddInside(points, cx + x, cy + y), expected == 0) << x << ", " << y;
+            EXPECT_EQ(insideEvenOdd(points, cx + x, cy + y), expected == 0) << x << ", " << y;
         }
     }
     EXPECT_GT(checked, 4000);

@@ -22,17 +22,6 @@ protected:
     }
 };
 
-// Even-odd rule: whether (x, y) lies inside the closed polygon.
-bool coveredBy(const std::vector<VectorPoint>& polygon, double x, double y) {
-    bool in = false;
-    for (size_t i = 0, j = polygon.size() - 1; i < polygon.size(); j = i++) {
-        const VectorPoint& a = polygon[i];
-        const VectorPoint& b = polygon[j];
-        if ((a.y > y) != (b.y > y) && x < (b.x - a.x) * (y - a.y) / (b.y - a.y) + a.x) in = !in;
-    }
-    return in;
-}
-
 // A macro's exposure-off primitive takes away from the macro's own shape
 // only: the donut is one polygon of the ring in the flash's colour (it used
 // to be a dark disc and a clear one on top, erasing what lay below).
@@ -49,7 +38,7 @@ TEST_F(MacroTest, DonutFlashIsOneRing) {
         double x, y;
         bool covered;
     } probes[] = {{3, 4, false}, {3.05, 4, false}, {3.17, 4, true}, {3, 4.2, true}, {2.8, 4, true}, {3.3, 4, false}};
-    for (const Probe& probe : probes) EXPECT_EQ(coveredBy(ring, probe.x, probe.y), probe.covered) << probe.x << ", " << probe.y;
+    for (const Probe& probe : probes) EXPECT_EQ(insideEvenOdd(ring, probe.x, probe.y), probe.covered) << probe.x << ", " << probe.y;
 }
 
 TEST_F(MacroTest, DonutStrokeIsOneLinePerPrimitiveInItsOwnColour) {
@@ -220,9 +209,9 @@ TEST_F(MacroTest, ToggleExposureSwitchesBetweenOnAndOff) {
     const auto read = objects();
     ASSERT_EQ(read.size(), 1u);
     const std::vector<VectorPoint>& ring = read[0].points;
-    EXPECT_TRUE(coveredBy(ring, 0.175, 0));
-    EXPECT_FALSE(coveredBy(ring, 0.1, 0));
-    EXPECT_FALSE(coveredBy(ring, 0.22, 0));
+    EXPECT_TRUE(insideEvenOdd(ring, 0.175, 0));
+    EXPECT_FALSE(insideEvenOdd(ring, 0.1, 0));
+    EXPECT_FALSE(insideEvenOdd(ring, 0.22, 0));
 }
 
 TEST_F(MacroTest, ExposureIsTruncatedIntoTheOperation) {
