@@ -91,10 +91,11 @@ inline constexpr int32_t maxMoireRings = 10000;
 inline constexpr double minMoireRingStep = 1.0 / 10000.0;
 
 // Placed shapes: one kernel object each, from aperture-local geometry mapped
-// through the placement (placed_shapes.cpp). A circle of the radius about
-// (x, y); a chord; a rectangle from anchor + low to anchor + high; a polygon
-// of the points (mapped in place); a line of the pen widths (inches). 1, or
-// the kernel's code.
+// through the placement (placed_shapes.cpp), added to the build's extents; in
+// a description only the extents. A circle of the radius about (x, y); a
+// chord; a rectangle from anchor + low to anchor + high; a polygon of the
+// points (mapped in place); a line of the pen widths (inches). 1, or the
+// kernel's code.
 int32_t placeCircle(BuildState* builder, const Placement* placement, double x, double y, double radius,
                     int32_t flag);
 int32_t placeChord(BuildState* builder, const Placement* placement, double x, double y, double radius,
