@@ -109,6 +109,7 @@ namespace {
 int32_t paintStoreOnPixels(unsigned char* data, int32_t width, int32_t height, int32_t stride,
                            const DrawingStore& store, const PaintArea& area, bool antialias, const ImageBands& bands) {
     const DeviceRect clip = {area.left, area.top, area.left + area.width, area.top + area.height};
+    const MakeBandBackend& makeBackend = bands.makeBackend ? bands.makeBackend : MakeBandBackend(makeImageBackend);
     // The extents of the drawing, and those of every object for the bands.
     Extents extents;
     std::vector<Span> spans;
@@ -118,7 +119,7 @@ int32_t paintStoreOnPixels(unsigned char* data, int32_t width, int32_t height, i
     forEachObject(store, [&](const ObjectView& object) { spans.push_back(spanOf(object, extents)); });
     if (!(area.width > 0 && area.height > 0) || extents.empty) {
         const std::unique_ptr<PaintBackend> whole =
-            makeImageBackend({data, width, height, stride, 0}, clip, PaintView{1, 0, 0}, antialias);
+            makeBackend({data, width, height, stride, 0}, clip, PaintView{1, 0, 0}, antialias);
         if (!whole) return resultOutOfMemory;
         whole->fillTarget(store.background);
         return whole->outOfMemory() ? resultOutOfMemory : resultOk;
@@ -137,7 +138,7 @@ int32_t paintStoreOnPixels(unsigned char* data, int32_t width, int32_t height, i
         if (bandRows <= 0) continue;
         const ImageBand target = {data + static_cast<size_t>(top) * static_cast<size_t>(stride), width, bandRows,
                                   stride, top};
-        backends[static_cast<size_t>(band)] = makeImageBackend(target, clip, view, antialias);
+        backends[static_cast<size_t>(band)] = makeBackend(target, clip, view, antialias);
         if (!backends[static_cast<size_t>(band)]) return resultOutOfMemory;
     }
 

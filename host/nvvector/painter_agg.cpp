@@ -192,6 +192,10 @@ public:
 
     size_t strokePartLimit() const override { return strokePartElements; }
 
+    // Edges beyond the clip's sides are clipped onto them, where a chain of
+    // them adds only what its two ends do.
+    bool cutsBeyondSides() const override { return true; }
+
 private:
     // Elements of a path stroked with one rasteriser at most. AGG sums the
     // coverage of every edge through a pixel in an int, which overflows past

@@ -34,13 +34,15 @@
 //   backend of its own over its own rows, so backends share no mutable state.
 // - Bands hold only their share of each path: a backend painting an image
 //   band must paint its rows alike whatever a path does more than
-//   `bandPathMargin` device units beyond them or beyond the clip's left and
-//   right sides (and, stroking, beyond them grown by the pen's width). The
-//   painter cuts a run of points lying beyond one such side to its first two
-//   and last two points and a corner between them (painter_band_cut.h):
-//   what crosses into the band keeps its every point, and what stays
-//   beyond keeps its winding. A rasteriser that clips further out must say
-//   so here (AGG's takes in 4 rows around a band).
+//   `bandPathMargin` device units above or below them (and, stroking, more
+//   than that and the pen's width), and, where cutsBeyondSides() says so,
+//   beyond the clip's left and right sides. The painter cuts a run of points
+//   lying beyond one such side to its first two and last two points and a
+//   corner between them (painter_band_cut.h): what crosses into the band
+//   keeps its every point, and what stays beyond keeps its winding. A
+//   rasteriser that samples rows by what every edge does in them (cairo's
+//   antialiasing steps a whole row at once unless an edge starts or ends in
+//   it, even beyond the image's side) must not have its sides cut.
 // - Long strokes: a backend that can stroke only so many path elements at a
 //   time says so in strokePartLimit(); the painter then hands it each stroke
 //   in parts of at most that many (and a curve's two more), as
@@ -113,6 +115,9 @@ public:
     // The most path elements one stroke() may be given (and a curve's two
     // more); 0 for no limit.
     virtual size_t strokePartLimit() const { return 0; }
+    // Whether the painter may cut paths beyond the clip's left and right
+    // sides as it does above and below a band (see above).
+    virtual bool cutsBeyondSides() const { return false; }
 };
 
 // How far beyond a band's rows, and beyond the clip's sides, a backend may

@@ -4,9 +4,10 @@
 // large object (a region of a million points, a long outline) reaches many
 // bands. Each band keeps of its path only what its pixels depend on: a run of
 // consecutive points that lies, with the curves between them, wholly beyond
-// one side of the band's window (its rows and the clip's sides, grown by
-// what the backend may look at and by the pen's width, painter_backend.h)
-// is cut to its first two points, a corner and its last two points.
+// one side of the band's window (its rows, and the clip's sides where the
+// backend allows, grown by what the backend may look at and by the pen's
+// width, painter_backend.h) is cut to its first two points, a corner and its
+// last two points.
 //
 // The band's pixels stay those of the whole path. What crosses into the
 // window keeps every point, and so does every join and cap a backend makes

@@ -231,28 +231,29 @@ public:
     // Takes the batches held back and paints them in the order given.
     using PaintBatches = std::function<void(std::vector<Batch>&&)>;
 
-    // At most `pendingLimit` path elements are held back, strokes are cut
-    // into parts of `strokePartLimit` elements (0: never).
-    Painter(const BatchedPaint& paint, size_t pendingLimit, size_t strokePartLimit, PaintBatches paintBatches)
+    // At most `pendingLimit` path elements are held back; strokes are cut
+    // into parts and paths beyond the sides as `backend` takes them.
+    Painter(const BatchedPaint& paint, size_t pendingLimit, const PaintBackend& backend, PaintBatches paintBatches)
         : view_(paint.view),
           crisp_(paint.crisp),
           area_(paint.area),
           reach_(paint.reach),
           cutToReach_(paint.cutToReach),
           pendingLimit_(pendingLimit),
-          strokePartLimit_(strokePartLimit),
+          strokePartLimit_(backend.strokePartLimit()),
           paintBatches_(std::move(paintBatches)),
           pixel_(1 / paint.view.scale),
           fineRadius_(fineRadiusDevice / paint.view.scale),
           object_(fineRadius_),
           grid_(paint.reach),
           snapping_(*this) {
-        // The band's rows and the clip's sides, grown by what a backend may
-        // look at beyond them.
+        // The band's rows, and the clip's sides where the backend lets them
+        // be cut, grown by what a backend may look at beyond them.
         const double margin = bandPathMargin;
-        window_ = {(reach_.left - margin - view_.originX) / view_.scale,
+        const bool sides = backend.cutsBeyondSides();
+        window_ = {sides ? (reach_.left - margin - view_.originX) / view_.scale : -INFINITY,
                    (view_.originY - (reach_.top + reach_.height + margin)) / view_.scale,
-                   (reach_.left + reach_.width + margin - view_.originX) / view_.scale,
+                   sides ? (reach_.left + reach_.width + margin - view_.originX) / view_.scale : INFINITY,
                    (view_.originY - (reach_.top - margin)) / view_.scale};
     }
 
@@ -597,7 +598,7 @@ int32_t paintObjectsInBatches(const DrawingStore& store, PaintBackend& backend, 
                               const std::function<bool(size_t)>& wanted) {
     BatchPainter painter(backend, paint.view.scale);
     return guarded([&] {
-        Painter gatherer(paint, pendingLimit / paint.sharers, backend.strokePartLimit(),
+        Painter gatherer(paint, pendingLimit / paint.sharers, backend,
                          [&](std::vector<Batch>&& batches) {
                              for (const Batch& batch : batches) painter.paint(batch);
                          });

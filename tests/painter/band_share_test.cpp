@@ -13,6 +13,12 @@
 #include "host/nvvector/nvvector_host.h"
 #include "host/nvvector/painter.h"
 #include "painter/painting.h"
+#ifndef _WIN32
+#include "host/nvvector/painter_cairo.h"
+#ifdef NVVECTOR_AGG
+#include "host/nvvector/painter_agg.h"
+#endif
+#endif
 
 namespace painter_test {
 namespace {
@@ -24,9 +30,31 @@ struct Painted {
     std::vector<size_t> gathered;   // path elements per band
 };
 
+// A rasteriser the bands may be painted with.
+struct Rasteriser {
+    const char* name;
+    nvvector::MakeBandBackend make;   // empty: this build's image backend
+};
+
+// Every rasteriser this build has for images: cairo and, where installed,
+// AGG (whichever of them paints images, crisp or antialiased), or the
+// platform's own.
+std::vector<Rasteriser> rasterisers() {
+#ifdef _WIN32
+    return {{"the platform's", {}}};
+#else
+    std::vector<Rasteriser> all = {{"cairo", nvvector::makeCairoImageBackend}};
+#ifdef NVVECTOR_AGG
+    all.push_back({"AGG", nvvector::makeAggImageBackend});
+#endif
+    return all;
+#endif
+}
+
 // Paints the whole image as the area in `bands` bands, the paths cut to each
-// band's share or whole.
-Painted paintBands(DrawingRecord* drawing, int32_t width, int32_t height, bool crisp, int32_t bands, bool cut) {
+// band's share or whole, through the rasteriser (none: this build's).
+Painted paintBands(DrawingRecord* drawing, int32_t width, int32_t height, bool crisp, int32_t bands, bool cut,
+                   const nvvector::MakeBandBackend& rasteriser = {}) {
     Painted painted;
     painted.pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
     const nvvector::PaintArea area = {0, 0, static_cast<double>(width), static_cast<double>(height)};
@@ -34,6 +62,7 @@ Painted paintBands(DrawingRecord* drawing, int32_t width, int32_t height, bool c
     how.count = bands;
     how.cutPaths = cut;
     how.gathered = &painted.gathered;
+    how.makeBackend = rasteriser;
     EXPECT_EQ(nvvector::paintDrawingOnPixels(reinterpret_cast<unsigned char*>(painted.pixels.data()), width, height,
                                              width * 4, drawing, area, !crisp, how),
               1);
@@ -176,6 +205,72 @@ const CutScene cutScenes[] = {
              types.push_back(i % 500 == 0 ? PATH_MOVE_TO : i % 500 == 499 ? (PATH_LINE_TO | 1) : PATH_LINE_TO);
          d.path(points, types, 0);
      }},
+    {"StrokedArcs",
+     [](TestDrawing& d) {
+         // Arcs of every size and pen crossing the bands' edges: open arcs
+         // (painted as their pen's outline), full turns (stroked), a pen
+         // wider than the arc, and an arc of a large radius across all rows.
+         Numbers numbers;
+         for (int32_t i = 0; i < 60; ++i) {
+             const double x = 10 + numbers.next() * 80;
+             const double y = 10 + numbers.next() * 280;
+             const double sweep = i % 6 == 0 ? 360 : 20 + numbers.next() * 320;
+             d.arc(x, y, 2 + numbers.next() * 40, numbers.next() * 360, i % 2 ? sweep : -sweep, i % 7);
+         }
+         d.arc(50, 150, 3, 10, 300, 9);
+         d.arc(50, 150, 140, 0, 360, 1);
+         d.arc(50, 150, 120, 0, 360, 8);
+         d.arc(20, 250, 90, 45, -720, 6);
+         d.arc(50, -300, 440, 70, 40, 3);
+         d.arc(-250, 150, 320, -30, 60, 0);
+     }},
+    {"PenLinesAndDots",
+     [](TestDrawing& d) {
+         // Lines and dots of round pens (a stroke's outline of a line is
+         // painted so) at every slope across the bands.
+         Numbers numbers;
+         for (int32_t i = 0; i < 200; ++i) {
+             const double x = numbers.next() * 100;
+             const double y = numbers.next() * 300;
+             const double length = i % 10 == 0 ? 0 : numbers.next() * 60;
+             const double angle = numbers.next() * 2 * pi;
+             d.line(x, y, x + length * std::cos(angle), y + length * std::sin(angle), i % 9);
+         }
+         d.line(-10, -10, 110, 310, 5);
+         d.line(50, -20, 50, 320, 3);
+         d.line(-20, 100, 120, 100, 4);
+     }},
+    {"PennedShapes",
+     [](TestDrawing& d) {
+         // Outlined and filled shapes of wide pens, turned, over the bands'
+         // edges: rectangles, ellipses, circles, pies and chords.
+         Numbers numbers;
+         for (int32_t i = 0; i < 40; ++i) {
+             const double x = numbers.next() * 100;
+             const double y = numbers.next() * 300;
+             const double size = 3 + numbers.next() * 30;
+             const uint32_t colour = 0x00101010u * static_cast<uint32_t>(1 + i % 15);
+             switch (i % 5) {
+                 case 0:
+                     d.rotate(d.rectangle(x, y, x + size, y + size / 3, colour, i % 2 == 0, i % 6), i * 13.0);
+                     break;
+                 case 1:
+                     d.rotate(d.ellipse(x, y, size, size / 4, colour), i * 17.0);
+                     break;
+                 case 2:
+                     d.circle(x, y, size / 2, colour);
+                     break;
+                 case 3:
+                     d.chord(OBJECT_PIE, x, y, size, i * 29.0, 40 + i * 7.0, colour);
+                     break;
+                 default:
+                     d.chord(OBJECT_CHORD, x, y, size, i * 31.0, 200 + i * 3.0, colour);
+                     break;
+             }
+         }
+         d.rotate(d.rectangle(-30, 20, 130, 280, dark, false, 5), 7);
+         d.circle(50, 150, 160);
+     }},
     {"WindowShowsPart",
      [](TestDrawing& d) {
          d.polygon(spiral(20, 300, 45));
@@ -187,23 +282,27 @@ const CutScene cutScenes[] = {
 class BandCuts : public testing::TestWithParam<CutScene> {};
 
 // Painted in any number of bands, with each band's share of the paths or
-// with the whole paths, the pixels are the same.
+// with the whole paths, the pixels are the same, on every rasteriser, crisp
+// and antialiased.
 TEST_P(BandCuts, PaintTheSamePixelsAsTheWholePaths) {
     constexpr int32_t width = 100;
     constexpr int32_t height = 300;
     TestDrawing drawing(0x00204060);
     GetParam().build(drawing);
-    for (const bool crisp : {false, true}) {
-        for (const int32_t bands : {1, 2, 7, 15, 60}) {
-            SCOPED_TRACE(std::string(crisp ? "crisp, " : "antialiased, ") + std::to_string(bands) + " bands");
-            const Painted whole = paintBands(drawing.get(), width, height, crisp, bands, false);
-            const Painted cut = paintBands(drawing.get(), width, height, crisp, bands, true);
-            size_t differing = 0;
-            for (size_t i = 0; i < whole.pixels.size(); ++i) differing += whole.pixels[i] != cut.pixels[i] ? 1 : 0;
-            EXPECT_EQ(differing, 0u);
-            const size_t gatheredWhole = std::accumulate(whole.gathered.begin(), whole.gathered.end(), size_t{0});
-            const size_t gatheredCut = std::accumulate(cut.gathered.begin(), cut.gathered.end(), size_t{0});
-            EXPECT_LE(gatheredCut, gatheredWhole);
+    for (const Rasteriser& rasteriser : rasterisers()) {
+        for (const bool crisp : {false, true}) {
+            for (const int32_t bands : {1, 2, 7, 15, 60}) {
+                SCOPED_TRACE(std::string(rasteriser.name) + (crisp ? ", crisp, " : ", antialiased, ") +
+                             std::to_string(bands) + " bands");
+                const Painted whole = paintBands(drawing.get(), width, height, crisp, bands, false, rasteriser.make);
+                const Painted cut = paintBands(drawing.get(), width, height, crisp, bands, true, rasteriser.make);
+                size_t differing = 0;
+                for (size_t i = 0; i < whole.pixels.size(); ++i) differing += whole.pixels[i] != cut.pixels[i] ? 1 : 0;
+                EXPECT_EQ(differing, 0u);
+                const size_t gatheredWhole = std::accumulate(whole.gathered.begin(), whole.gathered.end(), size_t{0});
+                const size_t gatheredCut = std::accumulate(cut.gathered.begin(), cut.gathered.end(), size_t{0});
+                EXPECT_LE(gatheredCut, gatheredWhole);
+            }
         }
     }
 }
