@@ -6,6 +6,7 @@
 
 #include "builder/block_size.h"
 #include "builder/budget.h"
+#include "builder/extents.h"
 #include "builder/shapes.h"
 #include "kernels/nvimage.h"
 #include "kernels/portable_math.h"
@@ -72,12 +73,16 @@ void rectangleStrokeOutline(const Operation* draw, VectorPoint* points, double s
 int32_t strokeRectangle(BuildState* builder, const Operation* draw, double size) {
     if (const int32_t charged = chargeBudget(builder, rectangleStrokeCorners + 1); charged != resultOk) return charged;
     builder->drawnSomething = 1;
+    if (!placesShapes(builder)) return resultOk;
+    VectorPoint corners[rectangleStrokeCorners] = {};
+    rectangleStrokeOutline(draw, corners, size);
+    extendByPoints(builder, corners, rectangleStrokeCorners);
     if (builder->emitObjects != 1) return resultOk;
     const uint32_t bytes = rectangleScratchPoints * pointBytes;
     auto* points = static_cast<VectorPoint*>(krnAlloc(bytes));
     if (points == nullptr) return resultOutOfMemory;
     std::memset(points, 0, bytes);
-    rectangleStrokeOutline(draw, points, size);
+    std::memcpy(points, corners, sizeof corners);
     const int32_t result =
         addPolygon(builder->drawing, points, rectangleStrokeCorners, shapeFlag(builder, exposedByDraw));
     krnFree(points);
@@ -118,6 +123,7 @@ int32_t strokeLine(BuildState* builder, const Operation* draw, double widthA, do
     const int32_t flag = shapeFlag(builder, exposure);
     if (const int32_t charged = chargeBudget(builder, 1); charged != resultOk) return charged;
     builder->drawnSomething = 1;
+    extendByLine(builder, draw->from.x, draw->from.y, draw->to.x, draw->to.y, widthA);
     if (builder->emitObjects != 1) return resultOk;
     return addLine(builder->drawing, draw->from.x, draw->from.y, draw->to.x, draw->to.y, widthA, widthB, flag);
 }
@@ -165,6 +171,7 @@ int32_t strokeArc(BuildState* builder, const Operation* arc) {
     if (const int32_t charged = chargeBudget(builder, 1); charged != resultOk) return charged;
     builder->drawnSomething = 1;
     const int32_t flag = shapeFlag(builder, exposedByDraw);
+    extendByArc(builder, arc->centre.x, arc->centre.y, angles.radius, angles.start, angles.sweep, widthA);
     if (builder->emitObjects != 1) return resultOk;
     return addArc(builder->drawing, arc->centre.x, arc->centre.y, angles.radius, angles.start, angles.sweep, widthA,
                   widthB, flag);

@@ -25,7 +25,6 @@ namespace fs = std::filesystem;
 enum class Cause {
     wholeUnitPens,      // pen widths are whole drawing units: strokes are hairlines
     rectangleStroke,    // a rectangle stroke uses its X size for both sides
-    holesAsClear,       // aperture holes and clear macro primitives are clear objects that erase what lies below
     includeFile,        // %IF is not followed
     textAfterM02,       // statements after M02 are read
     gerbvDiffers,       // gerbv differs: unary minus, circle, thermal and polygon rotation, G74 arcs across an axis
@@ -40,7 +39,6 @@ const char* describe(Cause cause) {
     switch (cause) {
     case Cause::wholeUnitPens: return "pen widths are whole drawing units";
     case Cause::rectangleStroke: return "a rectangle stroke has one size";
-    case Cause::holesAsClear: return "aperture holes are drawn as clear objects";
     case Cause::includeFile: return "%IF include is not followed";
     case Cause::textAfterM02: return "text after M02 is read";
     case Cause::gerbvDiffers:
@@ -86,7 +84,6 @@ const std::vector<Expected> disagreements = {
     {"tracespace/packages/fixtures/gerbers/arc-strokes/single-quadrant-I-to-II.gbr", Cause::gerbvDiffers},
     {"tracespace/packages/fixtures/gerbers/arc-strokes/single-quadrant-II-to-III.gbr", Cause::gerbvDiffers},
     {"tracespace/packages/fixtures/gerbers/arc-strokes/single-quadrant-III-to-IV.gbr", Cause::gerbvDiffers},
-    {"gerbv/example/uwe/example.gbr", Cause::holesAsClear},
     {"gerbv/example/jj/l1-3.grb", Cause::rectangleStroke},
     {"gerbv/example/jj/l1-orig.grb", Cause::rectangleStroke},
     {"gerbv/test/inputs/test-aperture-rectangle-1.gbx", Cause::rectangleStroke},
