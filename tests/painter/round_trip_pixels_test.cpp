@@ -176,6 +176,10 @@ TEST(RoundTripPixels, FixturesLoadBackToTheSamePicture) {
         // A hairline pen was written as an aperture one unit wide.
         {"hairline traces", head + "%ADD10C,0.008*%\nD10*\nX0Y0D02*\nX10000Y0D01*\nX10000Y5000D01*\nM02*\n"},
         {"thermal", head + "%AMT*7,0,0,0.5,0.3,0.1,0*%\n%ADD10T*%\nD10*\nX0Y0D03*\nM02*\n"},
+        // Every copy written out, the turned and mirrored rectangles as regions.
+        {"step and repeat of a turned, mirrored block aperture",
+         head + "%ADD10C,0.05*%\n%ADD11R,0.2X0.1*%\n%ABD20*%\nD11*\nX0Y0D03*\nD10*\nX0Y0D02*\nX5000Y1000D01*\n"
+                "%AB*%\n%LMX*%\n%LR30*%\n%SRX3Y2I0.6J0.5*%\nD20*\nX0Y0D03*\n%SR*%\nM02*\n"},
     };
     for (const Fixture& fixture : fixtures) {
         SCOPED_TRACE(fixture.what);
