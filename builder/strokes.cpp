@@ -74,12 +74,11 @@ bool roundPen(const ApertureShape* aperture, double* size, double* widthA, doubl
 
 bool samePoint(PlanePoint a, PlanePoint b) { return a.x == b.x && a.y == b.y; }
 
-// Pieces per round end of a pen of the half width at the build's resolution.
-int32_t roundEndPieces(const BuildState* builder, double halfWidth) {
-    const int32_t pieces = arcPieces(halfWidth, pi, roundTolerance(builder->resolution, halfWidth));
-    if (pieces < stroke_outline::minCapPieces) return stroke_outline::minCapPieces;
-    return pieces > maxRoundEndPieces ? maxRoundEndPieces : pieces;
-}
+// Pieces per round end: the flattening's tolerance is at most a thousandth
+// of the pen's half width (roundTolerance), which asks 37 pieces of a half
+// turn, so every round end has the most; the test of the stroke rules sees
+// that the flattening still asks as many.
+constexpr int32_t roundEndPieces = maxRoundEndPieces;
 
 // Pieces along a stroke's arc of the outer radius and sweep (radians); even
 // on a full turn.
@@ -103,7 +102,7 @@ int32_t strokeDot(BuildState* builder, PlanePoint at, double size) {
 int32_t strokeOutlineSegment(BuildState* builder, PlanePoint from, PlanePoint to, double halfWidth) {
     builder->drawnSomething = 1;
     if (builder->emitObjects != 1) return resultOk;
-    const int32_t pieces = roundEndPieces(builder, halfWidth);
+    const int32_t pieces = roundEndPieces;
     const stroke_outline::SegmentOutline outline =
         stroke_outline::segmentOutline({from.x, from.y}, {to.x, to.y}, halfWidth, pieces);
     VectorPoint points[stroke_outline::segmentPointCount(stroke_outline::maxCapPieces)];
@@ -130,7 +129,7 @@ int32_t strokeOutlineArc(BuildState* builder, PlanePoint centre, const ArcAngles
     if (builder->emitObjects != 1) return resultOk;
     const bool fullTurn = arc.sweep >= fullTurnDegrees;
     const double sweep = fullTurn ? 2.0 * pi : arc.sweep * radiansPerDegree;
-    const int32_t capPieces = fullTurn ? 1 : roundEndPieces(builder, halfWidth);
+    const int32_t capPieces = fullTurn ? 1 : roundEndPieces;
     const int32_t arcPieceCount = strokeArcPieces(builder, arc.radius + halfWidth, sweep, fullTurn);
     const stroke_outline::ArcOutline outline = stroke_outline::arcOutline(
         {centre.x, centre.y}, arc.radius, halfWidth, start, end, fullTurn, capPieces, arcPieceCount);

@@ -1,6 +1,7 @@
 // Standard apertures C, R, O and P: strokes, flashes and holes.
 #include <cmath>
 
+#include "builder/flattening.h"
 #include "builder_support.h"
 #include "kernels/object_types.h"
 #include "kernels/stroke_outline.h"
@@ -118,24 +119,21 @@ TEST_F(StandardApertureTest, StrokesOfOtherWidthsAreTheirRoundOutline) {
     }
 }
 
-// The pieces per round end follow the file's resolution up to a fixed most,
-// which real pens reach.
-TEST_F(StandardApertureTest, RoundEndsHaveThePiecesTheResolutionAsks) {
-    struct Row {
-        double resolution;
-        double size;
-        int32_t pieces;
-    };
-    const Row rows[] = {{1e-3, 0.01, 16}, {1e-6, 0.01, 16}, {1e-9, 2.5, 16}};
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.resolution);
+// Every round end has the most pieces, 16, since the flattening asks more of
+// a half turn at any resolution: a thousandth of the radius at the coarsest.
+TEST_F(StandardApertureTest, RoundEndsHaveTheMostPieces) {
+    for (const double resolution : {1e-2, 1e-3, 1e-6, 1e-9}) {
+        for (const double halfWidth : {0.0005, 0.005, 1.25}) {
+            SCOPED_TRACE(testing::Message() << resolution << " " << halfWidth);
+            EXPECT_GE(arcPieces(halfWidth, M_PI, roundTolerance(resolution, halfWidth)), 16);
+        }
         vecEmpty(&drawing);
-        builder.resolution = row.resolution;
-        TestAperture aperture('C', {row.size});
+        builder.resolution = resolution;
+        TestAperture aperture('C', {0.01});
         ASSERT_EQ(stroke(aperture, 0, 0, 1, 0), 1);
         const auto read = objects();
         ASSERT_EQ(read.size(), 1u);
-        EXPECT_EQ(read[0].points.size(), static_cast<size_t>(stroke_outline::segmentPointCount(row.pieces)));
+        EXPECT_EQ(read[0].points.size(), static_cast<size_t>(stroke_outline::segmentPointCount(16)));
     }
 }
 

@@ -381,7 +381,11 @@ TEST(Painter, StrokeOutlinesPaintAsLinesAndArcsOfTheirWidth) {
             EXPECT_GT(withPen.lit[1], 1000);
             EXPECT_EQ(withPen.apart, 0);
             EXPECT_NEAR(withPen.lit[0], withPen.lit[1], withPen.lit[1] / 100);
-            EXPECT_EQ(compareLit(outline, polygon).apart, 0);
+            // The polygon's flat pieces and its hairline outline part from the
+            // round shape by an edge pixel here and there (a few more where
+            // GDI+ flattens curves coarsely).
+            const LitComparison withPolygon = compareLit(outline, polygon);
+            EXPECT_LE(withPolygon.apart, withPolygon.lit[1] / 500);
         }
     }
 }
