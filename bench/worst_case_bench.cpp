@@ -1,7 +1,10 @@
 // Hostile files and drawings that once cost quadratic time or gigabytes:
 // each case at growing sizes, so that the time per element stays flat
 // (Google Benchmark fits the complexity) and the peak memory of a load stays
-// bounded (measured in a child process of its own: peak_MB).
+// bounded (measured in a child process of its own: peak_MB). The Budget rows
+// are files that ask for more than their size allows, each at the size that
+// once took gigabytes or minutes: the time and peak of the call, and its
+// result (-15: the budget ended it).
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -16,6 +19,7 @@
 
 #include "filter/gerber_filter.h"
 #include "host/nvvector/nvvector_host.h"
+#include "kernels/nvimage.h"
 #include "kernels/object_types.h"
 
 namespace {
@@ -119,6 +123,16 @@ void LongModifierList(benchmark::State& state) {
 }
 BENCHMARK(LongModifierList)->RangeMultiplier(4)->Range(1 << 20, 1 << 24)->Unit(benchmark::kMillisecond)->Complexity();
 
+// D codes of N digits (leading zeros) in AD, in a selection and after G54:
+// all of them are the code's, read once.
+void LongDCode(benchmark::State& state) {
+    const int64_t n = state.range(0);
+    const std::string zeros(static_cast<size_t>(n), '0');
+    loadCase(state, std::string(head) + "%ADD" + zeros + "10C,1*%\nD" + zeros + "10*\nX0Y0D03*\nG54D" + zeros +
+                        "10*\nX1Y1D03*\nM02*\n", n);
+}
+BENCHMARK(LongDCode)->RangeMultiplier(4)->Range(1 << 20, 1 << 24)->Unit(benchmark::kMillisecond)->Complexity();
+
 // A few bytes asking for gigabytes: a polygon of 150 million vertices, an
 // outline declaring 150 million vertices with one point, a moire of two
 // thousand million rings 1e-8 thick. Each flashed N times.
@@ -140,6 +154,40 @@ void LargeRegion(benchmark::State& state) {
     loadCase(state, text + "G37*\nM02*\n", n);
 }
 BENCHMARK(LargeRegion)->RangeMultiplier(4)->Range(1 << 16, 1 << 22)->Unit(benchmark::kMillisecond)->Complexity();
+
+int32_t NV_CALL ignoreRow(void*, BitmapRecord*, const uint8_t*, int32_t, int32_t, int32_t, void*) { return 1; }
+
+int32_t loadRaster(const std::string& path, int32_t size) {
+    auto request = std::make_unique<LoadRequest>();
+    auto host = std::make_unique<BitmapRecord>();
+    std::memset(request.get(), 0, sizeof(LoadRequest));
+    std::memset(host.get(), 0, sizeof(BitmapRecord));
+    request->fileName = path.c_str();
+    request->mode = loadModeRaster;
+    request->width = size;
+    request->height = size;
+    request->hostBitmap = host.get();
+    request->callback = ignoreRow;
+    return fltLoad(request.get());
+}
+
+// A region of N full turns of one circle of 1000 inches in a format of
+// millionths, 35 bytes a turn, loaded as a 1000-pixel raster: the painter
+// keeps every cell of its fill and outline (it dropped those past four
+// million, which painted streaks), its result is the load's (-1 when memory
+// runs out), and its picture is the same in any number of bands.
+void RegionTurnsRaster(benchmark::State& state) {
+    const int64_t n = state.range(0);
+    std::string text = "%FSLAX66Y66*%\n%MOIN*%\n%ADD10C,0.01*%\nD10*\nG75*\nG36*\nX1000000000Y0D02*\n";
+    for (int64_t i = 0; i < n; ++i) text += "G03X1000000000Y0I-1000000000J0D01*\n";
+    TextFile file(text + "G37*\nM02*\n");
+    int32_t result = 0;
+    for (auto _ : state) result = loadRaster(file.path, 1000);
+    state.SetComplexityN(n);
+    state.counters["result"] = result;
+    state.counters["peak_MB"] = peakMegabytes([&] { loadRaster(file.path, 1000); });
+}
+BENCHMARK(RegionTurnsRaster)->RangeMultiplier(4)->Range(1, 16)->Unit(benchmark::kMillisecond)->Complexity();
 
 // A drawing path of N nodes, each after the first a line with the close bit:
 // each close searched back to the figure's move.
@@ -182,6 +230,85 @@ void SaveClosingPath(benchmark::State& state) {
     state.SetComplexityN(n);
 }
 BENCHMARK(SaveClosingPath)->RangeMultiplier(2)->Range(25000, 200000)->Unit(benchmark::kMillisecond)->Complexity();
+
+// How a Budget row reads its file: a vector load, a description (fltInfo), or
+// a raster load of 1000 by 1000 pixels (gerbertool render).
+enum class Call { load, describe, render };
+
+int32_t callOnce(const std::string& path, Call call) {
+    if (call == Call::load) return loadVector(path);
+    if (call == Call::render) return loadRaster(path, 1000);
+    auto request = std::make_unique<InfoRequest>();
+    std::memset(request.get(), 0, sizeof(InfoRequest));
+    FileDescription description{};
+    request->file = krnFileOpen(path.c_str(), krnOpenReadText, krnPermitRead);
+    request->description = &description;
+    const int32_t result = fltInfo(request.get());
+    krnFileClose(request->file);
+    return result;
+}
+
+void budgetCase(benchmark::State& state, const std::string& text, Call call) {
+    TextFile file(text);
+    int32_t result = 0;
+    for (auto _ : state) result = callOnce(file.path, call);
+    state.counters["result"] = result;
+    state.counters["file_KB"] = static_cast<double>(text.size()) / 1024.0;
+    state.counters["peak_MB"] = peakMegabytes([&] { callOnce(file.path, call); });
+}
+
+std::string repeated(const std::string& text, int64_t times) {
+    std::string out;
+    out.reserve(text.size() * static_cast<size_t>(times));
+    for (int64_t i = 0; i < times; ++i) out += text;
+    return out;
+}
+
+// A region of N full turns of radius 1000 in a format of a millionth: each
+// turn flattened into the most pieces an arc may have. Rendered (100 turns,
+// 3 KB: 8 s and 5.2 GB with 15 painter threads) and described (1,000 turns,
+// 35 KB: 18 s).
+std::string regionOfTurns(int64_t turns) {
+    return "%FSLAX66Y66*%\n%MOIN*%\nG75*\nG36*\nX1000000000Y0D02*\nG03*\n" +
+           repeated("X1000000000Y0I-1000000000J0D01*\n", turns) + "G37*\nM02*\n";
+}
+void BudgetRegionRendered(benchmark::State& state) { budgetCase(state, regionOfTurns(state.range(0)), Call::render); }
+BENCHMARK(BudgetRegionRendered)->Arg(100)->Unit(benchmark::kMillisecond);
+void BudgetRegionDescribed(benchmark::State& state) {
+    budgetCase(state, regionOfTurns(state.range(0)), Call::describe);
+}
+BENCHMARK(BudgetRegionDescribed)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// A polygon aperture of 10,000 vertices flashed N times (10,000: 109 KB, 2.7 GB).
+void BudgetPolygonFlashes(benchmark::State& state) {
+    budgetCase(state, std::string(head) + "%ADD10P,1X10000*%\nD10*\n" + repeated("X10Y10D03*\n", state.range(0)) +
+                          "M02*\n", Call::load);
+}
+BENCHMARK(BudgetPolygonFlashes)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// A macro of 100 polygons of 10,000 vertices flashed N times (100: 3 KB, 2.7 GB, 60 s).
+void BudgetMacroPolygonFlashes(benchmark::State& state) {
+    budgetCase(state, std::string(head) + "%AMPOLY*" + repeated("5,1,10000,0,0,1,0*", 100) +
+                          "%\n%ADD10POLY*%\nD10*\n" + repeated("X0Y0D03*\n", state.range(0)) + "M02*\n",
+               Call::load);
+}
+BENCHMARK(BudgetMacroPolygonFlashes)->Arg(100)->Unit(benchmark::kMillisecond);
+
+// A macro of 100,000 assignments selected by 9,999 apertures, each flashed
+// once (22 s, quadratic): of equal modifiers (argument 0), which share one
+// evaluation, or of distinct ones (1), each paying for its own.
+void BudgetMacroAssignments(benchmark::State& state) {
+    const bool distinct = state.range(0) == 1;
+    std::string text = std::string(head) + "%AMM*";
+    for (int32_t i = 0; i < 100000; ++i) text += "$" + std::to_string(i % 9 + 1) + "=" + std::to_string(i) + "*";
+    text += "1,1,0.01,0,0*%\n";
+    for (int32_t code = 10; code < 10009; ++code) {
+        text += "%ADD" + std::to_string(code) + "M" + (distinct ? "," + std::to_string(code) : "") + "*%\n";
+    }
+    for (int32_t code = 10; code < 10009; ++code) text += "D" + std::to_string(code) + "*\nX0Y0D03*\n";
+    budgetCase(state, text + "M02*\n", Call::load);
+}
+BENCHMARK(BudgetMacroAssignments)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

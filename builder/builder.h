@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "builder/budget.h"
 #include "builder/operation.h"
 #include "kernels/nvvector.h"
 
@@ -29,13 +30,15 @@ struct BuildState {
     int32_t layerPolarity;      // 0 dark, 1 clear
     int32_t imagePolarity;      // 0 positive, 1 negative
     int32_t regionMode;         // 1 between G36 and G37: draws and arcs collect a contour
-    double resolution;          // the finest step of the file's coordinates, in drawing units: how
-                                // closely arcs are flattened; the reader sets it with the format
+    double resolution;          // the finest step of the file's coordinates, in inches: how closely
+                                // arcs are flattened; the reader sets it with the format
+    double fileUnitsPerInch;    // the file's unit (inchUnits, millimetreUnits); the reader sets it
     RegionBuffer region;        // the contour being collected
+    Budget budget;              // what the load may still make (budget.h)
 };
 
 // Sets the record a build starts with: dark layer, positive image, no region,
-// nothing drawn, a resolution of a thousandth.
+// nothing drawn, inches at a resolution of a thousandth, the budget of an empty file.
 void initBuildState(BuildState* builder, DrawingRecord* drawing, BuildMode mode);
 // Performs one operation of the file: 1, 2 when a shape was skipped (nothing
 // drawn), -1 when out of memory, or the kernel's code.

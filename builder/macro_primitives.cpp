@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "builder/block_size.h"
+#include "builder/budget.h"
 #include "builder/flattening.h"
 #include "builder/shapes.h"
 #include "builder/truncate.h"
@@ -137,6 +138,7 @@ int32_t flashOutline(BuildState* builder, const Placement* placement, const doub
     if (count < 3 || p[0] == 0.0) return resultOk;
     const int32_t pointCount = (count - 2) / 2;
     const int32_t flag = shapeFlag(builder, exposure);
+    if (const int32_t charged = chargeBudget(builder, int64_t{pointCount} + 1); charged != resultOk) return charged;
     builder->drawnSomething = 1;
     // A description builds no points it will not hand over.
     if (builder->emitObjects != 1) return resultOk;
@@ -167,6 +169,8 @@ int32_t flashMoire(BuildState* builder, const Placement* placement, const double
     if (rings > maxMoireRings) rings = maxMoireRings;
     const double step = p[4] + p[3];
     const int32_t flag = shapeFlag(builder, exposure);
+    // The rings asked for (at most that many are drawn) and the crosshair's two lines.
+    if (const int32_t charged = chargeBudget(builder, (rings > 0 ? rings : 0) + 2); charged != resultOk) return charged;
     builder->drawnSomething = 1;
     if (builder->emitObjects != 1) return resultOk;
     const Placement turn = rotation(p[8]);
@@ -238,7 +242,6 @@ int32_t flashThermal(BuildState* builder, const Placement* placement, const doub
     }
     const int32_t flag = shapeFlag(builder, exposure);
     builder->drawnSomething = 1;
-    if (builder->emitObjects != 1) return resultOk;
 
     // The first quadrant's piece: the outer arc from the gap along the X axis
     // to the gap along the Y axis, then the inner arc back, or only the
@@ -252,6 +255,8 @@ int32_t flashThermal(BuildState* builder, const Placement* placement, const doub
     // The outer arc's points, then the inner arc's or the corner.
     const int32_t count = 1 + thermalArcPieces(outer, outerTo - outerFrom) +
                           (innerArc ? 1 + thermalArcPieces(inner, innerFrom - innerTo) : 1);
+    if (const int32_t charged = chargeBudget(builder, (int64_t{count} + 1) * 4); charged != resultOk) return charged;
+    if (builder->emitObjects != 1) return resultOk;
     // One block: the first piece, then each piece in turn as it is added.
     const uint32_t bytes = blockBytes(int64_t{count} * 2, pointBytes);
     auto* piece = static_cast<VectorPoint*>(krnAlloc(bytes));
@@ -315,6 +320,7 @@ int32_t flashVectorLine(BuildState* builder, const Placement* placement, const d
     const double length = std::sqrt(dx * dx + dy * dy);
     if (!(length > 0.0) || !(std::fabs(p[0]) > 0.0)) return resultOk;
     const int32_t flag = shapeFlag(builder, exposure);
+    if (const int32_t charged = chargeBudget(builder, 5); charged != resultOk) return charged;
     builder->drawnSomething = 1;
     if (builder->emitObjects != 1) return resultOk;
     // Half the width across the segment, to its left.
@@ -355,6 +361,7 @@ int32_t flashPrimitive(BuildState* builder, const Placement* placement, int32_t 
         break;
     }
     const int32_t flag = shapeFlag(builder, exposure);
+    if (const int32_t charged = chargeBudget(builder, 1); charged != resultOk) return charged;
     builder->drawnSomething = 1;
     if (builder->emitObjects != 1) return resultOk;
     if (code == primitiveCircle) return flashCirclePrimitive(builder, placement, p, flag);
@@ -376,7 +383,7 @@ enum MacroUse : int32_t { useFlash, useStroke, usePen };
 
 struct MacroWalk {
     MacroUse use;
-    BuildState* builder;        // flash and stroke
+    BuildState* builder;        // what the walk is charged to, and flashes and strokes go to
     const Placement* placement; // flash
     const Operation* draw;      // stroke
     double widthA;              // arc pen: the last primitive's
@@ -405,6 +412,8 @@ int32_t usePrimitive(MacroWalk* macro, const ApertureShape* aperture, int32_t co
 int32_t walkPrimitives(MacroWalk* macro, const ApertureShape* aperture, int32_t operation) {
     InstanceWalk walk = {aperture->instance, aperture->valueCount, 0};
     if (walk.index >= walk.count) return resultOk;
+    // Every walk reads the whole list, whatever its primitives draw.
+    if (const int32_t charged = chargeBudget(macro->builder, walk.count); charged != resultOk) return charged;
     for (;;) {
         const PrimitiveShape* shape = findPrimitive(truncToInt32(walk.values[walk.index]));
         // Any other code, the primitive-end marker included, ends the walk.
@@ -459,9 +468,11 @@ int32_t strokeMacroAperture(BuildState* builder, const ApertureShape* aperture, 
     return walkPrimitives(&macro, aperture, exposedByDraw);
 }
 
-int32_t macroArcPen(const ApertureShape* aperture, double* widthA, double* widthB, bool* found) {
+int32_t macroArcPen(BuildState* builder, const ApertureShape* aperture, double* widthA, double* widthB,
+                    bool* found) {
     MacroWalk macro = {};
     macro.use = usePen;
+    macro.builder = builder;
     const int32_t result = walkPrimitives(&macro, aperture, exposedByDraw);
     *found = macro.penFound;
     *widthA = macro.widthA;

@@ -13,6 +13,7 @@
 //   point out (see addContourArc).
 #include <cmath>
 
+#include "builder/budget.h"
 #include "builder/flattening.h"
 #include "builder/shapes.h"
 #include "kernels/portable_math.h"
@@ -50,14 +51,17 @@ int32_t strokeEllipticalArc(BuildState* builder, const Operation* arc, const Arc
     const double from = angles->start / degreesPerRadian;
     const double sweep = angles->sweep / degreesPerRadian;
     const double larger = semiX > semiY ? semiX : semiY;
-    // A description needs no pieces to know that the arc draws.
-    const int32_t pieces =
-        builder->emitObjects != 1 ? 1 : arcPieces(larger, sweep, roundTolerance(builder->resolution, larger));
+    const int32_t pieces = arcPieces(larger, sweep, roundTolerance(builder->resolution, larger));
+    // A description is charged for every piece, as a load is (what a stroke
+    // of the pen costs), and needs only the first to know that the arc draws.
+    const int32_t drawnPieces = builder->emitObjects == 1 ? pieces : 1;
+    const int32_t charged = chargeBudget(builder, (pieces - drawnPieces) * strokeUnits(pen));
+    if (charged != resultOk) return charged;
     Operation piece = *arc;
     piece.kind = operationDraw;
     portable::SinCos turn = portable::sinCos(from);
     piece.to = PlanePoint{cx + semiX * turn.cos, cy + semiY * turn.sin};
-    for (int32_t k = 1; k <= pieces; ++k) {
+    for (int32_t k = 1; k <= drawnPieces; ++k) {
         piece.from = piece.to;
         turn = portable::sinCos(from + sweep * k / pieces);
         piece.to = PlanePoint{cx + semiX * turn.cos, cy + semiY * turn.sin};

@@ -10,13 +10,18 @@
 
 namespace {
 
-constexpr double defaultResolution = 0.001;      // the 3.3 format a file starts with
-constexpr double defaultFlashDiameter = 0.01;    // a flash without aperture, in drawing units
+constexpr double defaultResolution = 0.001;      // the 3.3 inch format a file starts with
+constexpr double defaultFlashDiameter = 0.01;    // a flash without aperture, in the file's unit
 
-// A flash places the aperture's shapes at its point.
+// A flash places the aperture's shapes at its point, their sizes converted
+// from the unit the aperture was defined in to inches.
 int32_t performFlash(BuildState* builder, const Operation* flash) {
     const ApertureShape* aperture = flash->aperture;
-    const Placement placement = translation(flash->to.x, flash->to.y);
+    const Placement at = translation(flash->to.x, flash->to.y);
+    // A flash without aperture is a dot of the file's unit.
+    const double unitsPerInch = aperture == nullptr ? builder->fileUnitsPerInch : aperture->unitsPerInch;
+    const Placement inches = scaling(1.0 / unitsPerInch);
+    const Placement placement = compose(&at, &inches);
     if (aperture == nullptr) return flashCircle(builder, &placement, defaultFlashDiameter, 0);
     // The letter wins over an instance list: a node with a letter is a standard aperture.
     if (aperture->shape != 0) return flashStandardAperture(builder, aperture, &placement);
@@ -45,6 +50,8 @@ void initBuildState(BuildState* builder, DrawingRecord* drawing, BuildMode mode)
     builder->drawing = drawing;
     builder->emitObjects = mode;
     builder->resolution = defaultResolution;
+    builder->fileUnitsPerInch = inchUnits;
+    setBudget(builder, 0);
 }
 
 int32_t performOperation(BuildState* builder, const Operation* operation) {

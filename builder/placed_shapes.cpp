@@ -4,6 +4,8 @@
 // placement's turn about its centre; polygons and lines map their points.
 // Under a placement that only shifts, each object is the one the shape's own
 // coordinates plus the shift give.
+#include <cmath>
+
 #include "builder/placement.h"
 #include "builder/shapes.h"
 
@@ -33,8 +35,10 @@ int32_t placeRectangle(BuildState* builder, const Placement* placement, PlanePoi
         mapPoint(placement, anchor.x + (low.x + high.x) * 0.5, anchor.y + (low.y + high.y) * 0.5);
     const double halfWidth = mapDistance(placement, (high.x - low.x) * 0.5);
     const double halfHeight = mapDistance(placement, (high.y - low.y) * 0.5);
+    // Whole turns are no turn.
+    const double turn = std::fmod(placement->degrees, 360.0) == 0.0 ? 0.0 : placement->degrees;
     return addRectangle(builder->drawing, centre.x - halfWidth, centre.y - halfHeight, centre.x + halfWidth,
-                        centre.y + halfHeight, placement->degrees, flag);
+                        centre.y + halfHeight, turn, flag);
 }
 
 int32_t placePolygon(BuildState* builder, const Placement* placement, VectorPoint* points, int32_t count,

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "builder/block_size.h"
+#include "builder/budget.h"
 #include "builder/flattening.h"
 #include "builder/shapes.h"
 #include "kernels/nvimage.h"
@@ -75,9 +76,11 @@ int32_t appendContourPoint(RegionBuffer* region, double x, double y) {
     return resultOk;
 }
 
-// Opens a contour at the operation's start when none is open: 1, or -1.
+// Opens a contour at the operation's start when none is open: 1, -1, or the
+// budget's code.
 int32_t ensureContour(BuildState* builder, const Operation* operation) {
     if (builder->region.contourOpen == 1) return resultOk;
+    if (const int32_t charged = chargeBudget(builder, 1); charged != resultOk) return charged;
     return openContour(&builder->region, builder->emitObjects, operation->from);
 }
 
@@ -87,6 +90,7 @@ constexpr double twoPi = 2.0 * pi;
 }  // namespace
 
 int32_t addContourEdge(BuildState* builder, const Operation* draw) {
+    if (const int32_t charged = chargeBudget(builder, 1); charged != resultOk) return charged;
     const int32_t opened = ensureContour(builder, draw);
     if (opened != resultOk) return opened;
     return appendContourPoint(&builder->region, draw->to.x, draw->to.y);
@@ -123,6 +127,7 @@ int32_t addContourArc(BuildState* builder, const Operation* arc) {
     if (startRadius == 0.0 && endRadius == 0.0) sweep = 0.0;
     const double radius = startRadius > endRadius ? startRadius : endRadius;
     const int32_t pieces = arcPieces(radius, sweep, roundTolerance(builder->resolution, radius));
+    if (const int32_t charged = chargeBudget(builder, pieces); charged != resultOk) return charged;
     RegionBuffer* region = &builder->region;
     // A description only counts the points it would hold.
     if (region->points == nullptr) {
@@ -149,6 +154,7 @@ int32_t addContourArc(BuildState* builder, const Operation* arc) {
 int32_t closeContour(BuildState* builder) {
     RegionBuffer* region = &builder->region;
     if (region->contourOpen != 1) return resultOk;
+    if (const int32_t charged = chargeBudget(builder, 1); charged != resultOk) return charged;
     builder->drawnSomething = 1;
     // A contour takes the colour of a draw, whatever closed it (a lone D02
     // before G37, say).

@@ -64,12 +64,11 @@ bool arcAngles(const Operation* arc, ArcAngles* angles);
 // Whether the arc's end lies off the circle through its start by more than
 // the build's resolution (off_circle_arcs.cpp).
 bool endOffCircle(const BuildState* builder, const Operation* arc);
-// The pen a stroke is drawn with: a round aperture's, whose width `size`
-// (drawing units) a line's pen holds or its outline draws, or any other pen
-// (a macro's, none), which draws lines of its widths.
+// The pen a stroke is drawn with: a round aperture's, whose width a line's
+// pen holds or its outline draws, or any other pen (a macro's, none), which
+// draws lines of its widths.
 struct StrokePen {
-    double size;        // drawing units, a round pen's
-    double widthA;      // the pen's, inches
+    double widthA;      // inches, the drawing's unit
     double widthB;
     bool round;
 };
@@ -78,6 +77,9 @@ struct StrokePen {
 // its dot for a draw of no length; a line of its widths for any other. 1, or
 // the kernel's code.
 int32_t strokeWithPen(BuildState* builder, const Operation* draw, const StrokePen* pen);
+// The budget's units strokeWithPen charges for a draw of the pen that has a
+// length.
+int64_t strokeUnits(const StrokePen* pen);
 // A single-quadrant arc whose end lies off its start's circle, stroked as
 // gerbv draws it: straight strokes of the pen along a quarter ellipse about
 // the centre over the arc's angles. 1, or the first failing stroke's result.
@@ -146,8 +148,10 @@ int32_t flashMacroAperture(BuildState* builder, const ApertureShape* aperture, c
 // for a flash.
 int32_t strokeMacroAperture(BuildState* builder, const ApertureShape* aperture, const Operation* draw);
 // The pen (inches) of a macro aperture on an arc: that of its last primitive
-// that strokes. 1 with *found set to whether one does, or -1 when out of memory.
-int32_t macroArcPen(const ApertureShape* aperture, double* widthA, double* widthB, bool* found);
+// that strokes, its walk charged to the build's budget. 1 with *found set to
+// whether one does, -1 when out of memory, or the budget's code.
+int32_t macroArcPen(BuildState* builder, const ApertureShape* aperture, double* widthA, double* widthB,
+                    bool* found);
 
 // Region contours: a draw's edge (the contour opened at its start when none is
 // open), an arc's edges within the build's resolution, and the close of the

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "builder/block_size.h"
+#include "builder/budget.h"
 #include "builder/shapes.h"
 #include "builder/truncate.h"
 #include "kernels/nvimage.h"
@@ -26,6 +27,7 @@ int32_t flashRectangle(BuildState* builder, const Placement* placement, double w
                        int32_t invert) {
     int32_t flag = shapeFlag(builder, exposedByFlash);
     if (invert == 1) flag = 1 - flag;
+    if (const int32_t charged = chargeBudget(builder, 1); charged != resultOk) return charged;
     builder->drawnSomething = 1;
     if (builder->emitObjects != 1) return resultOk;
     return placeRectangle(builder, placement, PlanePoint{0.0, 0.0}, PlanePoint{-(width * 0.5), -(height * 0.5)},
@@ -36,20 +38,21 @@ int32_t flashRectangle(BuildState* builder, const Placement* placement, double w
 // obround is a circle.
 int32_t flashObround(BuildState* builder, const Placement* placement, double width, double height) {
     const int32_t flag = shapeFlag(builder, exposedByFlash);
+    // The two half discs; the straight part is a rectangle flash of its own.
+    if (const int32_t charged = chargeBudget(builder, 2); charged != resultOk) return charged;
     builder->drawnSomething = 1;
-    if (builder->emitObjects != 1) return resultOk;
     int32_t result = resultOk;
     if (height > width) {
         const double straight = height - width;
         result = flashRectangle(builder, placement, width, straight, 0);
-        if (result != resultOk) return result;
+        if (result != resultOk || builder->emitObjects != 1) return result;
         result = placeChord(builder, placement, 0.0, straight * 0.5, width * 0.5, obroundUpper, halfDisc, flag);
         if (result != resultOk) return result;
         return placeChord(builder, placement, 0.0, -(straight * 0.5), width * 0.5, obroundLower, halfDisc, flag);
     }
     const double straight = width - height;
     result = flashRectangle(builder, placement, straight, height, 0);
-    if (result != resultOk) return result;
+    if (result != resultOk || builder->emitObjects != 1) return result;
     result = placeChord(builder, placement, straight * 0.5, 0.0, height * 0.5, obroundRight, halfDisc, flag);
     if (result != resultOk) return result;
     return placeChord(builder, placement, -(straight * 0.5), 0.0, height * 0.5, obroundLeft, halfDisc, flag);
@@ -106,6 +109,7 @@ int32_t flashStandardAperture(BuildState* builder, const ApertureShape* aperture
 int32_t flashCircle(BuildState* builder, const Placement* placement, double diameter, int32_t invert) {
     int32_t flag = shapeFlag(builder, exposedByFlash);
     if (invert == 1) flag = 1 - flag;
+    if (const int32_t charged = chargeBudget(builder, 1); charged != resultOk) return charged;
     builder->drawnSomething = 1;
     if (builder->emitObjects != 1) return resultOk;
     return placeCircle(builder, placement, 0.0, 0.0, diameter * 0.5, flag);
@@ -117,6 +121,7 @@ int32_t addRegularPolygon(BuildState* builder, const Placement* placement, doubl
     if (vertices < 1) return resultStopped;
     if (vertices > maxPolygonVertices) vertices = maxPolygonVertices;
     const int32_t flag = shapeFlag(builder, exposure);
+    if (const int32_t charged = chargeBudget(builder, int64_t{vertices} + 1); charged != resultOk) return charged;
     builder->drawnSomething = 1;
     // A description builds no points it will not hand over.
     if (builder->emitObjects != 1) return resultOk;

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "builder/block_size.h"
+#include "builder/budget.h"
 #include "builder/flattening.h"
 #include "builder/shapes.h"
 #include "kernels/nvimage.h"
@@ -42,11 +43,10 @@ double inches(const ApertureShape* aperture, double size) { return size / apertu
 
 // The pen a standard aperture strokes with: C and P their size, O its X size
 // (gerbv draws obround strokes so), R its X size (on an arc, as gerbv draws
-// it; a straight draw sweeps the rectangle). `size` is in drawing units, as
-// the aperture's flashes take it; the widths are the pen's in inches, A and
-// B. False when it lacks the sizes, or strokes nothing (lower-case r, letters
-// of no standard shape).
-bool roundPen(const ApertureShape* aperture, double* size, double* widthA, double* widthB) {
+// it; a straight draw sweeps the rectangle). The widths are the pen's in
+// inches, the drawing's unit, A and B. False when it lacks the sizes, or
+// strokes nothing (lower-case r, letters of no standard shape).
+bool roundPen(const ApertureShape* aperture, double* widthA, double* widthB) {
     const double* m = aperture->modifiers;
     const int32_t held = heldModifiers(aperture);
     switch (aperture->shape) {
@@ -56,14 +56,12 @@ bool roundPen(const ApertureShape* aperture, double* size, double* widthA, doubl
     case 'p':
     case 'R':
         if (held < 1) return false;
-        *size = m[0];
         *widthA = inches(aperture, m[0]);
         *widthB = *widthA;
         return true;
     case 'O':
     case 'o':
         if (held < 2) return false;
-        *size = m[0];
         *widthA = inches(aperture, m[0]);
         *widthB = inches(aperture, m[1]);
         return true;
@@ -79,6 +77,8 @@ bool samePoint(PlanePoint a, PlanePoint b) { return a.x == b.x && a.y == b.y; }
 // turn, so every round end has the most; the test of the stroke rules sees
 // that the flattening still asks as many.
 constexpr int32_t roundEndPieces = maxRoundEndPieces;
+// What a straight stroke's outline is charged: its points and its polygon.
+constexpr int32_t segmentOutlineUnits = stroke_outline::segmentPointCount(roundEndPieces) + 1;
 
 // Pieces along a stroke's arc of the outer radius and sweep (radians); even
 // on a full turn.
@@ -93,6 +93,7 @@ int32_t strokeArcPieces(const BuildState* builder, double outerRadius, double sw
 
 // A draw of no length: the pen's dot, a filled circle of its size.
 int32_t strokeDot(BuildState* builder, PlanePoint at, double size) {
+    if (const int32_t charged = chargeBudget(builder, 1); charged != resultOk) return charged;
     builder->drawnSomething = 1;
     if (builder->emitObjects != 1) return resultOk;
     return addCircle(builder->drawing, at.x, at.y, size * 0.5, shapeFlag(builder, exposedByDraw));
@@ -100,6 +101,7 @@ int32_t strokeDot(BuildState* builder, PlanePoint at, double size) {
 
 // The filled outline of a round pen along the segment, whose ends differ.
 int32_t strokeOutlineSegment(BuildState* builder, PlanePoint from, PlanePoint to, double halfWidth) {
+    if (const int32_t charged = chargeBudget(builder, segmentOutlineUnits); charged != resultOk) return charged;
     builder->drawnSomething = 1;
     if (builder->emitObjects != 1) return resultOk;
     const int32_t pieces = roundEndPieces;
@@ -125,8 +127,6 @@ int32_t strokeOutlineArc(BuildState* builder, PlanePoint centre, const ArcAngles
     const PlanePoint to = {centre.x + arc.radius * end.x, centre.y + arc.radius * end.y};
     // An arc of no sweep or no radius is its pen's dot.
     if (!(arc.sweep > 0.0) || !(arc.radius > 0.0)) return strokeDot(builder, from, halfWidth * 2.0);
-    builder->drawnSomething = 1;
-    if (builder->emitObjects != 1) return resultOk;
     const bool fullTurn = arc.sweep >= fullTurnDegrees;
     const double sweep = fullTurn ? 2.0 * pi : arc.sweep * radiansPerDegree;
     const int32_t capPieces = fullTurn ? 1 : roundEndPieces;
@@ -141,6 +141,9 @@ int32_t strokeOutlineArc(BuildState* builder, PlanePoint centre, const ArcAngles
         return strokeOutlineSegment(builder, from, to, halfWidth);
     }
     const int32_t count = stroke_outline::arcPointCount(capPieces, arcPieceCount);
+    if (const int32_t charged = chargeBudget(builder, int64_t{count} + 1); charged != resultOk) return charged;
+    builder->drawnSomething = 1;
+    if (builder->emitObjects != 1) return resultOk;
     const uint32_t bytes = blockBytes(count, pointBytes);
     auto* points = static_cast<VectorPoint*>(krnAlloc(bytes));
     if (points == nullptr) return resultOutOfMemory;
@@ -154,7 +157,6 @@ int32_t strokeOutlineArc(BuildState* builder, PlanePoint centre, const ArcAngles
     krnFree(points);
     return result;
 }
-
 // The convex hull, counter-clockwise, of a rectangle of the sizes centred on
 // both ends of the draw: the ground it sweeps, four corners for a draw along
 // an axis or of no length, six for any other. Returns the corners' count.
@@ -206,11 +208,12 @@ int32_t rectangleStrokeHull(const Operation* draw, double width, double height, 
 // A rectangle stroke is the filled ground the rectangle sweeps, in the colour
 // of a draw.
 int32_t strokeRectangle(BuildState* builder, const Operation* draw, double width, double height) {
-    builder->drawnSomething = 1;
-    if (builder->emitObjects != 1) return resultOk;
     VectorPoint hull[hullCorners];
     const int32_t count = rectangleStrokeHull(draw, width, height, hull);
     if (count < 3) return resultStopped;
+    if (const int32_t charged = chargeBudget(builder, int64_t{count} + 1); charged != resultOk) return charged;
+    builder->drawnSomething = 1;
+    if (builder->emitObjects != 1) return resultOk;
     return addPolygon(builder->drawing, hull, count, shapeFlag(builder, exposedByDraw));
 }
 
@@ -218,6 +221,7 @@ int32_t strokeRectangle(BuildState* builder, const Operation* draw, double width
 
 int32_t strokeLine(BuildState* builder, const Operation* draw, double widthA, double widthB, int32_t exposure) {
     const int32_t flag = shapeFlag(builder, exposure);
+    if (const int32_t charged = chargeBudget(builder, 1); charged != resultOk) return charged;
     builder->drawnSomething = 1;
     if (builder->emitObjects != 1) return resultOk;
     return addLine(builder->drawing, draw->from.x, draw->from.y, draw->to.x, draw->to.y, widthA, widthB, flag);
@@ -225,9 +229,13 @@ int32_t strokeLine(BuildState* builder, const Operation* draw, double widthA, do
 
 int32_t strokeWithPen(BuildState* builder, const Operation* draw, const StrokePen* pen) {
     if (!pen->round) return strokeLine(builder, draw, pen->widthA, pen->widthB, exposedByDraw);
-    if (samePoint(draw->from, draw->to)) return strokeDot(builder, draw->to, pen->size);
+    if (samePoint(draw->from, draw->to)) return strokeDot(builder, draw->to, pen->widthA);
     if (penHoldsWidth(pen->widthA)) return strokeLine(builder, draw, pen->widthA, pen->widthB, exposedByDraw);
-    return strokeOutlineSegment(builder, draw->from, draw->to, pen->size * 0.5);
+    return strokeOutlineSegment(builder, draw->from, draw->to, pen->widthA * 0.5);
+}
+
+int64_t strokeUnits(const StrokePen* pen) {
+    return pen->round && !penHoldsWidth(pen->widthA) ? segmentOutlineUnits : 1;
 }
 
 // A stroke reads m0 (and m1 for O and R); an aperture that lacks the sizes its
@@ -243,10 +251,10 @@ int32_t strokeSegment(BuildState* builder, const Operation* draw) {
         const int32_t held = heldModifiers(aperture);
         if (held < 1) return resultOk;
         const double* m = aperture->modifiers;
-        return strokeRectangle(builder, draw, m[0], held >= 2 ? m[1] : m[0]);
+        return strokeRectangle(builder, draw, inches(aperture, m[0]), inches(aperture, held >= 2 ? m[1] : m[0]));
     }
-    StrokePen pen = {noWidth, noWidth, noWidth, true};
-    if (!roundPen(aperture, &pen.size, &pen.widthA, &pen.widthB)) return resultOk;
+    StrokePen pen = {noWidth, noWidth, true};
+    if (!roundPen(aperture, &pen.widthA, &pen.widthB)) return resultOk;
     return strokeWithPen(builder, draw, &pen);
 }
 
@@ -256,14 +264,14 @@ int32_t strokeSegment(BuildState* builder, const Operation* draw) {
 // straight draw strokes nothing along an arc either.
 int32_t strokeArc(BuildState* builder, const Operation* arc) {
     const ApertureShape* aperture = arc->aperture;
-    StrokePen pen = {noWidth, noWidth, noWidth, false};
+    StrokePen pen = {noWidth, noWidth, false};
     if (aperture != nullptr) {
         bool found = false;
         if (aperture->shape != 0) {
-            found = roundPen(aperture, &pen.size, &pen.widthA, &pen.widthB);
+            found = roundPen(aperture, &pen.widthA, &pen.widthB);
             pen.round = true;
         } else if (aperture->instance != nullptr) {
-            const int32_t walked = macroArcPen(aperture, &pen.widthA, &pen.widthB, &found);
+            const int32_t walked = macroArcPen(builder, aperture, &pen.widthA, &pen.widthB, &found);
             if (walked != resultOk) return walked;
         }
         if (!found) return resultOk;
@@ -271,7 +279,8 @@ int32_t strokeArc(BuildState* builder, const Operation* arc) {
     ArcAngles angles = {};
     if (!arcAngles(arc, &angles)) return resultStopped;
     if (arc->singleQuadrant == 1 && endOffCircle(builder, arc)) return strokeEllipticalArc(builder, arc, &angles, &pen);
-    if (pen.round && !penHoldsWidth(pen.widthA)) return strokeOutlineArc(builder, arc->centre, angles, pen.size * 0.5);
+    if (pen.round && !penHoldsWidth(pen.widthA)) return strokeOutlineArc(builder, arc->centre, angles, pen.widthA * 0.5);
+    if (const int32_t charged = chargeBudget(builder, 1); charged != resultOk) return charged;
     builder->drawnSomething = 1;
     const int32_t flag = shapeFlag(builder, exposedByDraw);
     if (builder->emitObjects != 1) return resultOk;

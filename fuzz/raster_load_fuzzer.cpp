@@ -1,4 +1,5 @@
-// Raster load at a size chosen by the input's last byte: every row delivered
+// Raster load at a size chosen by the input's last byte (its low three bits),
+// antialiased when its bit 3 is set and crisp otherwise: every row delivered
 // in order with the right flags, the same "something drawn" answer as a
 // vector load of the same bytes, and every kernel block freed again.
 #include "fuzz/fuzz_support.h"
@@ -16,10 +17,12 @@ constexpr Size sizes[] = {{1, 1}, {3, 2}, {16, 16}, {33, 9}, {7, 120}, {100, 60}
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
     static fuzz::MemoryFile input("raster_load");
-    const Size image = sizes[data[size - 1] % (sizeof sizes / sizeof sizes[0])];
+    static_assert(sizeof sizes / sizeof sizes[0] == 8);
+    const Size image = sizes[data[size - 1] & 7];
+    const auto painting = (data[size - 1] & 8) != 0 ? fuzz::Painting::antialiased : fuzz::Painting::crisp;
     input.write(data, size - 1);
     const int32_t liveBefore = krnTestLiveBlocks();
-    const int32_t raster = fuzz::loadRasterChecked(input.path(), image.width, image.height);
+    const int32_t raster = fuzz::loadRasterChecked(input.path(), image.width, image.height, painting);
     if (raster != 1 && raster != 0 && raster != -1 && raster != -7 && raster != -9)
         fuzz::fail("raster load gave %d", raster);
     int32_t vector = 0;

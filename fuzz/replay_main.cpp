@@ -1,7 +1,11 @@
 // Runs a fuzz target's LLVMFuzzerTestOneInput over files and folders (every
 // file below a folder, in name order) without libFuzzer, so that the kept
-// regression inputs replay as ordinary tests in every build.
+// regression inputs replay as ordinary tests in every build. A broken
+// property aborts; the replay then ends with status 134 rather than by the
+// signal, so that a test may also expect the failure (as libFuzzer's crash
+// exit lets the fuzz build's tests do).
 #include <algorithm>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -29,6 +33,7 @@ void replay(const std::filesystem::path& file) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    std::signal(SIGABRT, [](int) { std::_Exit(134); });
     int replayed = 0;
     for (int i = 1; i < argc; ++i) {
         const std::filesystem::path path(argv[i]);

@@ -14,6 +14,7 @@ enum Result : int32_t {
     resultNotGerber = -9,       // not a Gerber text file, an unsupported mode or an unusable statement
     resultNoDrawing = -13,      // no drawing in the request
     resultCannotOpen = -14,     // the file cannot be opened
+    resultOverBudget = -15,     // the file asks for more shapes than its size allows
 
     // The kernels' names for the shared codes they return.
     resultUnusable = resultNotGerber,   // a null or unknown record, handle, type or size
@@ -32,6 +33,7 @@ constexpr const char* resultText(int32_t result) {
         case resultNotGerber: return "not a Gerber text file or an unusable statement";
         case resultNoDrawing: return "no drawing";
         case resultCannotOpen: return "the file cannot be opened";
+        case resultOverBudget: return "the file asks for more shapes than its size allows";
         default: return "failed";
     }
 }

@@ -1,6 +1,7 @@
 // The format statement and the image parameters: FS, MO, MI, AS, OF, SF, IO,
-// IP and IR. Each stores values in the reader's modes; IP hands the builder
-// the image polarity, and FS and SF tell it the coordinates' resolution.
+// IP and IR. Each stores values in the reader's modes (OF and IO offsets in
+// inches); IP hands the builder the image polarity, and FS, SF and MO tell it
+// the coordinates' resolution.
 #include <cmath>
 
 #include "kernels/result_codes.h"
@@ -130,36 +131,38 @@ int32_t axisClause(GerberReadState* state, char letter) {
     }
 }
 
-// A value of an A or B clause; an unreadable number ends the statement and
-// leaves the field as it was.
-int32_t readAxisValue(GerberReadState* state, double* field) {
+// A value of an A or B clause, divided by per (the file's units per inch for
+// an offset, kept in inches; 1 for a plain number); an unreadable number ends
+// the statement and leaves the field as it was.
+int32_t readAxisValue(GerberReadState* state, double* field, double per) {
     const double value = readNumber(state, numberChars, axisOther);
     if (value == numberUnreadable || value == numberOutOfMemory) return resultStopped;
-    *field = value;
+    *field = value / per;
     return clauseNext;
 }
 
-int32_t axisValueClause(GerberReadState* state, char letter, double* aField, double* bField) {
+int32_t axisValueClause(GerberReadState* state, char letter, double* aField, double* bField, double per) {
     switch (letter) {
     case 'A':
-        return readAxisValue(state, aField);
+        return readAxisValue(state, aField, per);
     case 'B':
-        return readAxisValue(state, bField);
+        return readAxisValue(state, bField, per);
     default:
         return refuseClause(state);
     }
 }
 
 int32_t offsetClause(GerberReadState* state, char letter) {
-    return axisValueClause(state, letter, &state->modes.xOffset, &state->modes.yOffset);
+    return axisValueClause(state, letter, &state->modes.xOffset, &state->modes.yOffset, state->modes.unitsPerInch);
 }
 
 int32_t scaleClause(GerberReadState* state, char letter) {
-    return axisValueClause(state, letter, &state->modes.xScale, &state->modes.yScale);
+    return axisValueClause(state, letter, &state->modes.xScale, &state->modes.yScale, 1.0);
 }
 
 int32_t imageOffsetClause(GerberReadState* state, char letter) {
-    return axisValueClause(state, letter, &state->modes.xImageOffset, &state->modes.yImageOffset);
+    return axisValueClause(state, letter, &state->modes.xImageOffset, &state->modes.yImageOffset,
+                           state->modes.unitsPerInch);
 }
 
 // The rest of NEG or POS after its first letter; the polarity is already set.
@@ -195,18 +198,22 @@ int32_t polarityClause(GerberReadState* state, char letter) {
 // IR has no clause letter: the current character is the angle's first.
 int32_t rotationClause(GerberReadState* state, char) {
     unreadChar(&state->input);
-    return readAxisValue(state, &state->modes.imageRotation);
+    return readAxisValue(state, &state->modes.imageRotation, 1.0);
 }
 
 }  // namespace
 
 int32_t parseFormatStatement(GerberReadState* state) {
     const int32_t result = readParameterClauses(state, formatClause, resultOk);
-    noteCoordinateResolution(state);
+    noteCoordinateFormat(state);
     return result;
 }
 
-int32_t parseUnitMode(GerberReadState* state) { return readParameterClauses(state, unitClause, resultStopped); }
+int32_t parseUnitMode(GerberReadState* state) {
+    const int32_t result = readParameterClauses(state, unitClause, resultStopped);
+    noteCoordinateFormat(state);
+    return result;
+}
 
 int32_t parseMirrorImage(GerberReadState* state) { return readParameterClauses(state, mirrorClause, resultOk); }
 
@@ -216,7 +223,7 @@ int32_t parseOffset(GerberReadState* state) { return readParameterClauses(state,
 
 int32_t parseScaleFactor(GerberReadState* state) {
     const int32_t result = readParameterClauses(state, scaleClause, resultOk);
-    noteCoordinateResolution(state);
+    noteCoordinateFormat(state);
     return result;
 }
 

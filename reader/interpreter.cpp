@@ -60,9 +60,10 @@ bool readWord(GerberReadState* state, int32_t axis, double* value, int32_t* resu
 }
 
 // Selects the aperture of the D code, evaluating a macro aperture at its
-// first selection: 1 when selected or nothing to do; -1 when its macro could
-// not be evaluated for want of memory. An aperture whose definition was
-// unusable is selected and draws nothing, as gerbv draws it.
+// first selection: 1 when selected or nothing to do; -1 or the budget's code
+// when its macro could not be evaluated for want of memory or budget. An
+// aperture whose definition was unusable is selected and draws nothing, as
+// gerbv draws it.
 int32_t selectAperture(GerberReadState* state, int32_t dCode) {
     ApertureNode* node = findAperture(state, dCode);
     if (!node) return resultOk;
@@ -75,21 +76,22 @@ int32_t selectAperture(GerberReadState* state, int32_t dCode) {
     MacroNode* macro = findMacro(state, node->name);
     int32_t result = resultOk;
     if (macro) {
-        macro->lastAperture = node;
-        // An unusable primitive only ends the instance list; no memory ends the parse.
-        const int32_t made = instantiateMacro(node, macro);
+        // An unusable primitive only ends the instance list; no memory or
+        // budget ends the parse.
+        const int32_t made = instantiateMacro(node, macro, &state->builder);
         if (made < resultNone) result = made;
     }
     state->currentAperture = node;
     return result;
 }
 
-// A coordinate word's value in Gerber units, after mirror, scale and offsets.
+// A coordinate word's value in inches, the drawing's unit: the file's unit
+// converted, after mirror, scale and offsets (which are kept in inches).
 double convertCoordinate(const ParseModes* m, double raw, int32_t word) {
     if (word == wordX || word == wordI) {
-        return m->xMirror * m->xScale * (raw * m->xMultiplier + m->xImageOffset + m->xOffset);
+        return m->xMirror * m->xScale * (raw * m->xMultiplier / m->unitsPerInch + m->xImageOffset + m->xOffset);
     }
-    return m->yMirror * m->yScale * (raw * m->yMultiplier + m->yImageOffset + m->yOffset);
+    return m->yMirror * m->yScale * (raw * m->yMultiplier / m->unitsPerInch + m->yImageOffset + m->yOffset);
 }
 
 // Where an X or Y word's value goes: the drawing's X or Y, exchanged when AS
@@ -108,10 +110,10 @@ void finishCoordinates(GraphicsState* g, const ParseModes* m, int32_t xGiven, in
     }
 }
 
-// An I or J offset in Gerber units: mirrored and scaled like X or Y, without the offsets.
+// An I or J offset in inches: mirrored and scaled like X or Y, without the offsets.
 double convertOffset(const ParseModes* m, double raw, int32_t word) {
-    if (word == wordI) return m->xMirror * m->xScale * raw * m->xMultiplier;
-    return m->yMirror * m->yScale * raw * m->yMultiplier;
+    if (word == wordI) return m->xMirror * m->xScale * raw * m->xMultiplier / m->unitsPerInch;
+    return m->yMirror * m->yScale * raw * m->yMultiplier / m->unitsPerInch;
 }
 
 // How far a single-quadrant arc about the centre runs from start to end in
@@ -356,9 +358,11 @@ int32_t executeGCode(GerberReadState* state, int32_t code) {
         return selectByG54(state);
     case gCodeInches:
         state->modes.unitsPerInch = inchUnits;
+        noteCoordinateFormat(state);
         return resultOk;
     case gCodeMillimetres:
         state->modes.unitsPerInch = millimetreUnits;
+        noteCoordinateFormat(state);
         return resultOk;
     case gCodeSingleQuadrant:
         g->singleQuadrant = 1;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "builder/budget.h"
 #include "kernels/result_codes.h"
 #include "kernels/nvimage.h"
 #include "reader/blocks.h"
@@ -25,7 +26,8 @@ struct MacroVariables {
     double* values;             // values[n - 1] for $n; one block with assigned
     uint8_t* assigned;          // 1 where values holds an assignment
     int32_t capacity;
-    int32_t outOfMemory;        // 1 once an assignment could not grow the table
+    BuildState* builder;        // whose budget pays for the table's growth
+    int32_t failure;            // why an assignment could not grow the table: out of memory or over budget
 };
 
 constexpr char noOperator = '\0';
@@ -131,14 +133,21 @@ bool variableValue(const ApertureNode* aperture, const MacroVariables* variables
     return true;
 }
 
-// Gives $n the value, growing the table to hold it. False when out of memory.
+// Gives $n the value, growing the table to hold it. False with the failure
+// noted when out of memory or over budget.
 bool assignVariable(MacroVariables* variables, int32_t number, double value) {
     if (number > variables->capacity) {
         int32_t capacity = variables->capacity < arrayGrowth ? arrayGrowth : variables->capacity;
         while (capacity < number) capacity *= 2;
+        // A variable of the table is a unit of the budget: "$99999=" asks for a large one.
+        variables->failure = chargeBudget(variables->builder, capacity - variables->capacity);
+        if (variables->failure != resultOk) return false;
         // One block: the values, then a byte per variable telling whether it was assigned.
         auto* values = static_cast<double*>(allocCleared(capacity, sizeof(double) + 1));
-        if (!values) return false;
+        if (!values) {
+            variables->failure = resultOutOfMemory;
+            return false;
+        }
         auto* assigned = reinterpret_cast<uint8_t*>(values + capacity);
         if (variables->capacity > 0) {
             std::memcpy(values, variables->values, sizeof(double) * static_cast<size_t>(variables->capacity));
@@ -272,7 +281,7 @@ double evaluateExpression(const ApertureNode* aperture, const MacroVariables* va
 // Carries out an assignment "$n=expression*" at the position: 1 when done
 // (at then past its "*"); 0 when the text there is no assignment; -1 when its
 // expression cannot be evaluated or does not end at a "*", or when the table
-// cannot grow (outOfMemory is then set).
+// cannot grow (failure is then set).
 int32_t readAssignment(const ApertureNode* aperture, MacroVariables* variables, const char* text, int32_t* at,
                        int32_t length) {
     int32_t p = *at;
@@ -282,10 +291,7 @@ int32_t readAssignment(const ApertureNode* aperture, MacroVariables* variables, 
     const double value = evaluateExpression(aperture, variables, text, &p, length);
     // The expression must run to the "*" that ends the assignment.
     if (value == macroItemError || (p < length && text[p] != '*')) return -1;
-    if (!assignVariable(variables, number, value)) {
-        variables->outOfMemory = 1;
-        return -1;
-    }
+    if (!assignVariable(variables, number, value)) return -1;
     *at = p < length ? p + 1 : length;
     return 1;
 }
@@ -387,6 +393,34 @@ double evaluateMacroItem(ApertureNode* aperture, MacroNode* macro, MacroVariable
     return value;
 }
 
+// Whether the earlier aperture's evaluation is the one the aperture would
+// get: the same macro (its text unchanged since, or the evaluation would have
+// been dropped) with modifiers equal bit for bit.
+bool sameEvaluation(const ApertureNode* earlier, const ApertureNode* aperture) {
+    if (!earlier || earlier == aperture || !earlier->view.instance || !earlier->name || !aperture->name) return false;
+    if (std::strcmp(earlier->name, aperture->name) != 0) return false;
+    const int32_t count = aperture->view.modifiers ? aperture->view.modifierCount : 0;
+    const int32_t earlierCount = earlier->view.modifiers ? earlier->view.modifierCount : 0;
+    if (count != earlierCount) return false;
+    return count == 0 ||
+           std::memcmp(earlier->view.modifiers, aperture->view.modifiers, sizeof(double) * static_cast<size_t>(count)) == 0;
+}
+
+// Gives the aperture a copy of the earlier one's values, charged value by
+// value: 1, -1 when out of memory, or the budget's code.
+int32_t copyEvaluation(ApertureNode* aperture, const ApertureNode* earlier, BuildState* builder) {
+    const int32_t count = earlier->view.valueCount;
+    const int32_t charged = chargeBudget(builder, count);
+    if (charged != resultOk) return charged;
+    auto* values = static_cast<double*>(allocCleared(count > 0 ? count : 1, sizeof(double)));
+    if (!values) return resultOutOfMemory;
+    if (count > 0) std::memcpy(values, earlier->view.instance, sizeof(double) * static_cast<size_t>(count));
+    aperture->view.instance = values;
+    aperture->view.valueCount = count;
+    aperture->primitiveCount = earlier->primitiveCount;
+    return resultOk;
+}
+
 }  // namespace
 
 int32_t newMacroNode(GerberReadState* state) {
@@ -431,22 +465,30 @@ MacroNode* findMacro(const GerberReadState* state, const char* name) {
     return static_cast<MacroNode*>(findIndexed(&state->macroIndex, hashName(name), isMacroNamed, name));
 }
 
-int32_t instantiateMacro(ApertureNode* aperture, MacroNode* macro) {
+int32_t instantiateMacro(ApertureNode* aperture, MacroNode* macro, BuildState* builder) {
+    ApertureNode* earlier = macro->lastAperture;
+    macro->lastAperture = aperture;
     macro->readPosition = 0;
     aperture->view.valueCount = 0;
     aperture->primitiveCount = 0;
     krnFree(aperture->view.instance);
+    aperture->view.instance = nullptr;
+    if (sameEvaluation(earlier, aperture)) return copyEvaluation(aperture, earlier, builder);
+    // The evaluation reads the text once from start to end.
+    const int32_t charged = chargeBudget(builder, macro->bodyLength);
+    if (charged != resultOk) return charged;
     int32_t capacity = arrayGrowth;
     aperture->view.instance = static_cast<double*>(allocCleared(capacity, sizeof(double)));
     if (!aperture->view.instance) return resultOutOfMemory;
     MacroVariables variables = {};
+    variables.builder = builder;
     // Where the primitive being evaluated begins in the list.
     int32_t primitiveStart = 0;
     int32_t result = resultOk;
     for (;;) {
         const double value = evaluateMacroItem(aperture, macro, &variables);
-        if (variables.outOfMemory) {
-            result = resultOutOfMemory;
+        if (variables.failure < resultNone) {
+            result = variables.failure;
             break;
         }
         // The primitives completed before an error stay; the one it broke
@@ -464,7 +506,7 @@ int32_t instantiateMacro(ApertureNode* aperture, MacroNode* macro) {
         if (value == primitiveEnd) primitiveStart = aperture->view.valueCount;
     }
     krnFree(variables.values);
-    if (result == resultOutOfMemory) {
+    if (result < resultNone) {
         krnFree(aperture->view.instance);
         aperture->view.instance = nullptr;
         aperture->view.valueCount = 0;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "builder/budget.h"
 #include "kernels/nvimage.h"
 #include "kernels/nvvector.h"
 #include "kernels/result_codes.h"
@@ -86,11 +87,12 @@ void initGraphicsState(GraphicsState* graphics) {
     graphics->singleQuadrant = 1;
 }
 
-void noteCoordinateResolution(GerberReadState* state) {
+void noteCoordinateFormat(GerberReadState* state) {
     const ParseModes* m = &state->modes;
     const double x = std::fabs(m->xMultiplier * m->xScale);
     const double y = std::fabs(m->yMultiplier * m->yScale);
-    state->builder.resolution = x < y ? x : y;
+    state->builder.resolution = (x < y ? x : y) / m->unitsPerInch;
+    state->builder.fileUnitsPerInch = m->unitsPerInch;
 }
 
 int32_t readGerber(GerberReadState* state, DrawingRecord* drawing, int32_t file, ReadMode mode) {
@@ -103,6 +105,8 @@ int32_t readGerber(GerberReadState* state, DrawingRecord* drawing, int32_t file,
     initGraphicsState(&state->graphics);
     initParseModes(&state->modes);
     if (openInput(&state->input, file) != resultOk) return resultOutOfMemory;
+    // What the load may make follows from the file's size, known at open.
+    setBudget(&state->builder, state->input.remaining);
     clearInput(&state->input);
     // An empty file fails the text test.
     fillInput(&state->input);
@@ -110,6 +114,9 @@ int32_t readGerber(GerberReadState* state, DrawingRecord* drawing, int32_t file,
     const int32_t result = dispatchStatements(state);
     // After a failed push-back the rest of the file was never read.
     if (state->input.pushBackFailed == 1) return resultOutOfMemory;
+    // A spent budget ends the read, also where a statement's result is not
+    // looked at.
+    if (budgetSpent(&state->builder)) return resultOverBudget;
     return result;
 }
 

@@ -39,11 +39,12 @@ struct GraphicsState {
 };
 
 // The modes only the reader reads: how coordinates are written and turned
-// into Gerber units, and the interpolation mode with its arc centre.
+// into inches, the drawing's unit, and the interpolation mode with its arc
+// centre.
 struct ParseModes {
     int32_t swapAxes;           // 1 when AS exchanges X and Y
     char zeroOmission;          // 'L' or 'T'
-    double xMultiplier;         // Gerber units per coordinate step
+    double xMultiplier;         // file units per coordinate step
     double yMultiplier;
     int32_t padTrailingZeros;   // 1 when omitted trailing zeros are restored
     char coordinateMode;        // 'A' or 'I'
@@ -53,11 +54,11 @@ struct ParseModes {
     int32_t yDecimalDigits;
     int32_t xMirror;            // 1, or -1 when mirrored
     int32_t yMirror;
-    double xOffset;
+    double xOffset;             // OF, in inches (converted from the unit it was given in)
     double yOffset;
     double xScale;
     double yScale;
-    double xImageOffset;
+    double xImageOffset;        // IO, in inches likewise
     double yImageOffset;
     double imageRotation;
     double unitsPerInch;        // the file's unit: inchUnits or millimetreUnits (MO, G70, G71)
@@ -98,9 +99,10 @@ void initParseModes(ParseModes* modes);
 // Sets the pen a parse starts with: at the origin, a move, counter-clockwise
 // single-quadrant arcs (until a G74 or G75 says which).
 void initGraphicsState(GraphicsState* graphics);
-// Tells the builder the finest step the file's coordinates can express (the
-// last decimal of the format, after the scale factors): after FS, SF and MO.
-void noteCoordinateResolution(GerberReadState* state);
+// Tells the builder the file's unit and the finest step its coordinates can
+// express, in inches (the last decimal of the format, after the scale
+// factors): after FS, SF, MO, G70 and G71.
+void noteCoordinateFormat(GerberReadState* state);
 // Frees the lists, the input buffer and an open region's points, and the
 // drawing when the state owns it (the record too). Safe to call twice.
 void releaseReadState(GerberReadState* state);

@@ -22,6 +22,12 @@ struct OutputPoint {
 
 OutputPoint toOutput(const VectorPoint* point) { return {point->x * outputScale, point->y * outputScale}; }
 
+// An arc's centre offset (I or J) along one axis, in output units: from the
+// written start to the written centre, both rounded as written (half away
+// from zero), so that the reader, which adds the offset to the start it read,
+// puts the centre exactly at the written centre.
+double writtenOffset(double centre, double start) { return std::round(centre) - std::round(start); }
+
 // A move (dCode 2) or draw (dCode 1) to (x, y) in output units, writing only
 // the coordinates that changed, and nothing at all for the current position.
 int32_t writeCoordinate(GerberWriteState* state, double x, double y, int32_t dCode) {
@@ -128,7 +134,7 @@ int32_t drawPolygon(GerberWriteState* state, const VectorPoint* points, int32_t 
 }
 
 // One half circle of an obround: a clockwise (horizontal) or counter-clockwise
-// arc to (x, y) about the point (i, j) away from where it starts.
+// arc to (x, y) with the centre offsets i and j (see writtenOffset).
 int32_t drawHalfCircle(GerberWriteState* state, int32_t horizontal, double x, double y, double i, double j) {
     state->lastX = x;
     state->lastY = y;
@@ -143,13 +149,13 @@ int32_t drawObround(GerberWriteState* state, const OutputPoint& p, const OutputP
                     double w, int32_t horizontal) {
     int32_t r;
     if (horizontal == 1) {
-        r = drawHalfCircle(state, 1, p.x, q.y, u - p.x, v - p.y);
+        r = drawHalfCircle(state, 1, p.x, q.y, writtenOffset(u, p.x), writtenOffset(v, p.y));
         if (r == resultOk) r = writeCoordinate(state, q.x, q.y, 1);
-        if (r == resultOk) r = drawHalfCircle(state, 1, q.x, p.y, w - q.x, v - q.y);
+        if (r == resultOk) r = drawHalfCircle(state, 1, q.x, p.y, writtenOffset(w, q.x), writtenOffset(v, q.y));
     } else {
-        r = drawHalfCircle(state, 0, q.x, p.y, u - p.x, v - p.y);
+        r = drawHalfCircle(state, 0, q.x, p.y, writtenOffset(u, p.x), writtenOffset(v, p.y));
         if (r == resultOk) r = writeCoordinate(state, q.x, q.y, 1);
-        if (r == resultOk) r = drawHalfCircle(state, 0, p.x, q.y, u - q.x, w - q.y);
+        if (r == resultOk) r = drawHalfCircle(state, 0, p.x, q.y, writtenOffset(u, q.x), writtenOffset(w, q.y));
     }
     if (r == resultOk) r = writeCoordinate(state, p.x, p.y, 1);
     return r;
@@ -164,9 +170,9 @@ bool sameWhenWritten(double a, double b) { return std::round(a) == std::round(b)
 // ray from the written centre, so that they make the same angle about it.
 bool readsAsFullTurn(const OutputPoint& S, const OutputPoint& E, const OutputPoint& C) {
     if (sameWhenWritten(S.x, E.x) && sameWhenWritten(S.y, E.y)) return true;
-    // The reader takes the centre as the start plus the written offset.
-    const double cx = std::round(S.x) + std::round(C.x - S.x);
-    const double cy = std::round(S.y) + std::round(C.y - S.y);
+    // The reader puts the centre where it is written (see writtenOffset).
+    const double cx = std::round(C.x);
+    const double cy = std::round(C.y);
     const double ax = std::round(S.x) - cx, ay = std::round(S.y) - cy;
     const double bx = std::round(E.x) - cx, by = std::round(E.y) - cy;
     return ax * by - ay * bx == 0.0 && ax * bx + ay * by > 0.0;
@@ -261,9 +267,11 @@ int32_t writeArc(GerberWriteState* state, const VectorPoint* centre, const Vecto
     const OutputPoint S = toOutput(&s);
     const OutputPoint E = toOutput(&e);
     const OutputPoint C = toOutput(centre);
+    const double i = writtenOffset(C.x, S.x);
+    const double j = writtenOffset(C.y, S.y);
 
     // The move and the arc statement go out in pieces: all checked first.
-    int32_t r = requireWritable(state, {S.x, S.y, E.x, E.y, C.x, C.y, C.x - S.x, C.y - S.y});
+    int32_t r = requireWritable(state, {S.x, S.y, E.x, E.y, C.x, C.y, i, j});
     if (r != resultOk) return r;
     r = writeCoordinate(state, S.x, S.y, 2);
     if (r != resultOk) return r;
@@ -284,7 +292,7 @@ int32_t writeArc(GerberWriteState* state, const VectorPoint* centre, const Vecto
         state->circularMode = 1;
         r = writeStatement(state, "\r\nG75*");
         if (r == resultOk) r = writeStatement(state, sweep < 0.0 ? "\r\nG02" : "\r\nG03");
-        if (r == resultOk) r = writeStatement(state, "X%.0fY%.0fI%.0fJ%.0fD01*", E.x, E.y, C.x - S.x, C.y - S.y);
+        if (r == resultOk) r = writeStatement(state, "X%.0fY%.0fI%.0fJ%.0fD01*", E.x, E.y, i, j);
     }
     if (r != resultOk) return r;
     if (kind == OBJECT_CHORD) return writeCoordinate(state, S.x, S.y, 1);

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <system_error>
 #include <thread>
 
@@ -36,11 +37,26 @@ struct Run {
     bool ok = false;
 };
 
-// Filters and deflates the rows of `run`; the last run ends the stream.
-void deflateRun(Run& run, const std::vector<uint8_t>& bgrRows, int32_t width, bool last) {
-    const size_t stride = static_cast<size_t>(width) * 3;
+// A raw deflate stream, ended with its owner.
+struct DeflateStream {
     z_stream stream = {};
-    if (deflateInit2(&stream, compressionLevel, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) return;
+    bool ready = false;
+    DeflateStream() {
+        ready = deflateInit2(&stream, compressionLevel, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) == Z_OK;
+    }
+    ~DeflateStream() {
+        if (ready) deflateEnd(&stream);
+    }
+    DeflateStream(const DeflateStream&) = delete;
+    DeflateStream& operator=(const DeflateStream&) = delete;
+};
+
+// Filters and deflates the rows of `run`; the last run ends the stream.
+void deflateRows(Run& run, const std::vector<uint8_t>& bgrRows, int32_t width, bool last) {
+    const size_t stride = static_cast<size_t>(width) * 3;
+    DeflateStream deflater;
+    if (!deflater.ready) return;
+    z_stream& stream = deflater.stream;
     std::vector<uint8_t> line(stride + 1);
     std::vector<uint8_t> previous(stride, 0);
     std::vector<uint8_t> current(stride);
@@ -75,8 +91,17 @@ void deflateRun(Run& run, const std::vector<uint8_t>& bgrRows, int32_t width, bo
             run.deflated.append(reinterpret_cast<const char*>(out.data()), out.size() - stream.avail_out);
         } while (ok && (stream.avail_in > 0 || stream.avail_out == 0));
     }
-    deflateEnd(&stream);
     run.ok = ok;
+}
+
+// deflateRows on a thread of its own or this one: a run that runs out of
+// memory is not ok, and nothing is thrown.
+void deflateRun(Run& run, const std::vector<uint8_t>& bgrRows, int32_t width, bool last) {
+    try {
+        deflateRows(run, bgrRows, width, last);
+    } catch (const std::bad_alloc&) {
+        run.ok = false;
+    }
 }
 
 void putBigEndian(std::string& to, uint32_t value) {
@@ -119,10 +144,14 @@ bool writePng(const std::string& path, int32_t width, int32_t height, const std:
         runs.push_back(std::move(run));
     }
     std::vector<std::thread> workers;
+    workers.reserve(runs.size());
+    // A run whose thread cannot be started (no thread, no memory) is deflated here.
     for (size_t i = 1; i < runs.size(); ++i) {
         try {
             workers.emplace_back(deflateRun, std::ref(runs[i]), std::cref(bgrRows), width, i + 1 == runs.size());
         } catch (const std::system_error&) {
+            deflateRun(runs[i], bgrRows, width, i + 1 == runs.size());
+        } catch (const std::bad_alloc&) {
             deflateRun(runs[i], bgrRows, width, i + 1 == runs.size());
         }
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -27,7 +28,8 @@ uint8_t* bitmapRow(BitmapRecord* bitmap, int32_t row) {
 }
 
 // Calls work(first, end) over runs of rows, on several threads for large
-// images.
+// images. A thread that cannot be started (no thread, no memory for one) has
+// its rows done here; nothing is thrown.
 template <typename Work>
 void forRows(int32_t rows, Work&& work) {
     constexpr int32_t rowsPerThread = 256;
@@ -35,11 +37,19 @@ void forRows(int32_t rows, Work&& work) {
                                      static_cast<int32_t>(std::max(1u, std::min(std::thread::hardware_concurrency(), 16u))));
     const int32_t each = (rows + count - 1) / count;
     std::vector<std::thread> threads;
+    try {
+        threads.reserve(static_cast<size_t>(count));
+    } catch (const std::bad_alloc&) {
+        work(0, rows);
+        return;
+    }
     for (int32_t first = each; first < rows; first += each) {
         const int32_t end = std::min(rows, first + each);
         try {
             threads.emplace_back([&work, first, end] { work(first, end); });
         } catch (const std::system_error&) {
+            work(first, end);
+        } catch (const std::bad_alloc&) {
             work(first, end);
         }
     }

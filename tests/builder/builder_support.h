@@ -91,7 +91,9 @@ inline Operation polarityOf(OperationKind kind, int32_t polarity) {
 
 // A standard or macro aperture whose values the test owns.
 struct TestAperture {
-    TestAperture(char shape, std::initializer_list<double> modifiers) : values(modifiers) {
+    TestAperture(char shape, std::initializer_list<double> modifiers)
+        : TestAperture(shape, std::vector<double>(modifiers)) {}
+    TestAperture(char shape, std::vector<double> modifiers) : values(std::move(modifiers)) {
         node = ApertureShape{};
         node.shape = shape;
         node.modifierCount = static_cast<int32_t>(values.size());

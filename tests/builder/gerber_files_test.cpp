@@ -37,8 +37,43 @@ std::string arcInterior(double cx, double cy, double r, double fromDegrees, doub
 
 struct FileRow {
     const char* file;
-    std::vector<std::string> objects;
+    std::vector<std::string> objects;   // in the file's unit
+    bool millimetres = false;           // a millimetre file, which loads in inches
 };
+
+constexpr double millimetresPerInch = 25.4;
+
+// An object of a millimetre file in the file's own numbers: its lengths
+// (not its pens, which are inches in both) times 25.4.
+ReadObject inMillimetres(ReadObject object) {
+    for (VectorPoint& point : object.points) {
+        point.x *= millimetresPerInch;
+        point.y *= millimetresPerInch;
+    }
+    const auto scale = [](VectorPoint& point) {
+        point.x *= millimetresPerInch;
+        point.y *= millimetresPerInch;
+    };
+    if (object.type == OBJECT_CIRCLE) {
+        auto circle = object.as<CircleRecord>();
+        scale(circle.centre);
+        circle.radius *= millimetresPerInch;
+        std::memcpy(object.bytes.data(), &circle, sizeof circle);
+    } else if (object.type == OBJECT_RECTANGLE) {
+        auto rectangle = object.as<RectangleRecord>();
+        scale(rectangle.corner1);
+        scale(rectangle.corner2);
+        std::memcpy(object.bytes.data(), &rectangle, sizeof rectangle);
+    } else if (object.type == OBJECT_LINE) {
+        auto line = object.as<LineRecord>();
+        scale(line.start);
+        scale(line.end);
+        std::memcpy(object.bytes.data(), &line, sizeof line);
+    } else if (object.type == OBJECT_CHORD || object.type == OBJECT_ARC) {
+        EXPECT_TRUE(false) << "no chord or arc in the millimetre fixtures";
+    }
+    return object;
+}
 
 const FileRow fileRows[] = {
     {"standard_apertures.gbr",
@@ -111,7 +146,8 @@ const FileRow fileRows[] = {
          "(6,-0.4142) pen 0/0 200 brush 200",
          "layer0 circle centre (0,5.5) radius 1 pen 0/0 200 brush 200",
          "layer0 rectangle from (-0.25,4.75) to (0.25,5.25) pen 0/0 200 brush 200",
-     }},
+     },
+     true},
     // KiCad's rounded rectangle pad: the body, a circle on each corner and a
     // bar of the circles' diameter along each side between them.
     {"round_rect_pad.gbr",
@@ -125,7 +161,8 @@ const FileRow fileRows[] = {
          "layer0 polygon points (2.75,0.5) (3.25,0.5) (3.25,1.5) (2.75,1.5) pen 0/0 200 brush 200",
          "layer0 polygon points (3,1.25) (3,1.75) (1,1.75) (1,1.25) pen 0/0 200 brush 200",
          "layer0 polygon points (1.25,1.5) (0.75,1.5) (0.75,0.5) (1.25,0.5) pen 0/0 200 brush 200",
-     }},
+     },
+     true},
     // The arc is stroked with the rectangle's X size as its pen, and nothing
     // lies along its chord; the straight draw after it is the filled outline.
     {"rectangle_arc.gbr",
@@ -193,7 +230,9 @@ TEST_P(GerberFileTest, LoadsIntoTheExpectedObjects) {
     const FileRow& row = GetParam();
     ASSERT_EQ(loadVector(fixture(row.file), &drawing), 1);
     std::vector<std::string> described;
-    for (const ReadObject& object : objects()) described.push_back(describe(object));
+    for (const ReadObject& object : objects()) {
+        described.push_back(describe(row.millimetres ? inMillimetres(object) : object));
+    }
     EXPECT_EQ(described, row.objects);
     for (const std::string& name : layerNames()) EXPECT_EQ(name, "Layer1");
 }
@@ -329,7 +368,8 @@ TEST_F(DrawingTest, ARegionArcOffItsCircleKeepsTheStartsRadius) {
 // outside its rounded corners.
 TEST_F(DrawingTest, ARoundRectPadCoversItsWholeShape) {
     ASSERT_EQ(loadVector(fixture("round_rect_pad.gbr"), &drawing), 1);
-    const auto read = objects();
+    std::vector<ReadObject> read;
+    for (const ReadObject& object : objects()) read.push_back(inMillimetres(object));
     auto covered = [&read](double x, double y) {
         for (const ReadObject& object : read) {
             if (object.type == OBJECT_POLYGON && inside(object.points, x, y)) return true;

@@ -86,14 +86,14 @@ TEST_F(StandardApertureTest, StrokesOfOtherWidthsAreTheirRoundOutline) {
         char shape;
         std::initializer_list<double> modifiers;
         double unitsPerInch;
-        double halfWidth;    // drawing units, as the aperture's flashes take its sizes
+        double halfWidth;    // inches, the drawing's unit
     };
     const Row rows[] = {
         {'C', {0.1}, inchUnits, 0.05},
         {'C', {1.5}, inchUnits, 0.75},
         {'P', {0.3, 6}, inchUnits, 0.15},
         {'O', {0.2, 0.6}, inchUnits, 0.1},
-        {'C', {50.7}, millimetreUnits, 25.35},
+        {'C', {50.7}, millimetreUnits, 25.35 / 25.4},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(1, row.shape) + " " + std::to_string(*row.modifiers.begin()));

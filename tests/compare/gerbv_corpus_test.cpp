@@ -37,7 +37,6 @@ enum class Cause {
     blockApertures,     // %ABD10*%...%AB*% block apertures are not read
     imageJustify,       // %IJA1B1*% image justification is skipped
     rotateStatement,    // %RO45*% rotation is not applied
-    mixedUnits,         // %MOMM*%%ADD11C,12.7*%%MOIN*%: an aperture or offset under another unit is not converted
     scaleFactorPens,    // %SFA2B1*%: SF scales coordinates; gerbv scales the strokes' widths too
 };
 
@@ -58,7 +57,6 @@ const char* describe(Cause cause) {
     case Cause::blockApertures: return "block apertures (AB) are not read";
     case Cause::imageJustify: return "image justification (IJ) is skipped";
     case Cause::rotateStatement: return "RO rotation is not applied";
-    case Cause::mixedUnits: return "apertures and offsets defined under another unit are not converted";
     case Cause::scaleFactorPens: return "gerbv scales stroke widths by SF";
     }
     return "?";
@@ -108,8 +106,6 @@ const std::vector<Expected> disagreements = {
     {"gerbv/test/inputs/test-image-rotation-1.gbx", Cause::imageRotation},
     {"gerbv/test/inputs/test-layer-knockout-1.gbx", Cause::knockOut},
     {"gerbv/test/inputs/test-layer-knockout-2.gbx", Cause::knockOut},
-    {"gerbv/test/inputs/test-image-offset-2.gbx", Cause::mixedUnits},
-    {"gerbv/test/inputs/test-layer-mode-1.gbx", Cause::mixedUnits},
     {"gerbv/test/inputs/test-layer-scale-factor-1.gbx", Cause::scaleFactorPens},
     {"gerbv/example/am-test/am-test.gbx", Cause::moireFilled},
     {"pygerber/test/assets/gerberx3/macro/codes/code_6.grb", Cause::moireFilled},

@@ -144,6 +144,8 @@ TEST(FltInfo, AgreesWithTheLoadOnEveryShape) {
         int32_t result;
     };
     const std::string head = "%FSLAX24Y24*%\n%MOIN*%\n";
+    std::string flashes;
+    for (int32_t i = 0; i < 200; ++i) flashes += "X0Y0D03*\n";
     const Case cases[] = {
         {"thermal only", head + "%AMT*7,0,0,0.1,0.06,0.02,0*%\n%ADD10T*%\nD10*\nX0Y0D03*\nM02*\n", resultOk},
         {"moire only", head + "%AMM*6,0,0,0.1,0.01,0.01,3,0.005,0.12,0*%\n%ADD10M*%\nD10*\nX0Y0D03*\nM02*\n",
@@ -154,6 +156,8 @@ TEST(FltInfo, AgreesWithTheLoadOnEveryShape) {
         {"short outline", head + "%AMOUT*4,1,150000000,0,0*%\n%ADD10OUT*%\nD10*\nX0Y0D03*\nM02*\n", resultNone},
         {"outline", head + "%AMOUT*4,1,3,0,0,1,0,1,1,0,0,0*%\n%ADD10OUT*%\nD10*\nX0Y0D03*\nM02*\n", resultOk},
         {"nothing", head + "%ADD10C,0.1*%\nM02*\n", resultNone},
+        // 200 flashes of 10,000 vertices from 2 KB are beyond the file's budget.
+        {"polygons beyond the budget", head + "%ADD10P,1X10000*%\nD10*\n" + flashes + "M02*\n", resultOverBudget},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

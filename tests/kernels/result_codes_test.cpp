@@ -25,6 +25,7 @@ TEST(ResultCodes, EveryCodeAHostSeesHasItsNumberAndText) {
         {resultNotGerber, -9, "not a Gerber text file or an unusable statement"},
         {resultNoDrawing, -13, "no drawing"},
         {resultCannotOpen, -14, "the file cannot be opened"},
+        {resultOverBudget, -15, "the file asks for more shapes than its size allows"},
         // The kernels' names are the same numbers, and so the same texts.
         {resultUnusable, -9, "not a Gerber text file or an unusable statement"},
         {resultNoLayer, -13, "no drawing"},
@@ -36,7 +37,7 @@ TEST(ResultCodes, EveryCodeAHostSeesHasItsNumberAndText) {
         EXPECT_STREQ(resultText(row.code), row.text);
         texts.insert(row.text);
     }
-    EXPECT_EQ(texts.size(), 7u) << "two codes share a text";
+    EXPECT_EQ(texts.size(), 8u) << "two codes share a text";
 }
 
 TEST(ResultCodes, CodesNoHostReceivesReadFailed) {

@@ -45,9 +45,10 @@ const char* const board =
     "%LPD*%\nD10*\nX0Y0D02*\nX100000Y100000D01*\n"
     "M02*\n";
 
-// Two bands of rows at least, so that a thread paints one where the machine has two.
+// Bands of rows painted by threads where the machine has several, and rows
+// the imaging kernel copies on two threads.
 constexpr int32_t imageWidth = 60;
-constexpr int32_t imageHeight = 150;
+constexpr int32_t imageHeight = 520;
 
 int32_t NV_CALL keepRow(void* context, BitmapRecord*, const uint8_t* pixels, int32_t, int32_t row, int32_t, void*) {
     auto* rows = static_cast<std::vector<uint8_t>*>(context);

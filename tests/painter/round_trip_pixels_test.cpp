@@ -114,6 +114,11 @@ struct KnownDifference {
 // the README gives among the writer's limits.
 const KnownDifference knownDifferences[] = {
     {"macro/codes/code_4_1.grb", "an outline finer than the written thousandths"},
+    // Millimetre boards of less than a millimetre: the written thousandths of
+    // an inch (0.0254 mm) are a few per cent of their size.
+    {"macro/codes/code_7_0.grb", "a thermal finer than the written thousandths"},
+    {"macro/codes/code_7_1.grb", "a thermal finer than the written thousandths"},
+    {"ucamco/4.10.4.1/source.grb", "a region finer than the written thousandths"},
 };
 
 const KnownDifference* knownDifference(const std::string& path) {

@@ -347,6 +347,42 @@ TEST_F(InterpreterTest, UnitScale) {
     EXPECT_EQ(millimetres.state.modes.unitsPerInch, millimetreUnits);
     Parse inches("%MOMM*%\nG70*\n", 0);
     EXPECT_EQ(inches.state.modes.unitsPerInch, inchUnits);
+    // The resolution the builder flattens arcs to is the format's last decimal, in inches.
+    Parse fine("%FSLAX46Y46*%\n%MOMM*%\n", 0);
+    EXPECT_DOUBLE_EQ(fine.state.builder.resolution, 1e-6 / 25.4);
+    Parse scaled("%FSLAX24Y24*%\n%SFA2B0.5*%\nG71*\n", 0);
+    EXPECT_DOUBLE_EQ(scaled.state.builder.resolution, 0.5e-4 / 25.4);
+}
+
+// A millimetre file loads in inches: its coordinates, arc centres, offsets
+// and aperture sizes are divided by 25.4. An aperture or offset keeps the unit
+// it was given in when the file changes its unit later; it used to keep its
+// number unconverted.
+TEST_F(InterpreterTest, MillimetresLoadInInches) {
+    const ObjectsRow rows[] = {
+        {"coordinates and aperture sizes", "%MOMM*%\n%ADD10C,12.7*%\nD10*\nX25400Y50800D03*\n",
+         {"layer0 circle centre (1,2) radius 0.25 pen 0/0 200 brush 200"}},
+        {"an arc's centre", "%MOMM*%\nX25400Y0D02*\nG03X0Y25400I-25400J0D01*\n",
+         {"layer0 arc centre (0,0) radius 1 start 0 sweep 90 pen 0/0 200"}},
+        {"a macro's values", "%MOMM*%\n%AMBOX*21,1,25.4,12.7,25.4,0,0*%\n%ADD10BOX*%\nD10*\nX0Y0D03*\n",
+         {"layer0 rectangle from (0.5,-0.25) to (1.5,0.25) pen 0/0 200 brush 200"}},
+        // A flash without aperture is a dot of 0.01 in the file's unit.
+        {"an offset", "%MOMM*%\n%OFA25.4B-25.4*%\nX0Y0D03*\n",
+         {"layer0 circle centre (1,-1) radius 0.000196850394 pen 0/0 200 brush 200"}},
+        {"an aperture defined in millimetres and flashed after MOIN",
+         "%MOMM*%\n%ADD11C,12.7*%\n%MOIN*%\nD11*\nX1000Y1000D03*\n",
+         {"layer0 circle centre (1,1) radius 0.25 pen 0/0 200 brush 200"}},
+        {"an aperture defined in inches and flashed after MOMM",
+         "%ADD11C,0.5*%\n%MOMM*%\nD11*\nX25400Y25400D03*\n",
+         {"layer0 circle centre (1,1) radius 0.25 pen 0/0 200 brush 200"}},
+        {"offsets given in millimetres and used after MOIN",
+         "%MOMM*%\n%OFA25.4B0*%\n%IOA0B50.8*%\n%MOIN*%\nX1000Y1000D03*\n",
+         {"layer0 circle centre (2,3) radius 0.005 pen 0/0 200 brush 200"}},
+        {"G71 in the middle of the coordinates", "X1000Y0D03*\nG71*\nX25400Y25400D03*\n",
+         {"layer0 circle centre (1,0) radius 0.005 pen 0/0 200 brush 200",
+          "layer0 circle centre (1,1) radius 0.000196850394 pen 0/0 200 brush 200"}},
+    };
+    for (const ObjectsRow& row : rows) expectObjects(row);
 }
 
 TEST_F(InterpreterTest, LayerPolarity) {

@@ -35,6 +35,22 @@ Parse::~Parse() {
 
 int32_t Parse::layerCount() { return state.drawing ? vecGetLayerCount(state.drawing) : 0; }
 
+namespace {
+
+int32_t NV_CALL countObject(void*, ObjectHandle*, void* count) {
+    *static_cast<int64_t*>(count) += 1;
+    return 1;
+}
+
+}  // namespace
+
+int64_t Parse::objectCount() {
+    if (!state.drawing) return 0;
+    int64_t count = 0;
+    vecEnumObjects(state.drawing, countObject, &count, 0);
+    return count;
+}
+
 int32_t Parse::apertureCount() {
     int32_t count = 0;
     for (ApertureNode* node = state.apertures; node; node = node->next) ++count;

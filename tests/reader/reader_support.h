@@ -40,6 +40,8 @@ public:
     // One line per object in enumeration order, in the shared object text
     // at nine digits.
     std::vector<std::string> objects();
+    // Objects of every layer.
+    int64_t objectCount();
     int32_t layerCount();
     ApertureNode* aperture(int32_t dCode) { return findAperture(&state, dCode); }
     MacroNode* macro(const char* name) { return findMacro(&state, name); }

@@ -82,17 +82,18 @@ private:
 
 struct FailedOutput {
     const char* name;
-    std::string arguments;  // IN, EMPTY and OUT stand for the files
+    std::string arguments;  // {in}, {empty} and {out} stand for the files
     const char* output;     // the output's name in the folder
     const char* failWrite;  // NVIMAGE_FAIL_WRITE, or null
     bool sizeLimited;       // run under a file size limit of 4 KB
     int status;
 };
 
-// The arguments with the names of the files for IN, EMPTY and OUT.
+// The arguments with the names of the files for {in}, {empty} and {out}.
 std::string withFiles(std::string arguments, const std::string& in, const std::string& empty,
                       const std::string& out) {
-    for (const auto& [word, path] : {std::pair<std::string, std::string>{"EMPTY", empty}, {"IN", in}, {"OUT", out}})
+    using Word = std::pair<std::string, std::string>;
+    for (const auto& [word, path] : {Word{"{empty}", empty}, Word{"{in}", in}, Word{"{out}", out}})
         if (const auto at = arguments.find(word); at != std::string::npos) arguments.replace(at, word.size(), path);
     return arguments;
 }
@@ -101,14 +102,15 @@ std::string withFiles(std::string arguments, const std::string& in, const std::s
 // as it was and nothing beside it.
 TEST(OutputFiles, AFailedOrEmptyOutputLeavesTheOlderFileAsItWas) {
     std::vector<FailedOutput> rows = {
-        {"convert, first write failing", "convert IN -o OUT", "board.gbr", "1", false, 1},
-        {"convert, a later write failing", "convert IN -o OUT", "board.gbr", "2", false, 1},
-        {"convert with nothing to draw", "convert EMPTY -o OUT", "board.gbr", nullptr, false, 2},
-        {"render with nothing to draw", "render EMPTY -o OUT", "board.png", nullptr, false, 2},
+        {"convert, first write failing", "convert {in} -o {out}", "board.gbr", "1", false, 1},
+        {"convert, a later write failing", "convert {in} -o {out}", "board.gbr", "2", false, 1},
+        {"convert with nothing to draw", "convert {empty} -o {out}", "board.gbr", nullptr, false, 2},
+        {"render with nothing to draw", "render {empty} -o {out}", "board.png", nullptr, false, 2},
 #if !defined(_WIN32)
-        {"render PNG past the file size limit", "render IN -o OUT --size 2000x2000", "board.png", nullptr, true, 1},
-        {"render SVG past the file size limit", "render IN -o OUT", "board.svg", nullptr, true, 1},
-        {"convert past the file size limit", "convert IN -o OUT", "board.gbr", nullptr, true, 1},
+        {"render PNG past the file size limit", "render {in} -o {out} --size 2000x2000", "board.png", nullptr, true,
+         1},
+        {"render SVG past the file size limit", "render {in} -o {out}", "board.svg", nullptr, true, 1},
+        {"convert past the file size limit", "convert {in} -o {out}", "board.gbr", nullptr, true, 1},
 #endif
     };
     const TempFile board(manyPads());
@@ -168,7 +170,8 @@ TEST(OutputFiles, AReplacedFileKeepsItsPermissionsAndLinksAndDevicesStay) {
     EXPECT_EQ(modeOf(older), 0640u);
 
     const std::string fresh = folder.file("new.png");
-    ASSERT_EQ(test_support::runCommand("umask 027; " + gerbertoolPath() + " render " + board.path() + " -o " + fresh), 0);
+    ASSERT_EQ(test_support::runCommand("umask 027; " + gerbertoolPath() + " render " + board.path() + " -o " + fresh),
+              0);
     EXPECT_EQ(modeOf(fresh), 0640u);
 
     const std::string link = folder.file("link.png");

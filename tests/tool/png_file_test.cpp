@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "host/gerbertool/png_file.h"
+#include "support/failing_new.h"
 #include "tests/tool/tool_run.h"
 
 namespace {
@@ -48,6 +50,34 @@ TEST(PngFile, ImagesReadBackExactlyAcrossRuns) {
             rgb[i + 2] = bgr[i];
         }
         EXPECT_TRUE(image.rgb == rgb);
+    }
+}
+
+// Every operator new of a write failing in turn, with runs of rows deflated
+// on threads: the write fails (false), gives the failure back
+// (std::bad_alloc) or, where it can do without (a thread it cannot start),
+// writes the same file; it never ends the program.
+TEST(PngFile, AFailedAllocationFailsTheWrite) {
+    constexpr int32_t width = 1000;
+    constexpr int32_t height = 517;
+    const std::vector<uint8_t> bgr(static_cast<size_t>(width) * 3 * height, 100);
+    TempFile out("", ".png");
+    std::string error;
+    test_support::countNews(0);
+    ASSERT_TRUE(writePng(out.path(), width, height, bgr, error));
+    const int64_t news = test_support::stopCountingNews();
+    const std::string whole = readFile(out.path());
+    for (int64_t n = 1; n <= news; ++n) {
+        SCOPED_TRACE("operator new " + std::to_string(n) + " of " + std::to_string(news));
+        bool written = false;
+        test_support::countNews(n);
+        try {
+            written = writePng(out.path(), width, height, bgr, error);
+        } catch (const std::bad_alloc&) {
+            written = false;
+        }
+        test_support::stopCountingNews();
+        EXPECT_TRUE(!written || readFile(out.path()) == whole) << "a write reported whole is not";
     }
 }
 

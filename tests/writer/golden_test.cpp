@@ -244,6 +244,27 @@ X1000Y0D01*)"},
 G54D10*
 X0Y0D02*
 X0Y1D01*)"},
+        {"an arc's centre offset runs from its written start to its written centre",
+         R"({"type":"arc","centre":[0.0004,0],"radius":0.0012,"start":0,"sweep":90,)" + pen(2) + "}",
+         R"(
+%ADD10C,2.000000*%
+G54D10*
+X2D02*
+G75*
+G03X0Y1I-2J0D01*)"},
+        {"an obround's half circles turn about their written centres",
+         ellipse("[0,0.0006]", "[0.003,0.0012]", noFill), R"(
+%ADD10C,1.000000*%
+G54D10*
+X-2Y-1D02*
+G75*
+G02X-2Y2I0J2D01*
+G01*
+X2D01*
+G75*
+G02X2Y-1I0J-1D01*
+G01*
+X-2D01*)"},
         {"the first straight draw after an arc says G01, once",
          R"({"type":"arc","centre":[0,0],"radius":1,"start":0,"sweep":90,)" + pen(2) + "}," +
              line("[0,1]", "[1,1]", 2) + "," + line("[1,1]", "[1,0]", 2) +

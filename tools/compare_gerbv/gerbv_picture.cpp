@@ -163,16 +163,6 @@ bool openLayer(gerbv_project_t* project, const std::string& file) {
     return true;
 }
 
-// Millimetres to the inch when the first drawing statement comes under a
-// millimetre unit, else 1.
-double unitsPerInch(const gerbv_image_t* image) {
-    for (const gerbv_net_t* net = image->netlist; net; net = net->next) {
-        if (net->aperture_state == GERBV_APERTURE_STATE_OFF || !net->state) continue;
-        return net->state->unit == GERBV_UNIT_MM ? 25.4 : 1.0;
-    }
-    return 1.0;
-}
-
 }  // namespace
 
 GerbvPicture paintWithGerbv(const std::string& file, const Window& window, int32_t width, int32_t height,
@@ -182,8 +172,8 @@ GerbvPicture paintWithGerbv(const std::string& file, const Window& window, int32
     if (!openLayer(project.project, file)) return picture;
     picture.loaded = true;
     gerbv_image_t* image = project.project->file[0]->image;
-    const double perInch = unitsPerInch(image);
-    const double pixelsPerInch = window.pixelsPerUnit * perInch;
+    // The module's drawings are in inches, as gerbv's images are.
+    const double pixelsPerInch = window.pixelsPerUnit;
     prepareStrokes(image, 1 / pixelsPerInch, hairlines);
     // One pixel more on every side, folded onto the window's edge: a hairline
     // on the drawing's outermost edge lies half outside the window, and the
@@ -192,8 +182,8 @@ GerbvPicture paintWithGerbv(const std::string& file, const Window& window, int32
     gerbv_render_info_t info{};
     info.scaleFactorX = pixelsPerInch;
     info.scaleFactorY = pixelsPerInch;
-    info.lowerLeftX = (window.left - frame / window.pixelsPerUnit) / perInch;
-    info.lowerLeftY = (window.top - (height + frame) / window.pixelsPerUnit) / perInch;
+    info.lowerLeftX = window.left - frame / window.pixelsPerUnit;
+    info.lowerLeftY = window.top - (height + frame) / window.pixelsPerUnit;
     info.renderType = GERBV_RENDER_TYPE_CAIRO_NORMAL;
     info.displayWidth = width + 2 * frame;
     info.displayHeight = height + 2 * frame;
@@ -227,7 +217,6 @@ GerbvPicture paintWithGerbvFitted(const std::string& file, int32_t longSide, boo
     gerbv_image_t* image = project.project->file[0]->image;
     prepareStrokes(image, 1 / info.scaleFactorX, hairlines);
     picture.mask = render(project.project, info);
-    const double perInch = unitsPerInch(image);
     int32_t left = picture.mask.width, right = -1, top = picture.mask.height, bottom = -1;
     for (int32_t y = 0; y < picture.mask.height; ++y) {
         for (int32_t x = 0; x < picture.mask.width; ++x) {
@@ -239,11 +228,11 @@ GerbvPicture paintWithGerbvFitted(const std::string& file, int32_t longSide, boo
         }
     }
     if (right >= 0) {
-        picture.litBox[0] = (info.lowerLeftX + left / info.scaleFactorX) * perInch;
-        picture.litBox[1] = (info.lowerLeftY + (picture.mask.height - 1 - bottom) / info.scaleFactorY) * perInch;
-        picture.litBox[2] = (info.lowerLeftX + (right + 1) / info.scaleFactorX) * perInch;
-        picture.litBox[3] = (info.lowerLeftY + (picture.mask.height - top) / info.scaleFactorY) * perInch;
-        picture.litBoxPixel = perInch / info.scaleFactorX;
+        picture.litBox[0] = info.lowerLeftX + left / info.scaleFactorX;
+        picture.litBox[1] = info.lowerLeftY + (picture.mask.height - 1 - bottom) / info.scaleFactorY;
+        picture.litBox[2] = info.lowerLeftX + (right + 1) / info.scaleFactorX;
+        picture.litBox[3] = info.lowerLeftY + (picture.mask.height - top) / info.scaleFactorY;
+        picture.litBoxPixel = 1 / info.scaleFactorX;
     }
     return picture;
 }

@@ -5,11 +5,13 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -34,6 +36,7 @@ struct Options {
     int jobs = 0;
     bool tsv = false;
     bool hairlines = false;  // gerbv's round strokes one pixel wide instead of their true width
+    // CPU seconds a file's comparison may take (see limitTime).
     int timeoutSeconds = 120;
 };
 
@@ -60,6 +63,20 @@ std::string executableFolder() {
     if (length <= 0) return ".";
     return fs::path(std::string(buffer.data(), static_cast<size_t>(length))).parent_path().string();
 }
+
+// Bounds the comparison of one file, in its own process: by the CPU time it
+// spends (SIGXCPU past `seconds`, SIGKILL a second later), which other
+// processes of a busy machine do not stretch, so that whether a file counts
+// as hanging depends on the file, not on the machine's load; and by ten times
+// as long on the clock (SIGALRM), for one that waits without working.
+void limitTime(int seconds) {
+    const rlim_t limit = static_cast<rlim_t>(std::max(seconds, 1));
+    const rlimit cpu = {limit, limit + 1};
+    ::setrlimit(RLIMIT_CPU, &cpu);
+    ::alarm(static_cast<unsigned>(10 * limit));
+}
+
+bool stoppedByLimit(int signal) { return signal == SIGXCPU || signal == SIGKILL || signal == SIGALRM; }
 
 bool parseOptions(int argc, char** argv, Options& options) {
     for (int i = 1; i < argc; ++i) {
@@ -221,8 +238,8 @@ Outcome compareFile(FltLoadFunction load, const Options& options, const std::str
 // One tab-separated line: index, file, verdict, module result, whether gerbv
 // draws, lit pixels of each, pixels only in ours and only in gerbv's, the
 // share of the lit pixels that differ, the box of the differences in pixels
-// and in drawing units, the picture's size, how many of the differing pixels
-// lie on the picture's border, and how far gerbv draws beyond the picture
+// and in inches (the drawing's unit), the picture's size, how many of the
+// differing pixels lie on the picture's border, and how far gerbv draws beyond the picture
 // (in pixels; 0 when within the tolerance).
 std::string formatOutcome(size_t index, const std::string& file, const Outcome& o) {
     const Difference& d = o.difference;
@@ -293,7 +310,7 @@ std::vector<std::string> runAll(FltLoadFunction load, const Options& options, co
                 // gerbv reports every irregularity of a file on stderr.
                 const int quiet = ::open("/dev/null", O_WRONLY);
                 if (quiet >= 0) ::dup2(quiet, 2);
-                ::alarm(static_cast<unsigned>(options.timeoutSeconds));
+                limitTime(options.timeoutSeconds);
                 const std::string line = formatOutcome(index, files[index], compareFile(load, options, files[index]));
                 // One write of less than a pipe buffer reaches the parent whole.
                 const ssize_t written = ::write(channel[1], line.data(), line.size());
@@ -319,7 +336,7 @@ std::vector<std::string> runAll(FltLoadFunction load, const Options& options, co
                 drain(0);
                 if (lines[index].empty()) {
                     Outcome crashed;
-                    crashed.verdict = WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM ? "timeout" : "crashed";
+                    crashed.verdict = WIFSIGNALED(status) && stoppedByLimit(WTERMSIG(status)) ? "timeout" : "crashed";
                     lines[index] = formatOutcome(index, files[index], crashed);
                 }
             }
@@ -355,7 +372,7 @@ void printReport(const std::vector<std::string>& lines) {
             const std::string beyond =
                 f.size() > 14 && f[14] != "0" ? "; gerbv draws up to " + f[14] + " px beyond the picture" : "";
             std::printf("DIFFER  %s: %lld px (%s%%) differ, %s only here, %s only in gerbv's%s; inside the picture "
-                        "at %s px, %s in file units (%s)\n",
+                        "at %s px, %s in inches (%s)\n",
                         f[1].c_str(), std::atoll(f[7].c_str()) + std::atoll(f[8].c_str()), f[9].c_str(),
                         f[7].c_str(), f[8].c_str(), beyond.c_str(), f[10].c_str(), f[11].c_str(), f[12].c_str());
         } else {

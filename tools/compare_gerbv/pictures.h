@@ -17,7 +17,7 @@ struct Mask {
 };
 
 // The part of the drawing plane a picture shows, in the module's drawing
-// units (the file's own unit, inch or millimetre): pixel column c covers x
+// unit, inches (a millimetre file loads in inches too): pixel column c covers x
 // from left + c / pixelsPerUnit, row r (from the top) covers y down from
 // top - r / pixelsPerUnit.
 struct Window {
@@ -71,9 +71,7 @@ FltLoadFunction openModule(const std::string& path, std::string& error);
 // Renders `file` with libgerbv over `window` at `width` by `height` pixels,
 // its strokes at their true widths but none narrower than a pixel (as the
 // module paints them), or with `hairlines` every round, obround and polygon
-// stroke one pixel wide. gerbv works in inches; the window is
-// taken in millimetres when the file's first drawing statement comes under a
-// millimetre unit.
+// stroke one pixel wide. gerbv works in inches, as the module's drawings are.
 GerbvPicture paintWithGerbv(const std::string& file, const Window& window, int32_t width, int32_t height,
                             bool hairlines);
 
