@@ -29,7 +29,6 @@ enum PrimitiveCode : int32_t {
 
 constexpr double exposureToggle = 2.0;
 constexpr double noWidth = 0.0;         // an outline strokes a hairline
-constexpr double crosshairUnits = 72.0;
 
 struct PrimitiveShape {
     int32_t code;
@@ -157,31 +156,47 @@ int32_t flashOutline(BuildState* builder, const Placement* placement, const doub
     return result;
 }
 
-// Rings of the outer ring's middle radius inward around (p0, p1), all
-// filled in one colour, then a crosshair of two lines, the whole turned about
-// the macro's origin by p8 (degrees counter-clockwise). At most maxMoireRings
-// rings; rings that step inward by less than minMoireRingStep of the diameter
-// end after the first, as do rings that would not shrink.
+// Rings of the thickness p3 from the outer diameter p2 inward around (p0,
+// p1), the gap p4 apart, each the circle of its outer edge less the circle of
+// its inner edge (one polygon with a hole; a disc where the inner edge
+// reaches the centre), then a crosshair of two bars p6 thick and p7 long,
+// the whole turned about the macro's origin by p8 (degrees counter-clockwise).
+// At most maxMoireRings rings; rings that step inward by less than
+// minMoireRingStep of the diameter end after the first, as do rings that
+// would not shrink. A moire of no outer ring (its middle radius 0 or less)
+// draws nothing: 2.
 int32_t flashMoire(BuildState* builder, const Placement* placement, const double* p, int32_t exposure) {
     double radius = (p[2] - p[3]) * 0.5;
-    if (radius <= 0.0) return resultStopped;
+    if (!(radius > 0.0)) return resultStopped;
     int32_t rings = truncToInt32(p[5]);
     if (rings > maxMoireRings) rings = maxMoireRings;
     const double step = p[4] + p[3];
+    const double halfThickness = p[3] * 0.5;
     const int32_t flag = shapeFlag(builder, exposure);
     // The rings asked for (at most that many are drawn) and the crosshair's two lines.
     if (const int32_t charged = chargeBudget(builder, (rings > 0 ? rings : 0) + 2); charged != resultOk) return charged;
     builder->drawnSomething = 1;
-    if (builder->emitObjects != 1) return resultOk;
+    const bool emit = builder->emitObjects == 1;
     const Placement turn = rotation(p[8]);
     const Placement placed = compose(placement, &turn);
     const double centreX = p[0];
     const double centreY = p[1];
-    while (rings > 0) {
+    // A description walks the rings too: each ring's polygon is charged its
+    // points, in a description as in a load.
+    while (rings > 0 && halfThickness > 0.0) {
         rings -= 1;
-        const int32_t added = placeCircle(builder, &placed, centreX, centreY, radius, flag);
+        const double outer = radius + halfThickness;
+        const double inner = radius - halfThickness;
+        int32_t added = resultOk;
+        if (inner > 0.0) {
+            const FlashOuter circle = {'C', outer * 2.0, outer * 2.0, 0, 0.0, centreX, centreY};
+            const FlashHole hole = {'C', inner * 2.0, inner * 2.0};
+            added = flashWithHole(builder, &placed, &circle, &hole, flag);
+        } else if (emit) {
+            added = placeCircle(builder, &placed, centreX, centreY, outer, flag);
+        }
         if (added != resultOk) return added;
-        const double next = radius - p[4] - p[3];
+        const double next = radius - step;
         // A gap and thickness that do not shrink the radius would repeat the
         // same ring (or grow it); a step too fine to see would add rings
         // nobody can tell apart.
@@ -189,14 +204,14 @@ int32_t flashMoire(BuildState* builder, const Placement* placement, const double
         radius = next;
         if (radius <= 0.0) break;
     }
-    // The crosshair's pen is its thickness in the macro's units taken as 72nds
-    // of an inch, as stored drawings have it: a hairline at any real size.
-    const double width = truncToInt32(p[6]) / crosshairUnits;
+    const double thick = p[6] * 0.5;
     const double half = p[7] * 0.5;
+    if (!emit || !(thick > 0.0) || !(half > 0.0)) return resultOk;
+    const PlanePoint centre = {centreX, centreY};
     const int32_t across =
-        placeLine(builder, &placed, centreX - half, centreY, centreX + half, centreY, width, width, flag);
+        placeRectangle(builder, &placed, centre, PlanePoint{-half, -thick}, PlanePoint{half, thick}, flag);
     if (across != resultOk) return across;
-    return placeLine(builder, &placed, centreX, centreY - half, centreX, centreY + half, width, width, flag);
+    return placeRectangle(builder, &placed, centre, PlanePoint{-thick, -half}, PlanePoint{thick, half}, flag);
 }
 
 // The straight pieces of a thermal arc of the radius over the angle

@@ -139,6 +139,37 @@ int32_t flashCircle(BuildState* builder, const Placement* placement, double diam
 int32_t addRegularPolygon(BuildState* builder, const Placement* placement, double offsetX, double offsetY,
                           double diameter, int32_t vertices, int32_t exposure);
 
+// A flash's outer shape and its hole, in the aperture's own sizes about the
+// local centre (x, y): a circle ('C', width the diameter), a rectangle or
+// obround ('R', 'O', width and height), a regular polygon ('P', width the
+// diameter, its vertices and the angle of one in degrees); a round ('C',
+// width the diameter) or rectangular ('R') hole.
+struct FlashOuter {
+    char shape;
+    double width;
+    double height;
+    int32_t vertices;
+    double degrees;
+    double x;
+    double y;
+};
+struct FlashHole {
+    char shape;
+    double width;
+    double height;
+};
+// Whether the hole has no size (or one that is not a number): the flash is
+// its outer shape alone (hole_flashes.cpp).
+bool holeIsEmpty(const FlashHole* hole);
+// Whether the hole lies strictly inside the outer shape, or covers all of it.
+bool holeFits(const FlashOuter* outer, const FlashHole* hole);
+// A flash of a shape with a hole that fits: one polygon of the outer shape's
+// loop and the hole's (kernels/hole_outline.h) in the colour of the flag,
+// placed; nothing when the hole covers it. 1, -1 when out of memory, or the
+// kernel's code.
+int32_t flashWithHole(BuildState* builder, const Placement* placement, const FlashOuter* outer,
+                      const FlashHole* hole, int32_t flag);
+
 // Flashes a macro aperture's evaluated primitives through the placement: 1, 2
 // when the last primitive was skipped, -1 when out of memory, or the first
 // failing kernel code. Each primitive's exposure colours that primitive only.

@@ -1,5 +1,4 @@
-// Flashes of the standard apertures C, R, O and P, with holes drawn on top in
-// the opposite colour.
+// Flashes of the standard apertures C, R, O and P, with or without a hole.
 #include <cmath>
 #include <cstring>
 
@@ -58,52 +57,86 @@ int32_t flashObround(BuildState* builder, const Placement* placement, double wid
     return placeChord(builder, placement, -(straight * 0.5), 0.0, height * 0.5, obroundLeft, halfDisc, flag);
 }
 
+
+// The outer shape alone, as a flash without a hole draws it.
+int32_t flashOuter(BuildState* builder, const Placement* placement, const FlashOuter* outer) {
+    switch (outer->shape) {
+    case 'C': return flashCircle(builder, placement, outer->width, 0);
+    case 'R': return flashRectangle(builder, placement, outer->width, outer->height, 0);
+    case 'O': return flashObround(builder, placement, outer->width, outer->height);
+    default: {
+        // Turned about its centre, the aperture's origin.
+        const Placement turn = rotation(outer->degrees);
+        const Placement turned = compose(placement, &turn);
+        return addRegularPolygon(builder, outer->degrees == 0.0 ? placement : &turned, 0.0, 0.0, outer->width,
+                                 outer->vertices, exposedByFlash);
+    }
+    }
+}
+
+// A flash of the outer shape with the hole: one shape with a hole where the
+// hole fits it; one with no size is no hole. A hole that crosses the outer
+// shape's edge, or a polygon of fewer than three vertices, is the outer
+// shape with the hole drawn on top in the opposite colour.
+int32_t flashHoled(BuildState* builder, const Placement* placement, const FlashOuter* outer,
+                   const FlashHole* hole) {
+    if (holeIsEmpty(hole)) return flashOuter(builder, placement, outer);
+    const bool polygon = outer->shape == 'P';
+    if ((!polygon || outer->vertices >= 3) && holeFits(outer, hole)) {
+        return flashWithHole(builder, placement, outer, hole, shapeFlag(builder, exposedByFlash));
+    }
+    const int32_t drawn = flashOuter(builder, placement, outer);
+    if (drawn != resultOk) return drawn;
+    if (hole->shape == 'C') return flashCircle(builder, placement, hole->width, 1);
+    return flashRectangle(builder, placement, hole->width, hole->height, 1);
+}
+
 }  // namespace
 
 // The flash tables: by letter and modifier count, an outer shape and possibly
-// a hole, drawn only when the outer shape succeeded.
+// a hole; modifiers beyond a shape's own are ignored, as gerbv draws them.
 int32_t flashStandardAperture(BuildState* builder, const ApertureShape* aperture, const Placement* placement) {
     const double* m = aperture->modifiers;
     const int32_t held = heldModifiers(aperture);
-    int32_t outer = resultOk;
+    FlashOuter outer = {};
+    FlashHole hole = {};
+    int32_t holeAt = 0;
     switch (aperture->shape) {
     case 'C':
     case 'c':
-        if (held < 1 || held > 3) return resultOk;
-        outer = flashCircle(builder, placement, m[0], 0);
-        if (outer != resultOk || held == 1) return outer;
-        if (held == 2) return flashCircle(builder, placement, m[1], 1);
-        return flashRectangle(builder, placement, m[1], m[2], 1);
+        if (held < 1) return resultOk;
+        outer = FlashOuter{'C', m[0], m[0], 0, 0.0, 0.0, 0.0};
+        holeAt = 1;
+        break;
     case 'R':
     case 'r':
     case 'O':
-    case 'o':
-        if (held < 2 || held > 4) return resultOk;
-        if (aperture->shape == 'R' || aperture->shape == 'r') {
-            outer = flashRectangle(builder, placement, m[0], m[1], 0);
-        } else {
-            outer = flashObround(builder, placement, m[0], m[1]);
-        }
-        if (outer != resultOk || held == 2) return outer;
-        if (held == 3) return flashCircle(builder, placement, m[2], 1);
-        return flashRectangle(builder, placement, m[2], m[3], 1);
+    case 'o': {
+        if (held < 2) return resultOk;
+        const bool rectangle = aperture->shape == 'R' || aperture->shape == 'r';
+        outer = FlashOuter{rectangle ? 'R' : 'O', m[0], m[1], 0, 0.0, 0.0, 0.0};
+        holeAt = 2;
+        break;
+    }
     case 'P':
-    case 'p':
-        if (held < 2 || held > 5) return resultOk;
-        if (held == 2) {
-            outer = addRegularPolygon(builder, placement, 0.0, 0.0, m[0], truncToInt32(m[1]), exposedByFlash);
-        } else {
-            // Turned about its centre, the aperture's origin.
-            const Placement turn = rotation(m[2]);
-            const Placement turned = compose(placement, &turn);
-            outer = addRegularPolygon(builder, &turned, 0.0, 0.0, m[0], truncToInt32(m[1]), exposedByFlash);
-        }
-        if (outer != resultOk || held <= 3) return outer;
-        if (held == 4) return flashCircle(builder, placement, m[3], 1);
-        return flashRectangle(builder, placement, m[3], m[4], 1);
+    case 'p': {
+        if (held < 2) return resultOk;
+        int32_t vertices = truncToInt32(m[1]);
+        if (vertices > maxPolygonVertices) vertices = maxPolygonVertices;
+        outer = FlashOuter{'P', m[0], m[0], vertices, held >= 3 ? m[2] : 0.0, 0.0, 0.0};
+        holeAt = 3;
+        break;
+    }
     default:
         return resultOk;
     }
+    if (held <= holeAt) return flashOuter(builder, placement, &outer);
+    if (held == holeAt + 1) {
+        hole = FlashHole{'C', m[holeAt], m[holeAt]};
+    } else {
+        hole = FlashHole{'R', m[holeAt], m[holeAt + 1]};
+    }
+    return flashHoled(builder, placement, &outer, &hole);
 }
 
 int32_t flashCircle(BuildState* builder, const Placement* placement, double diameter, int32_t invert) {

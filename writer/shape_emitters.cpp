@@ -212,6 +212,8 @@ int32_t emitStroke(GerberWriteState* state, const VectorPoint* from, const Vecto
     return emitLine(state, from, to);
 }
 
+int32_t emitFlash(GerberWriteState* state, double x, double y) { return writeFlash(state, x, y); }
+
 int32_t emitLine(GerberWriteState* state, const VectorPoint* from, const VectorPoint* to) {
     const OutputPoint a = toOutput(from);
     const OutputPoint b = toOutput(to);

@@ -11,6 +11,8 @@
 
 // A flash of the selected aperture at the point.
 int32_t emitPoint(GerberWriteState* state, const VectorPoint* point);
+// A flash of the selected aperture at (x, y), drawing units.
+int32_t emitFlash(GerberWriteState* state, double x, double y);
 // A move to `from` and a straight draw to `to`.
 int32_t emitLine(GerberWriteState* state, const VectorPoint* from, const VectorPoint* to);
 // A stroke of the selected aperture from `from` to `to`: emitLine's, or a

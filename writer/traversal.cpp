@@ -9,6 +9,7 @@
 #include "kernels/nvimage.h"
 #include "kernels/stroke_outline.h"
 #include "writer/curves.h"
+#include "writer/hole_apertures.h"
 #include "writer/output_stream.h"
 #include "writer/shape_emitters.h"
 
@@ -154,12 +155,7 @@ int32_t registerAperture(GerberWriteState* state, double size) {
         return number;
     }
 
-    const int32_t reserved = reserveApertureKey(state);
-    if (reserved != resultOk) return reserved;
-    const int32_t index = state->apertureCount++;
-    *apertureKey(state, index) = key;
-    state->apertureChanged = 1;
-    return index + firstApertureNumber;
+    return appendApertureKey(state, key);
 }
 
 // Every aperture is a circle: a pen's round tip, a solid disc, or a ring
@@ -295,7 +291,37 @@ int32_t emitObject(GerberWriteState* state, const ObjectHandle* object, int32_t 
     }
 }
 
+// A flash with a hole where the polygon is one and its fill says it whole
+// (a clear fill under a visible pen is written as its region and outline):
+// its aperture, defined in the first pass, and in the second the flash.
+// Returns 0 when the polygon is no such flash.
+int32_t writeHoleFlash(GerberWriteState* state, const PolygonRecord* polygon) {
+    if (state->filled != 1 || (state->polarity == polarityClear && state->penVisible == 1)) return resultNone;
+    HoleFlash flash = {};
+    if (!recogniseHoleFlash(polygon->points, polygon->count, &flash)) return resultNone;
+    const int32_t number = registerHoleAperture(state, &flash.aperture);
+    if (number < 0) return number;
+    if (state->pass == passApertures) {
+        if (state->apertureChanged != 1) return resultOk;
+        flash.aperture.number = number;
+        return defineHoleAperture(state, &flash.aperture);
+    }
+    int32_t r = writePolarity(state);
+    if (r == resultOk && state->apertureChanged == 1) r = writeApertureSelect(state, number);
+    if (r == resultOk) r = emitFlash(state, flash.x, flash.y);
+    return r;
+}
+
 }  // namespace
+
+int32_t appendApertureKey(GerberWriteState* state, double key) {
+    const int32_t reserved = reserveApertureKey(state);
+    if (reserved != resultOk) return reserved;
+    const int32_t index = state->apertureCount++;
+    *apertureKey(state, index) = key;
+    state->apertureChanged = 1;
+    return index + firstApertureNumber;
+}
 
 int32_t writeObject(GerberWriteState* state, const ObjectHandle* object) {
     state->circleObject = 0;
@@ -329,6 +355,13 @@ int32_t writeObject(GerberWriteState* state, const ObjectHandle* object) {
             diameter = size;
         }
     }
+    if (type == OBJECT_POLYGON && stroke.kind == stroke_outline::OutlineKind::none) {
+        r = writeHoleFlash(state, &record.polygon);
+        if (r != resultNone) {
+            vecFreeObject(row->readAs, &record);
+            return r;
+        }
+    }
 
     const int32_t number = registerAperture(state, size);
     r = number < 0 ? number : prepareAperture(state, number, penDescription.width, diameter);
@@ -341,4 +374,5 @@ void releaseApertureTable(GerberWriteState* state) {
     if (state->overflowKeys) krnFree(state->overflowKeys);
     state->overflowKeys = nullptr;
     state->overflowCapacity = 0;
+    releaseHoleApertures(state);
 }

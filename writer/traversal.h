@@ -13,5 +13,10 @@
 // kernel's result when the object cannot be read back.
 int32_t writeObject(GerberWriteState* state, const ObjectHandle* object);
 
-// Frees the keys stored beyond the fixed table.
+// Registers a new aperture of the key (10 on, in order), marking it changed:
+// its number, or -1 when the table cannot grow.
+int32_t appendApertureKey(GerberWriteState* state, double key);
+
+// Frees the aperture table's kernel blocks: the keys stored beyond the fixed
+// table and the apertures with a hole. Safe to call twice.
 void releaseApertureTable(GerberWriteState* state);

@@ -15,6 +15,16 @@ enum : int32_t {
     polarityClear = 1,
 };
 
+// An aperture with a hole that the writer defines: its number, its letter
+// ('C', 'R', 'O', 'P') and its modifiers as written.
+struct HoleAperture {
+    int32_t number;
+    char shape;
+    int32_t modifierCount;
+    int32_t vertices;           // 'P': written as the second modifier
+    double modifiers[5];        // for 'P' the second place is unused
+};
+
 struct GerberWriteState {
     int32_t file;
     int32_t apertureCount;
@@ -34,6 +44,10 @@ struct GerberWriteState {
     // Keys from apertureTableSize on, in kernel memory; see registerAperture.
     double* overflowKeys;
     int32_t overflowCapacity;
+    // The apertures with a hole, in kernel memory; see registerHoleAperture.
+    HoleAperture* holeApertures;
+    int32_t holeApertureCount;
+    int32_t holeApertureCapacity;
     // Set by the first failed write; no statement is written after it, so a
     // file never has a hole in it, whatever the enumeration does next.
     int32_t writeFailed;

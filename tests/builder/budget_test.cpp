@@ -59,8 +59,8 @@ TEST_F(BudgetTest, EveryShapeIsChargedAlikeInALoadAndADescription) {
     const Operation arc = arcOf(1, 0, 0, 1, 0, 0, 0);
     const ChargeRow rows[] = {
         {"circle", {0.5}, 'C', {flash}, 1},
-        {"circle with a round hole", {0.5, 0.2}, 'C', {flash}, 2},
-        {"rectangle with a rectangular hole", {0.5, 0.4, 0.2, 0.1}, 'R', {flash}, 2},
+        {"circle with a round hole: one polygon and its points", {0.5, 0.2}, 'C', {flash}, -1, 0},
+        {"rectangle with a rectangular hole: one polygon and its points", {0.5, 0.4, 0.2, 0.1}, 'R', {flash}, -1, 0},
         {"obround: a straight part and two half discs", {0.3, 0.1}, 'O', {flash}, 3},
         {"upright obround", {0.1, 0.3}, 'O', {flash}, 3},
         {"hexagon: an object and its vertices", {1, 6}, 'P', {flash}, 7},
@@ -85,8 +85,12 @@ TEST_F(BudgetTest, EveryShapeIsChargedAlikeInALoadAndADescription) {
         {"outline of four points", {4, 1, 3, 0, 0, 1, 0, 1, 1, 0, 0, 0, marker}, 0, {flash}, 13 + 5},
         {"vector line: a four-cornered polygon", {20, 1, 0.1, 0, 0, 1, 0, 0, marker}, 0, {flash}, 9 + 5},
         {"centre line", {21, 1, 0.4, 0.2, 0, 0, 0, marker}, 0, {flash}, 8 + 1},
-        {"moire: the rings asked for and the crosshair", {6, 0, 0, 1, 0.1, 0.1, 3, 0.01, 1.2, 0, marker}, 0, {flash},
-         11 + 3 + 2},
+        // The walk's 11 values, the 3 rings asked for and the crosshair's 2 bars
+        // charged first, then each ring's polygon its points: beyond what it
+        // made (two rings, a disc and two bars), the 11 and the 2 rings
+        // charged twice.
+        {"moire: the rings asked for, the crosshair and the rings' points",
+         {6, 0, 0, 1, 0.1, 0.1, 3, 0.01, 1.2, 0, marker}, 0, {flash}, -1, 11 + 2},
         {"thermal: four pieces and their points", {7, 0, 0, 1, 0.6, 0.2, 0, marker}, 0, {flash}, -1, 8},
     };
     for (const ChargeRow& row : rows) {

@@ -35,6 +35,23 @@ std::string arcInterior(double cx, double cy, double r, double fromDegrees, doub
     return text;
 }
 
+// A ring as a flash of a circle with a round hole makes it: the outer circle
+// of n points counter-clockwise from +X and back to its first, then the
+// hole's m points clockwise from +X and back to its first.
+std::string ringText(double cx, double cy, double r, int n, double rh, int m) {
+    std::string text = "layer0 polygon points";
+    auto loop = [&](double radius, int count, int direction) {
+        for (int k = 0; k <= count; ++k) {
+            const double a = 2 * M_PI * direction * (k % count) / count;
+            text += " " + test_support::pointText(cx + radius * std::cos(a), cy + radius * std::sin(a),
+                                                  Rounding::fourDecimals);
+        }
+    };
+    loop(r, n, 1);
+    loop(rh, m, -1);
+    return text + " pen 0/0 200 brush 200";
+}
+
 struct FileRow {
     const char* file;
     std::vector<std::string> objects;   // in the file's unit
@@ -78,8 +95,9 @@ ReadObject inMillimetres(ReadObject object) {
 const FileRow fileRows[] = {
     {"standard_apertures.gbr",
      {
-         "layer0 circle centre (1,1) radius 0.25 pen 0/0 200 brush 200",
-         "layer0 circle centre (1,1) radius 0.125 pen 0/0 0 brush 0",
+         // The circle with a round hole: one ring (the flattening's pieces for
+         // radii 0.25 and 0.125 at the format's 0.0001).
+         ringText(1, 1, 0.25, 120, 0.125, 84),
          "layer0 polygon points (-0.1,-0.05) (2.1,-0.05) (2.1,0.05) (-0.1,0.05) pen 0/0 200 brush 200",
          "layer0 rectangle from (0.9,0.95) to (1.1,1.05) pen 0/0 200 brush 200",
          "layer0 chord centre (1.1,1) radius 0.05 start 270 sweep 180 pen 0/0 200 brush 200",
@@ -101,11 +119,13 @@ const FileRow fileRows[] = {
          "layer0 polygon points (0,0) (1,0) (1,1) (0,0) pen 0/0 200 brush 200",
          "layer0 polygon points (0.5,0) (0.25,0.433) (-0.25,0.433) (-0.5,0) (-0.25,-0.433) (0.25,-0.433) pen 0/0 200 "
          "brush 200",
-         "layer0 circle centre (0,0) radius 0.45 pen 0/0 200 brush 200",
-         "layer0 circle centre (0,0) radius 0.25 pen 0/0 200 brush 200",
-         "layer0 circle centre (0,0) radius 0.05 pen 0/0 200 brush 200",
-         "layer0 line from (-0.4,0) to (0.4,0) pen 0/0 200",
-         "layer0 line from (0,-0.4) to (0,0.4) pen 0/0 200",
+         // The moire: rings of its thickness (the flattening's pieces at the
+         // format's 0.0001), the innermost a disc, and the crosshair's bars.
+         ringText(0, 0, 0.5, 168, 0.4, 152),
+         ringText(0, 0, 0.3, 132, 0.2, 108),
+         "layer0 circle centre (0,0) radius 0.1 pen 0/0 200 brush 200",
+         "layer0 rectangle from (-0.4,-0.005) to (0.4,0.005) pen 0/0 200 brush 200",
+         "layer0 rectangle from (-0.005,-0.4) to (0.005,0.4) pen 0/0 200 brush 200",
          "layer0 polygon points (0.4899,0.1) (0.4799,0.1405) (0.4665,0.18) (0.4499,0.2182) (0.4301,0.255) "
          "(0.4074,0.2899) (0.3818,0.3229) (0.3536,0.3536) (0.3229,0.3818) (0.2899,0.4074) (0.255,0.4301) "
          "(0.2182,0.4499) (0.18,0.4665) (0.1405,0.4799) (0.1,0.4899) (0.1,0.2828) (0.1226,0.2738) (0.1443,0.263) "
@@ -408,18 +428,20 @@ TEST_F(DrawingTest, OffCentrePrimitivesTurnAboutTheMacroOrigin) {
         "layer0 polygon points (1,2.5) (0.5,2) (1,1.5) (1.5,2) pen 0/0 200 brush 200",
         "layer0 rectangle from (0.5,1.75) to (1.5,2.25) rotation 90 pen 0/0 200 brush 200",
         "layer0 rectangle from (0.25,2.25) to (1.25,2.75) rotation 90 pen 0/0 200 brush 200",
-        "layer0 circle centre (1,2) radius 0.45 pen 0/0 200 brush 200",
-        "layer0 line from (1,1.6) to (1,2.4) pen 0/0 200",
-        "layer0 line from (1.4,2) to (0.6,2) pen 0/0 200",
+        // The moire's ring (the flattening's pieces for radii 0.5 and 0.4 at
+        // the format's 0.0001) and its bars.
+        ringText(1, 2, 0.5, 168, 0.4, 152),
+        "layer0 rectangle from (0.6,1.975) to (1.4,2.025) rotation 90 pen 0/0 200 brush 200",
+        "layer0 rectangle from (0.975,1.6) to (1.025,2.4) rotation 90 pen 0/0 200 brush 200",
     };
     const std::vector<std::string> turnedAboutTheirOwnCentres = {
         "layer0 polygon points (3,0.6667) (3,1.6667) (2,1.6667) (3,0.6667) pen 0/0 200 brush 200",
         "layer0 polygon points (2,1.5) (1.5,1) (2,0.5) (2.5,1) pen 0/0 200 brush 200",
         "layer0 rectangle from (1.5,0.75) to (2.5,1.25) rotation 90 pen 0/0 200 brush 200",
         "layer0 rectangle from (2,1) to (3,1.5) rotation 90 pen 0/0 200 brush 200",
-        "layer0 circle centre (2,1) radius 0.45 pen 0/0 200 brush 200",
-        "layer0 line from (2,0.6) to (2,1.4) pen 0/0 200",
-        "layer0 line from (2.4,1) to (1.6,1) pen 0/0 200",
+        ringText(2, 1, 0.5, 168, 0.4, 152),
+        "layer0 rectangle from (1.6,0.975) to (2.4,1.025) rotation 90 pen 0/0 200 brush 200",
+        "layer0 rectangle from (1.975,0.6) to (2.025,1.4) rotation 90 pen 0/0 200 brush 200",
     };
     EXPECT_EQ(described, turnedAboutTheOrigin);
     ASSERT_EQ(described.size(), turnedAboutTheirOwnCentres.size());

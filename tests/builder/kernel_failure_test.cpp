@@ -48,9 +48,10 @@ struct OuterFailureRow {
 const OuterFailureRow outerFailureRows[] = {
     {"circle before its hole", 'C', {0.5, 0.2}, 1},
     {"rectangle before its hole", 'R', {0.5, 0.4, 0.1}, 1},
-    {"obround straight part", 'O', {0.5, 0.4, 0.1}, 1},
-    {"obround first half disc", 'O', {0.5, 0.4, 0.1}, 2},
-    {"obround second half disc", 'O', {0.5, 0.4, 0.1, 0.1}, 3},
+    {"obround straight part", 'O', {0.5, 0.4}, 1},
+    {"obround first half disc", 'O', {0.5, 0.4}, 2},
+    {"obround second half disc", 'O', {0.5, 0.4}, 3},
+    {"obround with a hole", 'O', {0.5, 0.4, 0.1, 0.1}, 1},
     {"polygon before its hole", 'P', {1.0, 6, 0, 0.1, 0.1}, 1},
     {"first macro primitive", 0, {1, 1, 0.5, 0, 0, marker, 1, 0, 0.2, 0, 0, marker}, 1},
     {"outline", 0, {4, 1, 2, 0, 0, 1, 0, 0, 1, 0, marker, 1, 1, 0.5, 0, 0, marker}, 1},

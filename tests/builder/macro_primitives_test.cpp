@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "builder_support.h"
+#include "kernels/hole_outline.h"
+#include "kernels/result_codes.h"
 #include "kernels/object_types.h"
 
 namespace builder_test {
@@ -454,36 +456,63 @@ TEST_F(MacroTest, PolygonPrimitiveWithoutVerticesIsSkipped) {
     EXPECT_EQ(flash(last, 0, 0), 2);
 }
 
+// Each ring is the circle of its outer edge less that of its inner edge, one
+// polygon with a hole (they used to be discs of the ring's middle radius, one
+// on the other); a ring whose inner edge reaches the centre is a disc. The
+// crosshair is two bars of its thickness and length.
 TEST_F(MacroTest, MoireRingsShrinkByGapAndThicknessUntilNoneIsLeft) {
+    struct Ring {
+        double outer, inner;
+    };
     struct Row {
         double rings;
-        std::vector<double> radii;
+        std::vector<Ring> rings_;
     };
-    const Row rows[] = {{3, {0.45, 0.25, 0.05}}, {10, {0.45, 0.25, 0.05}}, {2, {0.45, 0.25}}, {0, {}}, {-4, {}}};
+    const Row rows[] = {{3, {{0.5, 0.4}, {0.3, 0.2}, {0.1, 0.0}}},
+                        {10, {{0.5, 0.4}, {0.3, 0.2}, {0.1, 0.0}}},
+                        {2, {{0.5, 0.4}, {0.3, 0.2}}},
+                        {0, {}},
+                        {-4, {}}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.rings);
         const size_t before = objects().size();
-        TestAperture aperture({6, 1, 2, 1.0, 0.1, 0.1, row.rings, 144.5, 0.8, 0, marker});
+        TestAperture aperture({6, 1, 2, 1.0, 0.1, 0.1, row.rings, 0.01, 0.8, 0, marker});
         ASSERT_EQ(flash(aperture, 0, 0), 1);
         const auto read = objects();
-        ASSERT_EQ(read.size(), before + row.radii.size() + 2);
-        for (size_t i = 0; i < row.radii.size(); ++i) {
-            const auto ring = read[before + i].as<CircleRecord>();
-            EXPECT_EQ(packed(ring.centre.x), 1);
-            EXPECT_EQ(packed(ring.centre.y), 2);
-            EXPECT_NEAR(ring.radius, row.radii[i], 1e-12);
-            EXPECT_EQ(packed(ring.brush.colour), darkOnWhite);
+        ASSERT_EQ(read.size(), before + row.rings_.size() + 2);
+        for (size_t i = 0; i < row.rings_.size(); ++i) {
+            const ReadObject& object = read[before + i];
+            const Ring& ring = row.rings_[i];
+            if (ring.inner == 0.0) {
+                ASSERT_EQ(object.type, OBJECT_CIRCLE);
+                const auto disc = object.as<CircleRecord>();
+                EXPECT_EQ(packed(disc.centre.x), 1);
+                EXPECT_EQ(packed(disc.centre.y), 2);
+                EXPECT_NEAR(disc.radius, ring.outer, 1e-12);
+                EXPECT_EQ(packed(disc.brush.colour), darkOnWhite);
+                continue;
+            }
+            ASSERT_EQ(object.type, OBJECT_POLYGON);
+            EXPECT_EQ(packed(object.as<PolygonRecord>().brush.colour), darkOnWhite);
+            hole_outline::HoleOutline outline = {};
+            ASSERT_TRUE(hole_outline::recogniseOutline(object.points.data(),
+                                                       static_cast<int32_t>(object.points.size()), &outline));
+            EXPECT_EQ(outline.centre.x, 1.0);
+            EXPECT_EQ(outline.centre.y, 2.0);
+            const hole_outline::ApertureSizes sizes = hole_outline::apertureSizes(outline);
+            EXPECT_NEAR(sizes.outerX, 2 * ring.outer, 1e-12);
+            EXPECT_NEAR(sizes.holeX, 2 * ring.inner, 1e-12);
         }
-        const auto across = read[read.size() - 2].as<LineRecord>();
-        const auto upright = read.back().as<LineRecord>();
-        EXPECT_EQ(packed(across.start.x), 0.6);
-        EXPECT_EQ(packed(across.end.x), 1.4);
-        EXPECT_EQ(packed(across.start.y), 2);
-        EXPECT_EQ(packed(upright.start.x), 1);
-        EXPECT_DOUBLE_EQ(upright.start.y, 1.6);
-        EXPECT_DOUBLE_EQ(upright.end.y, 2.4);
-        EXPECT_EQ(packed(across.pen.widthA), 2);  // trunc(144.5) / 72
-        EXPECT_EQ(packed(upright.pen.widthB), 2);
+        const auto across = read[read.size() - 2].as<RectangleRecord>();
+        const auto upright = read.back().as<RectangleRecord>();
+        EXPECT_DOUBLE_EQ(across.corner1.x, 0.6);
+        EXPECT_DOUBLE_EQ(across.corner1.y, 1.995);
+        EXPECT_DOUBLE_EQ(across.corner2.x, 1.4);
+        EXPECT_DOUBLE_EQ(across.corner2.y, 2.005);
+        EXPECT_DOUBLE_EQ(upright.corner1.x, 0.995);
+        EXPECT_DOUBLE_EQ(upright.corner1.y, 1.6);
+        EXPECT_DOUBLE_EQ(upright.corner2.x, 1.005);
+        EXPECT_DOUBLE_EQ(upright.corner2.y, 2.4);
     }
 }
 
@@ -499,26 +528,32 @@ TEST_F(MacroTest, MoireRingsThatDoNotShrinkEndAfterTheFirst) {
 
 // A moire asking for thousands of millions of rings draws at most the
 // maximum; rings stepping inward by less than a ten-thousandth of the
-// diameter end after the first.
+// diameter end after the first. The 5,000 rings of a step at that limit, each
+// a polygon of some 150 points, pass the load's budget: the flash ends with
+// the budget's code.
 TEST_F(MacroTest, MoireRingsAreBounded) {
     struct Row {
         const char* what;
         double thickness, gap, rings;
+        int32_t result;
         size_t circles;
     };
     const Row rows[] = {
-        {"fifty million rings of 1e-8", 1e-8, 0.0, 2.0e9, 1},
-        {"a step just under the limit", 0.00005, 0.0000499, 2.0e9, 1},
-        {"a step at the limit", 0.00005, 0.00005, 2.0e9, 5000},
-        {"a gap that almost cancels the thickness", 0.1, -0.0999999, 2.0e9, 1},
-        {"as many rings as fit", 0.001, 0.001, 2.0e9, 250},
+        {"fifty million rings of 1e-8", 1e-8, 0.0, 2.0e9, resultOk, 1},
+        {"a step just under the limit", 0.00005, 0.0000499, 2.0e9, resultOk, 1},
+        {"a step at the limit", 0.00005, 0.00005, 2.0e9, resultOverBudget, 0},
+        {"a gap that almost cancels the thickness", 0.1, -0.0999999, 2.0e9, resultOk, 1},
+        {"as many rings as fit", 0.001, 0.001, 2.0e9, resultOk, 250},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        const size_t before = objects().size();
+        releaseBuildState(&builder);
+        builder = freshBuilder(&drawing);
+        vecEmpty(&drawing);
         TestAperture aperture({6, 0, 0, 1.0, row.thickness, row.gap, row.rings, 0.01, 0.8, 0, marker});
-        ASSERT_EQ(flash(aperture, 0, 0), 1);
-        EXPECT_EQ(objects().size(), before + row.circles + 2);
+        ASSERT_EQ(flash(aperture, 0, 0), row.result);
+        if (row.result != resultOk) continue;
+        EXPECT_EQ(objects().size(), row.circles + 2);
     }
 }
 
@@ -543,21 +578,24 @@ TEST_F(MacroTest, OutlineVertexCountIsBoundedByItsValues) {
 }
 
 // A moire has no exposure of its own: it is dark in a flash, and clear after
-// a primitive of the same macro with exposure off.
-TEST_F(MacroTest, MoireTakesTheExposureBeforeItAndRotatesOnlyItsCrosshair) {
+// a primitive of the same macro with exposure off. Turned, its rings stay
+// where their centre goes and its bars carry the turn.
+TEST_F(MacroTest, MoireTakesTheExposureBeforeItAndTurnsItsCrosshair) {
     TestAperture aperture({6, 0, 0, 1.0, 0.1, 0.1, 1, 0.01, 0.8, 30, marker});
     TestAperture afterOff({1, 0, 0.1, 0, 0, marker, 6, 0, 0, 1.0, 0.1, 0.1, 1, 0.01, 0.8, 30, marker});
     rotationLog() = {};
     ASSERT_EQ(flash(aperture, 0, 0), 1);
-    EXPECT_EQ(rotationLog().calls, 0) << "the crosshair's ends are turned, not the lines";
+    EXPECT_EQ(rotationLog().calls, 2) << "each bar carries the turn";
+    EXPECT_EQ(packed(rotationLog().lastAngle.z), 30.0);
     ASSERT_EQ(flash(afterOff, 0, 0), 1);
     const auto read = objects();
     ASSERT_EQ(read.size(), 7u);
-    EXPECT_EQ(read[0].as<CircleRecord>().brush.colour, darkOnWhite);
-    EXPECT_EQ(read[4].as<CircleRecord>().brush.colour, 0u);
-    const auto across = read[1].as<LineRecord>();
-    EXPECT_NEAR(across.end.x, 0.4 * std::cos(M_PI / 6), 1e-12);
-    EXPECT_NEAR(across.end.y, 0.4 * std::sin(M_PI / 6), 1e-12);
+    EXPECT_EQ(read[0].as<PolygonRecord>().brush.colour, darkOnWhite);
+    EXPECT_EQ(read[3].as<CircleRecord>().brush.colour, 0u);
+    EXPECT_EQ(read[4].as<PolygonRecord>().brush.colour, 0u);
+    const auto across = read[1].as<RectangleRecord>();
+    EXPECT_NEAR(across.corner1.x, -0.4, 1e-12);
+    EXPECT_NEAR(across.corner2.y, 0.005, 1e-12);
 }
 
 TEST_F(MacroTest, MoireWithoutOuterRingIsSkipped) {

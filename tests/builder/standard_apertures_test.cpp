@@ -3,6 +3,7 @@
 
 #include "builder/flattening.h"
 #include "builder_support.h"
+#include "kernels/hole_outline.h"
 #include "kernels/object_types.h"
 #include "kernels/stroke_outline.h"
 
@@ -260,26 +261,27 @@ struct FlashRow {
 const FlashRow flashRows[] = {
     {"C none", 'C', {}, {}},
     {"C", 'C', {0.5}, {OBJECT_CIRCLE}},
-    {"C round hole", 'c', {0.5, 0.25}, {OBJECT_CIRCLE, OBJECT_CIRCLE}},
-    {"C square hole", 'C', {0.5, 0.2, 0.1}, {OBJECT_CIRCLE, OBJECT_RECTANGLE}},
-    {"C four", 'C', {0.5, 0.2, 0.1, 0.1}, {}},
+    {"C round hole", 'c', {0.5, 0.25}, {OBJECT_POLYGON}},
+    {"C square hole", 'C', {0.5, 0.2, 0.1}, {OBJECT_POLYGON}},
+    {"C four: the fourth is ignored", 'C', {0.5, 0.2, 0.1, 0.1}, {OBJECT_POLYGON}},
     {"R one", 'R', {0.5}, {}},
     {"R", 'R', {0.5, 0.3}, {OBJECT_RECTANGLE}},
-    {"R round hole", 'r', {0.5, 0.3, 0.1}, {OBJECT_RECTANGLE, OBJECT_CIRCLE}},
-    {"R square hole", 'R', {0.5, 0.3, 0.1, 0.1}, {OBJECT_RECTANGLE, OBJECT_RECTANGLE}},
-    {"R five", 'R', {0.5, 0.3, 0.1, 0.1, 0.1}, {}},
+    {"R round hole", 'r', {0.5, 0.3, 0.1}, {OBJECT_POLYGON}},
+    {"R square hole", 'R', {0.5, 0.3, 0.1, 0.1}, {OBJECT_POLYGON}},
+    {"R five: the fifth is ignored", 'R', {0.5, 0.3, 0.1, 0.1, 0.1}, {OBJECT_POLYGON}},
     {"O one", 'O', {0.5}, {}},
     {"O", 'O', {0.3, 0.1}, {OBJECT_RECTANGLE, OBJECT_CHORD, OBJECT_CHORD}},
-    {"O round hole", 'o', {0.3, 0.1, 0.05}, {OBJECT_RECTANGLE, OBJECT_CHORD, OBJECT_CHORD, OBJECT_CIRCLE}},
-    {"O square hole", 'O', {0.3, 0.1, 0.05, 0.02},
-     {OBJECT_RECTANGLE, OBJECT_CHORD, OBJECT_CHORD, OBJECT_RECTANGLE}},
-    {"O five", 'O', {0.3, 0.1, 0.05, 0.02, 0.01}, {}},
+    {"O round hole", 'o', {0.3, 0.1, 0.05}, {OBJECT_POLYGON}},
+    {"O square hole", 'O', {0.3, 0.1, 0.05, 0.02}, {OBJECT_POLYGON}},
+    {"O five: the fifth is ignored", 'O', {0.3, 0.1, 0.05, 0.02, 0.01}, {OBJECT_POLYGON}},
     {"P one", 'P', {1.0}, {}},
     {"P", 'P', {1.0, 6}, {OBJECT_POLYGON}},
     {"P rotated", 'p', {1.0, 6, 30}, {OBJECT_POLYGON}},
-    {"P round hole", 'P', {1.0, 6, 30, 0.2}, {OBJECT_POLYGON, OBJECT_CIRCLE}},
-    {"P square hole", 'P', {1.0, 6, 30, 0.2, 0.1}, {OBJECT_POLYGON, OBJECT_RECTANGLE}},
-    {"P six", 'P', {1.0, 6, 30, 0.2, 0.1, 0.1}, {}},
+    {"P round hole", 'P', {1.0, 6, 30, 0.2}, {OBJECT_POLYGON}},
+    {"P square hole", 'P', {1.0, 6, 30, 0.2, 0.1}, {OBJECT_POLYGON}},
+    {"P six: the sixth is ignored", 'P', {1.0, 6, 30, 0.2, 0.1, 0.1}, {OBJECT_POLYGON}},
+    {"C hole across the edge", 'C', {0.5, 0.6, 0.1}, {OBJECT_CIRCLE, OBJECT_RECTANGLE}},
+    {"C hole covering it", 'C', {0.5, 0.5}, {}},
     {"P no vertices, no hole", 'P', {1.0, 0, 30, 0.2}, {}},
 };
 
@@ -297,35 +299,38 @@ TEST_F(StandardApertureTest, FlashTableByLetterAndModifierCount) {
     }
 }
 
-TEST_F(StandardApertureTest, CircleWithRoundHoleIsDarkThenClear) {
+// A hole is open: the flash is one polygon of the outer loop and the hole's,
+// in the flash's colour, which leaves what lies below the hole as it was
+// (it used to be a dark disc and a clear one on top, erasing below).
+TEST_F(StandardApertureTest, CircleWithRoundHoleIsOneRing) {
     TestAperture aperture('C', {0.5, 0.25});
     ASSERT_EQ(flash(aperture, 1, 2), 1);
     const auto read = objects();
-    ASSERT_EQ(read.size(), 2u);
-    const auto outer = read[0].as<CircleRecord>();
-    const auto hole = read[1].as<CircleRecord>();
-    EXPECT_EQ(packed(outer.radius), 0.25);
-    EXPECT_EQ(packed(outer.brush.colour), darkOnWhite);
-    EXPECT_EQ(packed(hole.radius), 0.125);
-    EXPECT_EQ(packed(hole.centre.x), 1);
-    EXPECT_EQ(packed(hole.centre.y), 2);
-    EXPECT_EQ(packed(hole.brush.colour), 0u);
+    ASSERT_EQ(read.size(), 1u);
+    ASSERT_EQ(read[0].type, OBJECT_POLYGON);
+    EXPECT_EQ(packed(read[0].as<PolygonRecord>().brush.colour), darkOnWhite);
+    hole_outline::HoleOutline outline = {};
+    ASSERT_TRUE(hole_outline::recogniseOutline(read[0].points.data(), static_cast<int32_t>(read[0].points.size()),
+                                               &outline));
+    EXPECT_EQ(outline.centre.x, 1.0);
+    EXPECT_EQ(outline.centre.y, 2.0);
+    const hole_outline::ApertureSizes sizes = hole_outline::apertureSizes(outline);
+    EXPECT_NEAR(sizes.outerX, 0.5, 1e-15);
+    EXPECT_NEAR(sizes.holeX, 0.25, 1e-15);
 }
 
-TEST_F(StandardApertureTest, HoleOnAClearLayerIsDark) {
+TEST_F(StandardApertureTest, HoleOnAClearLayerIsOpenToo) {
     TestAperture aperture('R', {0.5, 0.4, 0.2, 0.1});
     builder.layerPolarity = 1;
     ASSERT_EQ(flash(aperture, 0, 0), 1);
     const auto read = objects();
-    ASSERT_EQ(read.size(), 2u);
-    const auto outer = read[0].as<RectangleRecord>();
-    const auto hole = read[1].as<RectangleRecord>();
-    EXPECT_EQ(packed(outer.brush.colour), 0u);
-    EXPECT_EQ(packed(hole.brush.colour), darkOnWhite);
-    EXPECT_EQ(packed(hole.corner1.x), -0.1);
-    EXPECT_EQ(packed(hole.corner1.y), -0.05);
-    EXPECT_EQ(packed(hole.corner2.x), 0.1);
-    EXPECT_EQ(packed(hole.corner2.y), 0.05);
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_EQ(packed(read[0].as<PolygonRecord>().brush.colour), 0u);
+    hole_outline::HoleOutline outline = {};
+    ASSERT_TRUE(hole_outline::recogniseOutline(read[0].points.data(), static_cast<int32_t>(read[0].points.size()),
+                                               &outline));
+    EXPECT_EQ(outline.hole, hole_outline::Hole::rectangle);
+    EXPECT_EQ(outline.outer, hole_outline::Outer::rectangle);
 }
 
 TEST_F(StandardApertureTest, RectangleFlashIsCentredOnTheCurrentPoint) {

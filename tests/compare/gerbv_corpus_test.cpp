@@ -26,7 +26,6 @@ enum class Cause {
     stepAndRepeat,      // SR blocks are drawn once
     knockOut,           // KO is skipped
     imageRotation,      // IR is stored, not applied
-    moireFilled,        // moire rings are drawn as filled discs
     rectangleArc,       // an arc stroked with a rectangle has round ends; gerbv's are square
     holesAsClear,       // aperture holes and clear macro primitives are clear objects that erase what lies below
     negativeImage,      // IPNEG
@@ -45,14 +44,13 @@ const char* describe(Cause cause) {
     case Cause::stepAndRepeat: return "step and repeat (SR) is drawn once";
     case Cause::knockOut: return "knock-out (KO) is skipped";
     case Cause::imageRotation: return "image rotation (IR) is not applied";
-    case Cause::moireFilled: return "moire rings are drawn filled";
     case Cause::rectangleArc: return "an arc stroked with a rectangle has round ends";
     case Cause::holesAsClear: return "aperture holes are drawn as clear objects";
     case Cause::negativeImage: return "negative image polarity";
     case Cause::includeFile: return "%IF include is not followed";
     case Cause::textAfterM02: return "text after M02 is read";
     case Cause::gerbvDiffers:
-        return "gerbv reads it otherwise (unary minus, circle, thermal or polygon turn, G74 across an axis)";
+        return "gerbv reads it otherwise (unary minus, circle, thermal or polygon turn, G74 across an axis, a hole wider than its aperture)";
     case Cause::regionOutline: return "filled shapes are painted with a hairline outline";
     case Cause::blockApertures: return "block apertures (AB) are not read";
     case Cause::imageJustify: return "image justification (IJ) is skipped";
@@ -70,6 +68,9 @@ struct Expected {
 // Files gerbv draws that the module loads with a result other than 1.
 const std::vector<Expected> loadsAsNothing = {
     {"gerbv/test/inputs/test-include-file-1.gbx", Cause::includeFile},
+    // Every hole is wider than its circle and covers the whole flash; gerbv
+    // draws the ring between the two circles instead.
+    {"pygerber/test/assets/gerberx3/flashes/00_circle+h_4_tbh.grb", Cause::gerbvDiffers},
 };
 
 // Files whose pictures differ from gerbv's by more than the tolerance.
@@ -89,29 +90,22 @@ const std::vector<Expected> disagreements = {
     // gerbv leaves out a few of the C,0.01181 via flashes (D16), which it draws
     // when they stand alone in a file; the module draws them all.
     {"gerbv/example/amacro-ref/1.grb", Cause::gerbvDiffers},
+    // D367, never defined, is selected among the D029 pads: the module goes on
+    // with the aperture selected before it, gerbv draws nothing with it.
+    {"gerbv/example/ekf2/sieb1.grb", Cause::gerbvDiffers},
+    // gerbv draws the crosshair of a moire flashed under clear polarity dark.
+    {"tracespace/packages/fixtures/gerbers/macros/clear-with-moire.gbr", Cause::gerbvDiffers},
     {"tracespace/packages/fixtures/gerbers/arc-strokes/single-quadrant-I-to-II.gbr", Cause::gerbvDiffers},
     {"tracespace/packages/fixtures/gerbers/arc-strokes/single-quadrant-II-to-III.gbr", Cause::gerbvDiffers},
     {"tracespace/packages/fixtures/gerbers/arc-strokes/single-quadrant-III-to-IV.gbr", Cause::gerbvDiffers},
     {"tracespace/packages/fixtures/gerbers/arc-strokes/single-quadrant-IV-to-I.gbr", Cause::gerbvDiffers},
-    {"gerbv/doc/example-code/example3-input.gbx", Cause::holesAsClear},
-    {"gerbv/example/ekf2/sieb1.grb", Cause::holesAsClear},
     {"gerbv/example/uwe/example.gbr", Cause::holesAsClear},
-    {"gerbv/test/inputs/test-aperture-circle-flash-1.gbx", Cause::holesAsClear},
-    {"gerbv/test/inputs/test-aperture-obround-flash-1.gbx", Cause::holesAsClear},
-    {"gerbv/test/inputs/test-aperture-polygon-flash-1.gbx", Cause::holesAsClear},
-    {"pygerber/test/assets/gerberx3/flashes/00_circle+h_4_tbh.grb", Cause::holesAsClear},
-    {"pygerber/test/assets/gerberx3/ucamco/4.4.6/source.grb", Cause::holesAsClear},
     {"gerbv/test/inputs/test-image-justify-1.gbx", Cause::imageJustify},
     {"gerbv/test/inputs/test-image-justify-2.gbx", Cause::imageJustify},
     {"gerbv/test/inputs/test-image-rotation-1.gbx", Cause::imageRotation},
     {"gerbv/test/inputs/test-layer-knockout-1.gbx", Cause::knockOut},
     {"gerbv/test/inputs/test-layer-knockout-2.gbx", Cause::knockOut},
     {"gerbv/test/inputs/test-layer-scale-factor-1.gbx", Cause::scaleFactorPens},
-    {"gerbv/example/am-test/am-test.gbx", Cause::moireFilled},
-    {"pygerber/test/assets/gerberx3/macro/codes/code_6.grb", Cause::moireFilled},
-    {"tracespace/packages/fixtures/gerbers/macro-primitives/moire-primitive.gbr", Cause::moireFilled},
-    {"tracespace/packages/fixtures/gerbers/macro-primitives/rotated-moire-primitive.gbr", Cause::moireFilled},
-    {"tracespace/packages/fixtures/gerbers/macros/clear-with-moire.gbr", Cause::moireFilled},
     {"gerbv/example/numpres/numpres.pcb.output_componentmask.grb", Cause::negativeImage},
     {"gerbv/example/numpres/numpres.pcb.output_soldermask.grb", Cause::negativeImage},
     {"gerbv/example/polarity/6_vbat.gbr", Cause::negativeImage},

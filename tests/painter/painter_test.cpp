@@ -534,6 +534,35 @@ Image paintInBands(DrawingRecord* drawing, int32_t width, int32_t height, bool c
     return image;
 }
 
+// A stroke of twenty thousand segments along one line, there and back:
+// every pixel on the line is crossed by the edges of all of them, which AGG
+// sums in ints that overflow past about 16,000 (the stroke is painted in
+// parts). Hairline and wide pens, antialiased and crisp, in one band or seven.
+TEST(Painter, AStrokeOfTwentyThousandCoincidentSegmentsPaintsItsLine) {
+    std::vector<VectorPoint> points;
+    std::vector<uint8_t> types;
+    for (int32_t i = 0; i <= 20000; ++i) {
+        points.push_back(i % 2 == 0 ? at(0, 0) : at(10, 10));
+        types.push_back(i == 0 ? PATH_MOVE_TO : PATH_LINE_TO);
+    }
+    for (const int32_t pen : {0, 1}) {
+        SCOPED_TRACE(pen == 0 ? "hairline" : "wide pen");
+        TestDrawing drawing;
+        drawing.line(-2, -2, -2, -2, 0, clear);
+        drawing.line(12, 12, 12, 12, 0, clear);
+        drawing.path(points, types, pen);
+        for (const bool crisp : {false, true}) {
+            SCOPED_TRACE(crisp ? "crisp" : "antialiased");
+            // 14 units across 140 pixels; the line runs from (20, 120) to (120, 20).
+            const Image whole = paintInBands(drawing.get(), 140, 140, crisp, 1);
+            EXPECT_EQ(whole.at(69, 70), dark);
+            EXPECT_EQ(whole.at(30, 30), clear);
+            const Image banded = paintInBands(drawing.get(), 140, 140, crisp, 7);
+            EXPECT_TRUE(banded.pixels == whole.pixels);
+        }
+    }
+}
+
 // A tall drawing whose objects cross many rows, so that every band boundary
 // cuts through some of them.
 void addBandScene(TestDrawing& drawing) {

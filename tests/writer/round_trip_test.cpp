@@ -85,7 +85,36 @@ const RoundTripRow roundTripRows[] = {
     {"millimetres", "%FSLAX34Y34*%\n%MOMM*%\n%ADD10C,0.254*%\nD10*\nX0Y0D02*\nX254000Y0D01*\nX254000Y127000D01*\nM02*\n",
      true},
     {"a polygon flash", "%FSLAX24Y24*%\n%MOIN*%\n%ADD13P,0.080X6*%\nD13*\nX50000Y0D03*\nM02*\n", false},
+    {"flashes with holes of every shape",
+     "%FSLAX24Y24*%\n%MOIN*%\n%ADD10C,0.5X0.25*%\n%ADD11C,0.5X0.2X0.1*%\n%ADD12R,0.5X0.3X0.1*%\n"
+     "%ADD13R,0.5X0.3X0.2X0.1*%\n%ADD14O,0.3X0.1X0.05*%\n%ADD15O,0.1X0.3X0.05X0.2*%\n%ADD16P,0.5X6X15X0.2*%\n"
+     "D10*\nX0Y0D03*\nD11*\nX10000Y0D03*\nD12*\nX20000Y0D03*\nD13*\nX30000Y0D03*\nD14*\nX0Y10000D03*\n"
+     "D15*\nX10000Y10000D03*\nD16*\nX20000Y10000D03*\nD10*\nX30000Y10000D03*\nM02*\n",
+     true},
+    {"a millimetre ring", "%FSLAX34Y34*%\n%MOMM*%\n%ADD10C,1.3X1.2*%\nD10*\nX0Y0D03*\nX25400Y0D03*\nM02*\n", true},
 };
+
+// A flash with a hole saves as a flash of an aperture with that hole (the
+// writer knew only circles, and wrote the ring the reader makes as a region
+// of hundreds of points), and flashes of one aperture share it.
+TEST(RoundTrip, AFlashWithAHoleSavesAsItsAperture) {
+    TempFile input("%FSLAX24Y24*%\n%MOIN*%\n%ADD10C,0.5X0.25*%\n%ADD11R,0.5X0.3X0.2X0.1*%\nD10*\n"
+                   "X10000Y10000D03*\nX31000Y10000D03*\nD11*\nX0Y0D03*\nM02*\n");
+    EXPECT_EQ(loadAndSave(input.path()),
+              file("%ADD10C,0.500000X0.250000*%\n%ADD11R,0.500000X0.300000X0.200000X0.100000*%\n"
+                   "G54D10*\nX1000Y1000D03*\nX3100Y1000D03*\nG54D11*\nX0Y0D03*"));
+}
+
+// Files this writer wrote before keep their reading: a hole it wrote as a
+// solid disc under LPC over a dark disc stays a clear disc on top.
+TEST(RoundTrip, AHoleWrittenAsAClearDiscStaysClear) {
+    Drawing drawing;
+    TempFile written(file("%ADD10C,0.500000*%\n%ADD11C,0.250000*%\n%LPD*%\nG54D10*\nX1000Y1000D03*"
+                          "\n%LPC*%\nG54D11*\nX1000Y1000D03*"));
+    ASSERT_EQ(loadInto(drawing, written.path()), 1);
+    EXPECT_EQ(loadAndSave(written.path()), file("%ADD10C,0.500000*%\n%ADD11C,0.250000*%\n%LPD*%\nG54D10*\n"
+                                                "X1000Y1000D03*\n%LPC*%\nG54D11*\nX1000Y1000D03*"));
+}
 
 TEST(RoundTrip, LoadSaveLoadSaveGivesTheSameTextTheSecondTime) {
     for (const RoundTripRow& row : roundTripRows) {
