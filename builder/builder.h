@@ -35,6 +35,8 @@ struct BuildState {
     double fileUnitsPerInch;    // the file's unit (inchUnits, millimetreUnits); the reader sets it
     RegionBuffer region;        // the contour being collected
     Budget budget;              // what the load may still make (budget.h)
+    int32_t hasImageLayer;      // 1 when a negative image's field has its layer, the drawing's first
+    LayerHandle imageLayer;     // that layer (image_area.cpp)
 };
 
 // Sets the record a build starts with: dark layer, positive image, no region,

@@ -93,7 +93,9 @@ int32_t rotateAdded(DrawingRecord* drawing, int32_t added, const ObjectHandle* h
 }  // namespace
 
 int32_t darkFlag(int32_t operation, int32_t layerPolarity, int32_t imagePolarity) {
-    const int32_t base = (layerPolarity == 0 && imagePolarity == 0) ? 1 : 0;
+    // A negative image turns every colour over: in its dark field the file's
+    // dark shapes are clear and its clear ones dark.
+    const int32_t base = (layerPolarity == 0) == (imagePolarity == 0) ? 1 : 0;
     if (operation == exposedByDraw || operation == exposedByFlash) return base;
     return 1 - base;
 }

@@ -39,6 +39,7 @@ enum OperationKind : int32_t {
     operationRegionEnd,         // G37: closes the open contour and ends the region
     operationLayerPolarity,     // LP: ends the region as G37 does; what follows takes `polarity` on a layer of its own
     operationImagePolarity,     // IP: what follows takes the image `polarity`
+    operationFileEnd,           // the end of the file: a negative image gets its dark field beneath everything
 };
 
 // 0 dark, 1 clear (LP); 0 positive, 1 negative (IP).

@@ -79,7 +79,9 @@ int32_t performOperation(BuildState* builder, const Operation* operation) {
         return changeLayerPolarity(builder, operation->polarity);
     case operationImagePolarity:
         builder->imagePolarity = operation->polarity;
-        return resultOk;
+        return prepareImageArea(builder);
+    case operationFileEnd:
+        return finishImageArea(builder);
     default:
         return resultOk;
     }

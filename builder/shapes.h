@@ -184,6 +184,14 @@ int32_t strokeMacroAperture(BuildState* builder, const ApertureShape* aperture, 
 int32_t macroArcPen(BuildState* builder, const ApertureShape* aperture, double* widthA, double* widthB,
                     bool* found);
 
+// A negative image's field (image_area.cpp): when the image turns negative
+// before anything is drawn, the layer for it, the drawing's first, and a new
+// active layer above it for what the file draws; at the end of the file the
+// field, a dark rectangle over the extents of every object, on that layer.
+// 1, or the kernel's code.
+int32_t prepareImageArea(BuildState* builder);
+int32_t finishImageArea(BuildState* builder);
+
 // Region contours: a draw's edge (the contour opened at its start when none is
 // open), an arc's edges within the build's resolution, and the close of the
 // open contour into one filled polygon of a draw's colour. 1, -1 when out of

@@ -117,7 +117,11 @@ int32_t readGerber(GerberReadState* state, DrawingRecord* drawing, int32_t file,
     // A spent budget ends the read, also where a statement's result is not
     // looked at.
     if (budgetSpent(&state->builder)) return resultOverBudget;
-    return result;
+    if (result < resultNone) return result;
+    Operation end = {};
+    end.kind = operationFileEnd;
+    const int32_t ended = performOperation(&state->builder, &end);
+    return ended < resultNone ? ended : result;
 }
 
 void releaseReadState(GerberReadState* state) {

@@ -16,14 +16,16 @@ struct ColourRow {
     int32_t flag;
 };
 
-// Draws and flashes are dark only on a dark layer of a positive image; every
-// other operation (a move, a macro's exposure off, unknown codes) is the opposite.
+// Draws and flashes are dark on a dark layer of a positive image and on a
+// clear layer of a negative one (a negative image turns every colour over;
+// a clear layer's shapes there used to stay clear); every other operation (a
+// move, a macro's exposure off, unknown codes) is the opposite.
 const ColourRow colourRows[] = {
-    {1, 0, 0, 1}, {1, 1, 0, 0}, {1, 0, 1, 0}, {1, 1, 1, 0},
-    {3, 0, 0, 1}, {3, 1, 0, 0}, {3, 0, 1, 0}, {3, 1, 1, 0},
-    {2, 0, 0, 0}, {2, 1, 0, 1}, {2, 0, 1, 1}, {2, 1, 1, 1},
-    {0, 0, 0, 0}, {0, 1, 0, 1}, {0, 0, 1, 1}, {0, 1, 1, 1},
-    {4, 0, 0, 0}, {4, 1, 1, 1}, {-1, 0, 0, 0}, {100002, 1, 0, 1},
+    {1, 0, 0, 1}, {1, 1, 0, 0}, {1, 0, 1, 0}, {1, 1, 1, 1},
+    {3, 0, 0, 1}, {3, 1, 0, 0}, {3, 0, 1, 0}, {3, 1, 1, 1},
+    {2, 0, 0, 0}, {2, 1, 0, 1}, {2, 0, 1, 1}, {2, 1, 1, 0},
+    {0, 0, 0, 0}, {0, 1, 0, 1}, {0, 0, 1, 1}, {0, 1, 1, 0},
+    {4, 0, 0, 0}, {4, 1, 1, 0}, {-1, 0, 0, 0}, {100002, 1, 0, 1},
 };
 
 struct BackgroundRow {

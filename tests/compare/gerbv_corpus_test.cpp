@@ -28,7 +28,6 @@ enum class Cause {
     imageRotation,      // IR is stored, not applied
     rectangleArc,       // an arc stroked with a rectangle has round ends; gerbv's are square
     holesAsClear,       // aperture holes and clear macro primitives are clear objects that erase what lies below
-    negativeImage,      // IPNEG
     includeFile,        // %IF is not followed
     textAfterM02,       // statements after M02 are read
     gerbvDiffers,       // gerbv differs: unary minus, circle, thermal and polygon rotation, G74 arcs across an axis
@@ -46,7 +45,6 @@ const char* describe(Cause cause) {
     case Cause::imageRotation: return "image rotation (IR) is not applied";
     case Cause::rectangleArc: return "an arc stroked with a rectangle has round ends";
     case Cause::holesAsClear: return "aperture holes are drawn as clear objects";
-    case Cause::negativeImage: return "negative image polarity";
     case Cause::includeFile: return "%IF include is not followed";
     case Cause::textAfterM02: return "text after M02 is read";
     case Cause::gerbvDiffers:
@@ -106,11 +104,13 @@ const std::vector<Expected> disagreements = {
     {"gerbv/test/inputs/test-layer-knockout-1.gbx", Cause::knockOut},
     {"gerbv/test/inputs/test-layer-knockout-2.gbx", Cause::knockOut},
     {"gerbv/test/inputs/test-layer-scale-factor-1.gbx", Cause::scaleFactorPens},
-    {"gerbv/example/numpres/numpres.pcb.output_componentmask.grb", Cause::negativeImage},
-    {"gerbv/example/numpres/numpres.pcb.output_soldermask.grb", Cause::negativeImage},
-    {"gerbv/example/polarity/6_vbat.gbr", Cause::negativeImage},
-    {"gerbv/test/inputs/test-image-polarity-1.gbx", Cause::negativeImage},
     {"gerbv/test/inputs/test-aperture-rectangle-1.gbx", Cause::rectangleArc},
+    // Negative images: their clear pads erase a pixel more around them, and the
+    // dark field's edge pixels are half covered where gerbv fills its whole canvas.
+    {"gerbv/example/numpres/numpres.pcb.output_componentmask.grb", Cause::regionOutline},
+    {"gerbv/example/numpres/numpres.pcb.output_soldermask.grb", Cause::regionOutline},
+    // A negative image whose vias of a pixel or two in its pour the outline widens.
+    {"gerbv/example/polarity/6_vbat.gbr", Cause::regionOutline},
     // Pads of a pixel or two at this size, which the outline widens (they agree at 4000 pixels).
     {"gerbv/example/trailing/cd1r2.1_sieb0.off", Cause::regionOutline},
     {"gerbv/example/trailing/cd1r2.1_sieb1.off", Cause::regionOutline},

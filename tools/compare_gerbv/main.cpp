@@ -176,9 +176,26 @@ GerbvPicture isolated(int32_t maxWidth, int32_t maxHeight, Render render) {
 // How many of the module's pixels gerbv's picture reaches beyond the module's
 // window on its farthest side (copies of a step and repeat, an image offset),
 // beyond the tolerance and the coarser fitted picture's own pixel.
+// Whether every pixel along the picture's edges is lit: a negative image's
+// field, which gerbv spreads over its whole canvas, margins included.
+bool litToItsEdges(const Mask& mask) {
+    if (mask.width <= 0 || mask.height <= 0) return false;
+    const auto lit = [&](int32_t x, int32_t y) {
+        return mask.lit[static_cast<size_t>(y) * static_cast<size_t>(mask.width) + static_cast<size_t>(x)] != 0;
+    };
+    for (int32_t x = 0; x < mask.width; ++x)
+        if (!lit(x, 0) || !lit(x, mask.height - 1)) return false;
+    for (int32_t y = 0; y < mask.height; ++y)
+        if (!lit(0, y) || !lit(mask.width - 1, y)) return false;
+    return true;
+}
+
 int32_t reachBeyond(const Window& window, int32_t width, int32_t height, const GerbvPicture& fitted,
                     int32_t tolerance) {
     if (!(fitted.litBoxPixel > 0)) return 0;
+    // Its lit box is then its canvas, and says nothing of what it draws
+    // beyond the module's picture.
+    if (litToItsEdges(fitted.mask)) return 0;
     const double pixel = 1 / window.pixelsPerUnit;
     const double slack = (tolerance + 1) * pixel + fitted.litBoxPixel;
     const double right = window.left + width * pixel;
