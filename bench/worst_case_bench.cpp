@@ -310,6 +310,46 @@ void BudgetMacroAssignments(benchmark::State& state) {
 }
 BENCHMARK(BudgetMacroAssignments)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// A step and repeat of N by N copies of one flash, 36 bytes asking for N^2
+// objects (10^8 at 10,000), loaded, rendered and described.
+std::string stepAndRepeat(int64_t side) {
+    return "%SRX" + std::to_string(side) + "Y" + std::to_string(side) + "I0.1J0.1*%\nX0Y0D03*\n";
+}
+void BudgetStepAndRepeatLoaded(benchmark::State& state) {
+    budgetCase(state, stepAndRepeat(state.range(0)), Call::load);
+}
+BENCHMARK(BudgetStepAndRepeatLoaded)->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond);
+void BudgetStepAndRepeatRendered(benchmark::State& state) {
+    budgetCase(state, stepAndRepeat(state.range(0)), Call::render);
+}
+BENCHMARK(BudgetStepAndRepeatRendered)->Arg(10000)->Unit(benchmark::kMillisecond);
+void BudgetStepAndRepeatDescribed(benchmark::State& state) {
+    budgetCase(state, stepAndRepeat(state.range(0)), Call::describe);
+}
+BENCHMARK(BudgetStepAndRepeatDescribed)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// Block apertures nested N deep, each flashing the one inside twice: 2^N
+// flashes from 36 bytes a level (31 levels: 1 KB, 2^31 flashes).
+void BudgetNestedBlocks(benchmark::State& state) {
+    std::string text = std::string(head) + "%ADD10C,0.1*%\n%ABD100*%\nD10*\nX0Y0D03*\n%AB*%\n";
+    const int64_t depth = state.range(0);
+    for (int64_t k = 1; k <= depth; ++k) {
+        text += "%ABD" + std::to_string(100 + k) + "*%\nD" + std::to_string(99 + k) + "*\nX0Y0D03*\nX0Y0D03*\n%AB*%\n";
+    }
+    budgetCase(state, text + "D" + std::to_string(100 + depth) + "*\nX0Y0D03*\nM02*\n", Call::load);
+}
+BENCHMARK(BudgetNestedBlocks)->Arg(10)->Arg(31)->Unit(benchmark::kMillisecond);
+
+// Knock-outs bordered around what follows, N of them after N flashes: each
+// area's extents are measured in one walk over the drawing, not one each.
+void KnockoutAreas(benchmark::State& state) {
+    const int64_t n = state.range(0);
+    std::string text = std::string(head) + "%ADD10C,0.1*%\nD10*\n" + repeated("X0Y0D03*\n", n);
+    for (int64_t i = 0; i < n; ++i) text += "%KOK0.1*%\nX" + std::to_string(i) + "Y0D03*\n";
+    loadCase(state, text + "M02*\n", n);
+}
+BENCHMARK(KnockoutAreas)->RangeMultiplier(4)->Range(1 << 10, 1 << 14)->Unit(benchmark::kMillisecond)->Complexity();
+
 }  // namespace
 
 BENCHMARK_MAIN();

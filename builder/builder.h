@@ -8,7 +8,11 @@
 
 #include "builder/budget.h"
 #include "builder/operation.h"
+#include "builder/placement.h"
 #include "kernels/nvvector.h"
+
+// The blocks of the file: step and repeat and block apertures (blocks.h).
+struct BlockRecords;
 
 // The contour of a region between G36 and G37. A description counts its
 // points and keeps none.
@@ -18,6 +22,9 @@ struct RegionBuffer {
     int32_t count;
     int32_t contourOpen;
 };
+
+// The knock-out areas whose rectangles are sized at the end (knockout.h).
+struct Knockouts;
 
 // What a build makes: objects in the drawing, or only a description (whether
 // anything would be drawn) without any object.
@@ -35,15 +42,23 @@ struct BuildState {
     double fileUnitsPerInch;    // the file's unit (inchUnits, millimetreUnits); the reader sets it
     RegionBuffer region;        // the contour being collected
     Budget budget;              // what the load may still make (budget.h)
+    Placement placement;        // where what is performed goes: the identity, or the placement of a
+                                // step-and-repeat copy or of a block aperture's flash
+    Placement apertureTransform;    // LM, LR and LS as the last aperture transform set them
+    int32_t polarityToggle;     // 1 inside a block aperture flashed under clear polarity: polarities swap
+    BlockRecords* blocks;       // open blocks and defined block apertures; null until the first
+    Knockouts* knockouts;       // bordered knock-out areas; null until the first
     int32_t hasImageLayer;      // 1 when a negative image's field has its layer, the drawing's first
     LayerHandle imageLayer;     // that layer (image_area.cpp)
 };
 
 // Sets the record a build starts with: dark layer, positive image, no region,
-// nothing drawn, inches at a resolution of a thousandth, the budget of an empty file.
+// nothing drawn, inches at a resolution of a thousandth, the budget of an
+// empty file, no placement, no aperture transform, no block.
 void initBuildState(BuildState* builder, DrawingRecord* drawing, BuildMode mode);
 // Performs one operation of the file: 1, 2 when a shape was skipped (nothing
 // drawn), -1 when out of memory, or the kernel's code.
 int32_t performOperation(BuildState* builder, const Operation* operation);
-// Frees the points of a contour still open when the build ends. Safe to call twice.
+// Frees the points of a contour still open when the build ends, and the
+// blocks. Safe to call twice.
 void releaseBuildState(BuildState* builder);

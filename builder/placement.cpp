@@ -64,6 +64,14 @@ Placement mirroring(bool mirrorX, bool mirrorY) {
     return linear(xx, 0.0, 0.0, yy, 1.0, mirrorY ? halfTurn : 0.0);
 }
 
+Placement transformPlacement(const ApertureTransform* transform) {
+    const Placement mirror = mirroring(transform->mirrorX != 0, transform->mirrorY != 0);
+    const Placement turn = rotation(transform->degrees);
+    const Placement size = scaling(transform->scale);
+    const Placement turned = compose(&turn, &mirror);
+    return compose(&size, &turned);
+}
+
 Placement compose(const Placement* outer, const Placement* inner) {
     const Placement& a = *outer;
     const Placement& b = *inner;

@@ -33,10 +33,19 @@ Placement rotation(double degrees);
 Placement scaling(double factor);
 // A mirror about the Y axis (x to -x) and/or about the X axis (y to -y).
 Placement mirroring(bool mirrorX, bool mirrorY);
+// The aperture transforms as one placement: the mirror, then the turn, then
+// the scale, all about the aperture's origin.
+Placement transformPlacement(const ApertureTransform* transform);
 // The placement that applies inner first and then outer.
 Placement compose(const Placement* outer, const Placement* inner);
 // Whether the placement mirrors (turns the plane over).
 bool isMirrored(const Placement* placement);
+// Whether the placement leaves every point where it is (inline: every
+// operation asks it).
+inline bool isIdentity(const Placement* placement) {
+    return placement->xx == 1.0 && placement->xy == 0.0 && placement->yx == 0.0 && placement->yy == 1.0 &&
+           placement->dx == 0.0 && placement->dy == 0.0;
+}
 // Whether the placement only shifts: its matrix is the identity.
 bool isTranslation(const Placement* placement);
 // The point where the placement puts (x, y); the origin goes exactly to the

@@ -157,19 +157,36 @@ int32_t strokeOutlineArc(BuildState* builder, PlanePoint centre, const ArcAngles
     krnFree(points);
     return result;
 }
+
+// The turn (and mirror) a rectangle aperture's stroke takes from the
+// build's placement and aperture transform: their matrix without its scale,
+// which the aperture's sizes already carry.
+struct RectangleTurn {
+    double xx, xy;
+    double yx, yy;
+};
+
+RectangleTurn rectangleTurn(const BuildState* builder) {
+    if (isIdentity(&builder->placement) && isIdentity(&builder->apertureTransform)) return {1.0, 0.0, 0.0, 1.0};
+    const Placement p = compose(&builder->placement, &builder->apertureTransform);
+    if (!(p.scale > 0.0)) return {1.0, 0.0, 0.0, 1.0};
+    return {p.xx / p.scale, p.xy / p.scale, p.yx / p.scale, p.yy / p.scale};
+}
+
 // The convex hull, counter-clockwise, of a rectangle of the sizes centred on
-// both ends of the draw: the ground it sweeps, four corners for a draw along
-// an axis or of no length, six for any other. Returns the corners' count.
-int32_t rectangleStrokeHull(const Operation* draw, double width, double height, VectorPoint* hull) {
+// both ends of the draw, turned as the aperture is: the ground it sweeps,
+// four corners for a draw along its sides or of no length, six for any
+// other. Returns the corners' count.
+int32_t rectangleStrokeHull(const Operation* draw, const RectangleTurn& turn, double width, double height,
+                            VectorPoint* hull) {
     const double hx = width * 0.5;
     const double hy = height * 0.5;
     PlanePoint corners[hullCorners];
     int32_t k = 0;
     for (const PlanePoint end : {draw->from, draw->to}) {
-        corners[k++] = {end.x - hx, end.y - hy};
-        corners[k++] = {end.x + hx, end.y - hy};
-        corners[k++] = {end.x + hx, end.y + hy};
-        corners[k++] = {end.x - hx, end.y + hy};
+        for (const PlanePoint corner : {PlanePoint{-hx, -hy}, PlanePoint{hx, -hy}, PlanePoint{hx, hy}, PlanePoint{-hx, hy}})
+            corners[k++] = {end.x + (turn.xx * corner.x + turn.xy * corner.y),
+                            end.y + (turn.yx * corner.x + turn.yy * corner.y)};
     }
     // Monotone chain: sorted by x then y, the lower and then the upper chain,
     // dropping corners on a straight side.
@@ -209,7 +226,7 @@ int32_t rectangleStrokeHull(const Operation* draw, double width, double height, 
 // of a draw.
 int32_t strokeRectangle(BuildState* builder, const Operation* draw, double width, double height) {
     VectorPoint hull[hullCorners];
-    const int32_t count = rectangleStrokeHull(draw, width, height, hull);
+    const int32_t count = rectangleStrokeHull(draw, rectangleTurn(builder), width, height, hull);
     if (count < 3) return resultStopped;
     if (const int32_t charged = chargeBudget(builder, int64_t{count} + 1); charged != resultOk) return charged;
     builder->drawnSomething = 1;

@@ -3,6 +3,7 @@
 
 #include <charconv>
 
+#include "builder/blocks.h"
 #include "kernels/result_codes.h"
 #include "kernels/nvimage.h"
 #include "reader/blocks.h"
@@ -48,6 +49,7 @@ void clearDefinition(ApertureNode* node) {
     krnFree(node->view.instance);
     node->view.instance = nullptr;
     node->view.valueCount = 0;
+    node->view.block = nullptr;
     node->primitiveCount = 0;
 }
 
@@ -200,8 +202,14 @@ int32_t parseApertureDefinition(GerberReadState* state) {
         restoredTail = fresh->previous;
         restoredTail->next = nullptr;
         krnFree(fresh);
-        clearDefinition(earlier);
         state->apertureTail = earlier;
+        if (renewDefinition(state, earlier) != resultOk) {
+            state->apertureTail = restoredTail;
+            return resultOutOfMemory;
+        }
+        clearDefinition(earlier);
+    } else {
+        fresh->view.definition = ++state->definitions;
     }
     // Its sizes are in the unit in effect where it is defined.
     state->apertureTail->view.unitsPerInch = state->modes.unitsPerInch;
@@ -227,4 +235,28 @@ int32_t skipToDCode(GerberReadState* state) {
 
 ApertureNode* findAperture(const GerberReadState* state, int32_t dCode) {
     return static_cast<ApertureNode*>(findIndexed(&state->apertureIndex, hashCode(dCode), hasDCode, &dCode));
+}
+
+int32_t renewDefinition(GerberReadState* state, ApertureNode* node) {
+    const int32_t retired = retireAperture(&state->builder, &node->view);
+    if (retired != resultOk) return retired;
+    node->view.definition = ++state->definitions;
+    return resultOk;
+}
+
+int32_t defineBlockAperture(GerberReadState* state, int32_t dCode, const BlockAperture* block) {
+    ApertureNode* node = findAperture(state, dCode);
+    if (node) {
+        if (renewDefinition(state, node) != resultOk) return resultOutOfMemory;
+        clearDefinition(node);
+    } else {
+        if (newApertureNode(state) != resultOk) return resultOutOfMemory;
+        node = state->apertureTail;
+        node->dCode = dCode;
+        node->view.definition = ++state->definitions;
+        if (addIndexed(&state->apertureIndex, hashCode(dCode), node) != resultOk) return resultOutOfMemory;
+    }
+    node->view.block = block;
+    node->view.unitsPerInch = state->modes.unitsPerInch;
+    return resultOk;
 }

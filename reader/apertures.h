@@ -33,3 +33,10 @@ int32_t skipToDCode(GerberReadState* state);
 // The aperture defined with that D code, or null; constant time however many
 // apertures there are.
 ApertureNode* findAperture(const GerberReadState* state, int32_t dCode);
+// Gives the node's view the number of a new definition, before the reader
+// changes what it holds: operations the builder keeps for blocks draw on
+// with the definition they were given. 1, or -1 when out of memory.
+int32_t renewDefinition(GerberReadState* state, ApertureNode* node);
+// Defines aperture dCode as the block aperture, replacing an earlier
+// definition of the D code: 1, or -1 when out of memory.
+int32_t defineBlockAperture(GerberReadState* state, int32_t dCode, const BlockAperture* block);

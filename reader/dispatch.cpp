@@ -4,6 +4,7 @@
 
 #include "kernels/result_codes.h"
 #include "reader/apertures.h"
+#include "reader/block_statements.h"
 #include "reader/char_class.h"
 #include "reader/input.h"
 #include "reader/interpreter.h"
@@ -66,29 +67,31 @@ constexpr StatementRow statementTable[] = {
     {'A', 'D', defineAperture, endsBelowOne},           // aperture definition
     {'A', 'M', defineMacro, endsBelowOne},              // aperture macro
     {'A', 'S', parseAxisSelect, endsBelowOne},          // axis select
+    {'A', 'B', parseBlockAperture, endsBelowOne},       // block aperture
     {'D', oneLetter, readDCode, endsBelowZero},    // operation or aperture selection
     {'F', 'S', parseFormatStatement, endsBelowOne},     // format statement
     {'G', oneLetter, gCodeStatement, endsBelowZero},    // G code
     {'I', numberStart, centreFirstStatement, endsBelowZero},  // coordinates from an I word on
-    {'I', 'J', skipParameter, endsBelowOne},            // image justify: skipped
+    {'I', 'J', parseImageJustification, endsBelowOne},  // image justify
     {'I', 'N', skipParameter, endsBelowOne},            // image name: skipped
     {'I', 'O', parseImageOffset, endsBelowOne},         // image offset
     {'I', 'P', parseImagePolarity, endsBelowOne},       // image polarity
     {'I', 'R', parseImageRotation, endsBelowOne},       // image rotation
     {'J', oneLetter, readCoordinates, endsBelowZero},  // coordinates from a J word on
-    {'K', 'O', skipParameter, endsBelowOne},            // knockout: skipped whole
-    {'L', 'M', skipParameter, endsBelowOne},            // aperture mirroring: skipped, so that its X or Y is no word
+    {'K', 'O', parseKnockout, endsBelowOne},            // knock-out
+    {'L', 'M', parseApertureMirroring, endsBelowOne},   // aperture mirroring
     {'L', 'N', skipParameter, endsBelowOne},            // layer name: skipped
     {'L', 'P', parseLayerPolarity, endsBelowOne},       // layer polarity
-    {'L', 'R', skipParameter, endsBelowOne},            // aperture rotation: skipped
-    {'L', 'S', skipParameter, endsBelowOne},            // aperture scaling: skipped
+    {'L', 'R', parseApertureRotation, endsBelowOne},    // aperture rotation
+    {'L', 'S', parseApertureScaling, endsBelowOne},     // aperture scaling
     {'M', 'I', parseMirrorImage, endsBelowOne},         // mirror image
     {'M', 'O', parseUnitMode, endsBelowOne},            // unit mode
     {'O', 'F', parseOffset, endsBelowOne},              // offset
     {'P', 'F', skipParameter, endsBelowOne},            // plotter film: skipped
-    {'R', anyLetter, nullptr, neverEnds},               // rotation: its angle passes through the loop
+    {'R', 'O', parseLayerRotation, endsBelowOne},       // rotation of what follows
+    {'R', anyLetter, nullptr, neverEnds},               // any other second letter is consumed
     {'S', 'F', parseScaleFactor, endsBelowOne},         // scale factor
-    {'S', 'R', skipParameter, endsBelowOne},            // step and repeat: skipped
+    {'S', 'R', parseStepAndRepeat, endsBelowOne},       // step and repeat
     {'T', 'A', skipParameter, endsBelowOne},            // aperture attribute: skipped whole
     {'T', 'D', skipParameter, endsBelowOne},            // attribute deletion: skipped whole
     {'T', 'F', skipParameter, endsBelowOne},            // file attribute: skipped whole

@@ -1,7 +1,8 @@
 // The format statement and the image parameters: FS, MO, MI, AS, OF, SF, IO,
-// IP and IR. Each stores values in the reader's modes (OF and IO offsets in
-// inches); IP hands the builder the image polarity, and FS, SF and MO tell it
-// the coordinates' resolution.
+// IP, IR, IJ and RO. Each stores values in the reader's modes (OF and IO
+// offsets in inches); IP hands the builder the image polarity, RO the
+// rotation of what follows, and FS, SF and MO tell it the coordinates'
+// resolution.
 #include <cmath>
 
 #include "kernels/result_codes.h"
@@ -201,6 +202,38 @@ int32_t rotationClause(GerberReadState* state, char) {
     return readAxisValue(state, &state->modes.imageRotation, 1.0);
 }
 
+// An IJ clause's justification: L (the lower left at the origin), C (read
+// as L, as gerbv reads it: the platen the image would be centred on is not
+// known) or an offset of the lower left from the origin, kept in inches.
+int32_t readJustification(GerberReadState* state, double* field) {
+    if (readNextLetter(state) == resultNone) return resultNone;
+    const char c = upperLetter(currentChar(&state->input));
+    if (c == 'L' || c == 'C') {
+        *field = 0.0;
+        return clauseNext;
+    }
+    unreadChar(&state->input);
+    return readAxisValue(state, field, state->modes.unitsPerInch);
+}
+
+int32_t justificationClause(GerberReadState* state, char letter) {
+    Justification* justification = &state->modes.justification;
+    switch (letter) {
+    case 'A':
+        return readJustification(state, &justification->left);
+    case 'B':
+        return readJustification(state, &justification->bottom);
+    default:
+        return refuseClause(state);
+    }
+}
+
+// RO is read as IR is.
+int32_t layerRotationClause(GerberReadState* state, char) {
+    unreadChar(&state->input);
+    return readAxisValue(state, &state->modes.layerRotation, 1.0);
+}
+
 }  // namespace
 
 int32_t parseFormatStatement(GerberReadState* state) {
@@ -237,4 +270,20 @@ int32_t parseImagePolarity(GerberReadState* state) {
 
 int32_t parseImageRotation(GerberReadState* state) {
     return readParameterClauses(state, rotationClause, resultStopped);
+}
+
+int32_t parseImageJustification(GerberReadState* state) {
+    // An axis the statement leaves out is justified left (or low).
+    state->modes.justification = Justification{1, 0.0, 0.0};
+    return readParameterClauses(state, justificationClause, resultOk);
+}
+
+int32_t parseLayerRotation(GerberReadState* state) {
+    const int32_t result = readParameterClauses(state, layerRotationClause, resultStopped);
+    const ApertureTransform turn = {0, 0, state->modes.layerRotation, 1.0};
+    Operation change = {};
+    change.kind = operationLayerRotation;
+    change.transform = &turn;
+    const int32_t performed = performOperation(&state->builder, &change);
+    return performed < resultNone ? performed : result;
 }

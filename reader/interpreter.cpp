@@ -76,6 +76,8 @@ int32_t selectAperture(GerberReadState* state, int32_t dCode) {
     MacroNode* macro = findMacro(state, node->name);
     int32_t result = resultOk;
     if (macro) {
+        // Blocks keep what the aperture drew before its first evaluation.
+        if (renewDefinition(state, node) != resultOk) return resultOutOfMemory;
         // An unusable primitive only ends the instance list; no memory or
         // budget ends the parse.
         const int32_t made = instantiateMacro(node, macro, &state->builder);

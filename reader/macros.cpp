@@ -449,8 +449,12 @@ int32_t parseMacroDefinition(GerberReadState* state) {
         restoredTail->next = nullptr;
         krnFree(fresh->name);
         krnFree(fresh);
-        clearDefinition(earlier);
         state->macroTail = earlier;
+        if (earlier->lastAperture && renewDefinition(state, earlier->lastAperture) != resultOk) {
+            state->macroTail = restoredTail;
+            return resultOutOfMemory;
+        }
+        clearDefinition(earlier);
     } else if (addIndexed(&state->macroIndex, hashName(fresh->name), fresh) != resultOk) {
         return resultOutOfMemory;
     }

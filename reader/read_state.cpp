@@ -4,7 +4,10 @@
 #include <cmath>
 #include <cstring>
 
+#include "builder/blocks.h"
 #include "builder/budget.h"
+#include "builder/image_placement.h"
+#include "builder/knockout.h"
 #include "kernels/nvimage.h"
 #include "kernels/nvvector.h"
 #include "kernels/result_codes.h"
@@ -76,6 +79,7 @@ void initParseModes(ParseModes* modes) {
     modes->xScale = 1.0;
     modes->yScale = 1.0;
     modes->unitsPerInch = inchUnits;
+    modes->apertureTransform.scale = 1.0;
 }
 
 void initGraphicsState(GraphicsState* graphics) {
@@ -114,10 +118,22 @@ int32_t readGerber(GerberReadState* state, DrawingRecord* drawing, int32_t file,
     const int32_t result = dispatchStatements(state);
     // After a failed push-back the rest of the file was never read.
     if (state->input.pushBackFailed == 1) return resultOutOfMemory;
+    if (result < resultNone) return result;
+    // The end of the file closes an open step and repeat and a knock-out
+    // area; the image is turned and justified as a whole.
+    int32_t finished = finishBlocks(&state->builder);
+    endKnockout(&state->builder);
+    if (finished >= resultNone) finished = sizeKnockouts(&state->builder);
+    if (finished >= resultNone) finished = rotateImage(&state->builder, state->modes.imageRotation);
+    const Justification* justification = &state->modes.justification;
+    if (finished >= resultNone && justification->active == 1)
+        finished = justifyImage(&state->builder, justification->left, justification->bottom);
+    if (finished < resultNone) return finished;
     // A spent budget ends the read, also where a statement's result is not
     // looked at.
     if (budgetSpent(&state->builder)) return resultOverBudget;
-    if (result < resultNone) return result;
+    // A negative image's field lies over the extents of the whole image as
+    // it now stands.
     Operation end = {};
     end.kind = operationFileEnd;
     const int32_t ended = performOperation(&state->builder, &end);

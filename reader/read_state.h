@@ -38,6 +38,36 @@ struct GraphicsState {
     int32_t clockwise;          // 1 after G02, 0 after G03
 };
 
+// The parameters of the last SR statement as written: the repeat counts
+// along X and Y and the steps I and J, in the file's unit.
+struct RepeatParameters {
+    double xCount;
+    double yCount;
+    double xStep;
+    double yStep;
+};
+
+// The last KO statement as read: its polarity (LP's values), and a
+// rectangle from (x, y) of width by height or a border, in the file's unit.
+struct KnockoutParameters {
+    int32_t polarity;
+    int32_t cornerGiven;        // 1 when X, Y, I or J was read
+    int32_t borderGiven;        // 1 when K was read
+    double x;
+    double y;
+    double width;
+    double height;
+    double border;
+};
+
+// IJ as read: whether the image is justified, and where the lower left
+// corner of its extents goes, in inches.
+struct Justification {
+    int32_t active;
+    double left;
+    double bottom;
+};
+
 // The modes only the reader reads: how coordinates are written and turned
 // into inches, the drawing's unit, and the interpolation mode with its arc
 // centre.
@@ -60,7 +90,12 @@ struct ParseModes {
     double yScale;
     double xImageOffset;        // IO, in inches likewise
     double yImageOffset;
-    double imageRotation;
+    double imageRotation;       // IR, applied to the whole image at the end
+    double layerRotation;       // RO, applied to what follows
+    ApertureTransform apertureTransform;    // LM, LR and LS as they stand
+    RepeatParameters repeat;    // the last SR statement's
+    Justification justification;    // IJ, applied to the whole image at the end
+    KnockoutParameters knockout;    // the last KO statement's
     double unitsPerInch;        // the file's unit: inchUnits or millimetreUnits (MO, G70, G71)
     int32_t circularMode;       // 1 after G02 or G03 until G01: a D01 with I or J is an arc
     double arcCentreX;          // the centre of the statement's arc
@@ -81,6 +116,7 @@ struct GerberReadState {
     ApertureNode* apertureTail;
     NodeIndex macroIndex;       // the macros by name
     NodeIndex apertureIndex;    // the apertures by D code
+    int32_t definitions;        // aperture definitions so far: the number of the last (ApertureShape::definition)
 };
 
 // What a read makes: the drawing's objects, or only a description (whether

@@ -23,37 +23,34 @@ namespace fs = std::filesystem;
 // README documents (the later ones with the smallest input that shows them),
 // and files that gerbv reads otherwise.
 enum class Cause {
-    stepAndRepeat,      // SR blocks are drawn once
-    knockOut,           // KO is skipped
-    imageRotation,      // IR is stored, not applied
     rectangleArc,       // an arc stroked with a rectangle has round ends; gerbv's are square
+    scaleFactorPens,    // %SFA2B1*%: SF scales coordinates; gerbv scales the strokes' widths too
     holesAsClear,       // aperture holes and clear macro primitives are clear objects that erase what lies below
     includeFile,        // %IF is not followed
     textAfterM02,       // statements after M02 are read
     gerbvDiffers,       // gerbv differs: unary minus, circle, thermal and polygon rotation, G74 arcs across an axis
     regionOutline,      // filled shapes get a hairline outline: a region's zero-width parts show as lines, tiny pads grow
-    blockApertures,     // %ABD10*%...%AB*% block apertures are not read
-    imageJustify,       // %IJA1B1*% image justification is skipped
-    rotateStatement,    // %RO45*% rotation is not applied
-    scaleFactorPens,    // %SFA2B1*%: SF scales coordinates; gerbv scales the strokes' widths too
+    gerbvNoBlockApertures,      // gerbv does not read block apertures (AB)
+    gerbvNoApertureTransforms,  // gerbv does not read LM, LR and LS
+    gerbvRepeatsByPolarity,     // gerbv repeats an SR block's dark objects, then its clear ones, not copy by copy
+    gerbvKnockOutBorder,        // gerbv's %KOCK0.5*% clears what lay below the knock-out, not only its rectangle
 };
 
 const char* describe(Cause cause) {
     switch (cause) {
-    case Cause::stepAndRepeat: return "step and repeat (SR) is drawn once";
-    case Cause::knockOut: return "knock-out (KO) is skipped";
-    case Cause::imageRotation: return "image rotation (IR) is not applied";
     case Cause::rectangleArc: return "an arc stroked with a rectangle has round ends";
+    case Cause::scaleFactorPens: return "gerbv scales stroke widths by SF";
     case Cause::holesAsClear: return "aperture holes are drawn as clear objects";
     case Cause::includeFile: return "%IF include is not followed";
     case Cause::textAfterM02: return "text after M02 is read";
     case Cause::gerbvDiffers:
         return "gerbv reads it otherwise (unary minus, circle, thermal or polygon turn, G74 across an axis, a hole wider than its aperture)";
     case Cause::regionOutline: return "filled shapes are painted with a hairline outline";
-    case Cause::blockApertures: return "block apertures (AB) are not read";
-    case Cause::imageJustify: return "image justification (IJ) is skipped";
-    case Cause::rotateStatement: return "RO rotation is not applied";
-    case Cause::scaleFactorPens: return "gerbv scales stroke widths by SF";
+    case Cause::gerbvNoBlockApertures: return "gerbv does not read block apertures (AB)";
+    case Cause::gerbvNoApertureTransforms: return "gerbv does not read the aperture transforms LM, LR and LS";
+    case Cause::gerbvKnockOutBorder: return "gerbv clears all that lies below a bordered knock-out (KO with K)";
+    case Cause::gerbvRepeatsByPolarity:
+        return "gerbv repeats a step-and-repeat block polarity by polarity, not copy by copy";
     }
     return "?";
 }
@@ -73,13 +70,6 @@ const std::vector<Expected> loadsAsNothing = {
 
 // Files whose pictures differ from gerbv's by more than the tolerance.
 const std::vector<Expected> disagreements = {
-    {"pygerber/test/assets/gerberx3/ucamco/4.11.4/source.grb", Cause::blockApertures},
-    {"pygerber/test/assets/gerberx3/ucamco/4.9.6/source.grb", Cause::blockApertures},
-    {"pygerber/test/assets/gerberx3/ucamco/4.9.6/source_0.grb", Cause::blockApertures},
-    {"pygerber/test/assets/gerberx3/ucamco/4.9.6/source_1.grb", Cause::blockApertures},
-    {"pygerber/test/assets/gerberx3/ucamco/4.9.6/source_2.grb", Cause::blockApertures},
-    {"pygerber/test/assets/gerberx3/ucamco/4.9.6/source_3.grb", Cause::blockApertures},
-    {"pygerber/test/assets/gerberx3/ucamco/4.9.6/source_no_ld_rot.grb", Cause::blockApertures},
     {"pygerber/test/assets/gerberx3/expressions/AM/rounded-rect-0.grb", Cause::gerbvDiffers},
     {"pygerber/test/assets/gerberx3/macro/codes/code_1.grb", Cause::gerbvDiffers},
     {"pygerber/test/assets/gerberx3/macro/codes/code_7_3.grb", Cause::gerbvDiffers},
@@ -97,14 +87,11 @@ const std::vector<Expected> disagreements = {
     {"tracespace/packages/fixtures/gerbers/arc-strokes/single-quadrant-II-to-III.gbr", Cause::gerbvDiffers},
     {"tracespace/packages/fixtures/gerbers/arc-strokes/single-quadrant-III-to-IV.gbr", Cause::gerbvDiffers},
     {"tracespace/packages/fixtures/gerbers/arc-strokes/single-quadrant-IV-to-I.gbr", Cause::gerbvDiffers},
-    {"gerbv/example/uwe/example.gbr", Cause::holesAsClear},
-    {"gerbv/test/inputs/test-image-justify-1.gbx", Cause::imageJustify},
-    {"gerbv/test/inputs/test-image-justify-2.gbx", Cause::imageJustify},
-    {"gerbv/test/inputs/test-image-rotation-1.gbx", Cause::imageRotation},
-    {"gerbv/test/inputs/test-layer-knockout-1.gbx", Cause::knockOut},
-    {"gerbv/test/inputs/test-layer-knockout-2.gbx", Cause::knockOut},
+    // gerbv draws only the crosshair's vertical line under %IJB.5*% (its own export too).
+    {"gerbv/test/inputs/test-image-justify-1.gbx", Cause::gerbvDiffers},
     {"gerbv/test/inputs/test-layer-scale-factor-1.gbx", Cause::scaleFactorPens},
     {"gerbv/test/inputs/test-aperture-rectangle-1.gbx", Cause::rectangleArc},
+    {"gerbv/example/uwe/example.gbr", Cause::holesAsClear},
     // Negative images: their clear pads erase a pixel more around them, and the
     // dark field's edge pixels are half covered where gerbv fills its whole canvas.
     {"gerbv/example/numpres/numpres.pcb.output_componentmask.grb", Cause::regionOutline},
@@ -115,38 +102,47 @@ const std::vector<Expected> disagreements = {
     {"gerbv/example/trailing/cd1r2.1_sieb0.off", Cause::regionOutline},
     {"gerbv/example/trailing/cd1r2.1_sieb1.off", Cause::regionOutline},
     {"pygerber/src/pygerber/examples/fc_poly_b_cu.grb", Cause::regionOutline},
-    // A degenerate region along the picture's top edge, and small rectangles.
-    {"gerbv/example/jj/l1-3.grb", Cause::regionOutline},
-    {"gerbv/example/jj/l1-orig.grb", Cause::regionOutline},
     {"pygerber/test/assets/gerberx3/A64_OLinuXino_rev_G/A64-OlinuXino_Rev_G-F_Paste.gbr", Cause::regionOutline},
     {"pygerber/test/assets/gerberx3/pcb_tools_issues/211/main.gtl", Cause::regionOutline},
     {"pygerber/test/assets/gerberx3/ucamco/4.10.4.8/source.grb", Cause::regionOutline},
     {"tracespace/packages/fixtures/gerbers/regions/region-with-lines.gbr", Cause::regionOutline},
+    // A degenerate region along the picture's top edge, and small rectangles.
+    {"gerbv/example/jj/l1-3.grb", Cause::regionOutline},
+    {"gerbv/example/jj/l1-orig.grb", Cause::regionOutline},
     // Flashes of a pixel or two, and clear flashes erasing a pixel more.
     {"tracespace/packages/fixtures/boards/arduino-uno/arduino-uno.plc", Cause::regionOutline},
     {"tracespace/packages/fixtures/boards/clockblock/clockblock-F_SilkS.gbr", Cause::regionOutline},
-    {"gerbv/test/inputs/test-layer-rotation-1.gbx", Cause::rotateStatement},
-    {"gerbv/example/dan/top_sr.gbx", Cause::stepAndRepeat},
-    {"gerbv/test/inputs/test-layer-step-and_repeat-1.gbx", Cause::stepAndRepeat},
-    {"gerbv/test/inputs/test-layer-step-and_repeat-2.gbx", Cause::stepAndRepeat},
-    {"pygerber/test/assets/gerberx3/step_and_repeat/00_cr_x_3.grb", Cause::stepAndRepeat},
-    {"pygerber/test/assets/gerberx3/step_and_repeat/00_cr_x_6.grb", Cause::stepAndRepeat},
-    {"pygerber/test/assets/gerberx3/step_and_repeat/01_cr_y_3.grb", Cause::stepAndRepeat},
-    {"pygerber/test/assets/gerberx3/step_and_repeat/01_cr_y_6.grb", Cause::stepAndRepeat},
-    {"pygerber/test/assets/gerberx3/step_and_repeat/02_cr_xy_3_6.grb", Cause::stepAndRepeat},
-    {"pygerber/test/assets/gerberx3/step_and_repeat/02_cr_xy_6_6.grb", Cause::stepAndRepeat},
-    {"pygerber/test/assets/gerberx3/step_and_repeat/line/01_cr_xy_2_2.grb", Cause::stepAndRepeat},
-    {"pygerber/test/assets/gerberx3/step_and_repeat/line/02_cr_xy_2_2_rot_30.grb", Cause::stepAndRepeat},
-    {"pygerber/test/assets/gerberx3/step_and_repeat/rot_30/00_cr_x_3.grb", Cause::stepAndRepeat},
-    {"pygerber/test/assets/gerberx3/step_and_repeat/rot_30/00_cr_x_6.grb", Cause::stepAndRepeat},
-    {"pygerber/test/assets/gerberx3/step_and_repeat/rot_30/01_cr_y_3.grb", Cause::stepAndRepeat},
-    {"pygerber/test/assets/gerberx3/step_and_repeat/rot_30/01_cr_y_6.grb", Cause::stepAndRepeat},
-    {"pygerber/test/assets/gerberx3/step_and_repeat/rot_30/02_cr_xy_3_6.grb", Cause::stepAndRepeat},
-    {"pygerber/test/assets/gerberx3/step_and_repeat/rot_30/02_cr_xy_6_6.grb", Cause::stepAndRepeat},
-    {"tracespace/packages/fixtures/gerbers/step-repeats/multi-polarity-over-existing.gbr", Cause::stepAndRepeat},
-    {"tracespace/packages/fixtures/gerbers/step-repeats/multi-polarity-over-self.gbr", Cause::stepAndRepeat},
-    {"tracespace/packages/fixtures/gerbers/step-repeats/multi-polarity.gbr", Cause::stepAndRepeat},
-    {"tracespace/packages/fixtures/gerbers/step-repeats/one-polarity.gbr", Cause::stepAndRepeat},
+    {"pygerber/test/assets/gerberx3/flashes_with_transform/00_rectangle_rotation_30.grb", Cause::gerbvNoApertureTransforms},
+    {"pygerber/test/assets/gerberx3/flashes_with_transform/00_rectangle_rotation_45.grb", Cause::gerbvNoApertureTransforms},
+    {"pygerber/test/assets/gerberx3/flashes_with_transform/00_rectangle_rotation_60.grb", Cause::gerbvNoApertureTransforms},
+    {"pygerber/test/assets/gerberx3/flashes_with_transform/00_rectangle_rotation_90.grb", Cause::gerbvNoApertureTransforms},
+    {"pygerber/test/assets/gerberx3/flashes_with_transform/10_rectangle_rotation_45_mirror_x.grb", Cause::gerbvNoApertureTransforms},
+    {"pygerber/test/assets/gerberx3/flashes_with_transform/11_rectangle_rotation_45_mirror_y.grb", Cause::gerbvNoApertureTransforms},
+    {"pygerber/test/assets/gerberx3/flashes_with_transform/12_rectangle_rotation_45_mirror_xy.grb", Cause::gerbvNoApertureTransforms},
+    {"pygerber/test/assets/gerberx3/flashes_with_transform/14_rectangle_rotation_30_mirror_x.grb", Cause::gerbvNoApertureTransforms},
+    {"pygerber/test/assets/gerberx3/flashes_with_transform/15_rectangle_rotation_30_mirror_y.grb", Cause::gerbvNoApertureTransforms},
+    {"pygerber/test/assets/gerberx3/flashes_with_transform/16_rectangle_rotation_30_mirror_xy.grb", Cause::gerbvNoApertureTransforms},
+    // A stroke after %LS1.5*% is half as wide again.
+    {"pygerber/test/assets/gerberx3/ucamco/4.9.1/source.grb", Cause::gerbvNoApertureTransforms},
+    {"pygerber/test/assets/gerberx3/step_and_repeat/line/02_cr_xy_2_2_rot_30.grb", Cause::gerbvNoApertureTransforms},
+    {"pygerber/test/assets/gerberx3/step_and_repeat/rot_30/00_cr_x_3.grb", Cause::gerbvNoApertureTransforms},
+    {"pygerber/test/assets/gerberx3/step_and_repeat/rot_30/00_cr_x_6.grb", Cause::gerbvNoApertureTransforms},
+    {"pygerber/test/assets/gerberx3/step_and_repeat/rot_30/01_cr_y_3.grb", Cause::gerbvNoApertureTransforms},
+    {"pygerber/test/assets/gerberx3/step_and_repeat/rot_30/01_cr_y_6.grb", Cause::gerbvNoApertureTransforms},
+    {"pygerber/test/assets/gerberx3/step_and_repeat/rot_30/02_cr_xy_3_6.grb", Cause::gerbvNoApertureTransforms},
+    {"pygerber/test/assets/gerberx3/step_and_repeat/rot_30/02_cr_xy_6_6.grb", Cause::gerbvNoApertureTransforms},
+    {"pygerber/test/assets/gerberx3/step_and_repeat/ab/01_cr_xy_2_2.grb", Cause::gerbvNoBlockApertures},
+    {"pygerber/test/assets/gerberx3/step_and_repeat/ab/02_cr_xy_2_2_rot_30.grb", Cause::gerbvNoBlockApertures},
+    {"pygerber/test/assets/gerberx3/ucamco/4.11.4/source.grb", Cause::gerbvNoBlockApertures},
+    {"pygerber/test/assets/gerberx3/ucamco/4.9.6/source.grb", Cause::gerbvNoBlockApertures},
+    {"pygerber/test/assets/gerberx3/ucamco/4.9.6/source_1.grb", Cause::gerbvNoBlockApertures},
+    {"pygerber/test/assets/gerberx3/ucamco/4.9.6/source_2.grb", Cause::gerbvNoBlockApertures},
+    {"pygerber/test/assets/gerberx3/ucamco/4.9.6/source_3.grb", Cause::gerbvNoBlockApertures},
+    {"pygerber/test/assets/gerberx3/ucamco/4.9.6/source_no_ld_rot.grb", Cause::gerbvNoBlockApertures},
+    // The copies overlap: copy by copy, each copy's clear rings clear the copies before it only.
+    {"tracespace/packages/fixtures/gerbers/step-repeats/multi-polarity-over-self.gbr", Cause::gerbvRepeatsByPolarity},
+    // The knock-out's rectangle is cleared on the dark square, the crosshair on it; gerbv shows the crosshair only.
+    {"gerbv/test/inputs/test-layer-knockout-2.gbx", Cause::gerbvKnockOutBorder},
 };
 
 struct Row {

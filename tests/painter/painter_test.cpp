@@ -555,7 +555,13 @@ TEST(Painter, AStrokeOfTwentyThousandCoincidentSegmentsPaintsItsLine) {
             SCOPED_TRACE(crisp ? "crisp" : "antialiased");
             // 14 units across 140 pixels; the line runs from (20, 120) to (120, 20).
             const Image whole = paintInBands(drawing.get(), 140, 140, crisp, 1);
-            EXPECT_EQ(whole.at(69, 70), dark);
+            // An antialiased hairline crossing the pixel's centre at 45 degrees
+            // covers 91 % of it where the rasteriser computes coverage exactly
+            // (cairo, on builds without AGG); a lost stroke leaves it clear.
+            if (crisp)
+                EXPECT_EQ(whole.at(69, 70), dark);
+            else
+                EXPECT_GE(whole.at(69, 70), dark * 9 / 10);
             EXPECT_EQ(whole.at(30, 30), clear);
             const Image banded = paintInBands(drawing.get(), 140, 140, crisp, 7);
             EXPECT_TRUE(banded.pixels == whole.pixels);

@@ -93,6 +93,32 @@ char Input::next() {
     return c;
 }
 
+void expectFixtureReadings(const std::vector<FixtureReading>& rows) {
+    for (const FixtureReading& row : rows) {
+        SCOPED_TRACE(row.file);
+        const std::string content = readFile(std::string(GF_SOURCE_DIR) + "/tests/reader/files/" + row.file);
+        ASSERT_FALSE(content.empty());
+        Parse parse(content);
+        EXPECT_EQ(parse.result, 1);
+        const std::vector<std::string> objects = parse.objects();
+        EXPECT_EQ(objects, row.now);
+        EXPECT_NE(objects, row.before);
+        Parse description(content, 0);
+        EXPECT_EQ(description.result, parse.result);
+    }
+}
+
+void expectDrawnFiles(const std::vector<DrawnFile>& rows, int32_t result) {
+    for (const DrawnFile& row : rows) {
+        SCOPED_TRACE(std::string(row.what) + ": " + row.file);
+        Parse parse(row.file);
+        EXPECT_EQ(parse.result, result);
+        EXPECT_EQ(parse.objects(), row.objects);
+        Parse description(row.file, 0);
+        EXPECT_EQ(description.result, parse.result);
+    }
+}
+
 std::string describeDrawing(DrawingRecord* drawing) {
     std::string out;
     for (const std::string& line : test_support::drawingText(drawing, test_support::Rounding::nineDigits))

@@ -76,6 +76,27 @@ public:
     GerberReadState state;
 };
 
+// A small file of tests/reader/files as it was drawn before a reading of the
+// format was mended, and as it is drawn now.
+struct FixtureReading {
+    const char* file;
+    std::vector<std::string> before;
+    std::vector<std::string> now;
+};
+// Loads each file, which draws `now` (not `before`) with result 1, and
+// describes it to the same result.
+void expectFixtureReadings(const std::vector<FixtureReading>& rows);
+
+// A file of a few statements and what it draws.
+struct DrawnFile {
+    const char* what;
+    std::string file;
+    std::vector<std::string> objects;
+};
+// Loads each file, which draws its objects with the result given (the
+// description ends with the load's result).
+void expectDrawnFiles(const std::vector<DrawnFile>& rows, int32_t result);
+
 // The drawing's objects in the shared object text at nine digits, each line
 // ended by a newline.
 std::string describeDrawing(DrawingRecord* drawing);
