@@ -9,6 +9,7 @@
 #include "filter/gerber_filter.h"
 #include "kernels/hole_outline.h"
 #include "kernels/object_types.h"
+#include "support/module_files.h"
 
 namespace builder_test {
 namespace {
@@ -188,31 +189,11 @@ TEST_F(DrawingTest, ANearlyHoledPolygonIsNotRecognised) {
 // A hole leaves what lies below it as it was: a flash with a hole over a dark
 // region keeps the region dark in the hole, where it used to erase it.
 TEST_F(DrawingTest, WhatLiesBelowAHoleShowsThrough) {
-    struct Pixels {
-        int32_t width = 0;
-        std::vector<std::vector<uint8_t>> rows;
-    } pixels;
-    auto receive = [](void* context, BitmapRecord*, const uint8_t* row, int32_t, int32_t, int32_t, void*) -> int32_t {
-        auto* p = static_cast<Pixels*>(context);
-        p->rows.emplace_back(row, row + 3 * p->width);
-        return 1;
-    };
-    pixels.width = 40;
-    BitmapRecord host;
-    std::memset(&host, 0, sizeof host);
-    auto request = std::make_unique<LoadRequest>();
-    std::memset(request.get(), 0, sizeof(LoadRequest));
     const std::string path = std::string(GF_SOURCE_DIR) + "/tests/builder/files/hole_over_region.gbr";
-    request->fileName = path.c_str();
-    request->mode = 0;
-    request->width = 40;
-    request->height = 40;
-    request->hostBitmap = &host;
-    request->callback = receive;
-    request->callbackContext = &pixels;
-    ASSERT_EQ(fltLoad(request.get()), 1);
+    test_support::RasterRows pixels;
+    ASSERT_EQ(test_support::loadRasterRows(path, 40, 40, &pixels), 1);
     ASSERT_EQ(pixels.rows.size(), 40u);
-    auto red = [&](int32_t x, int32_t y) { return pixels.rows[static_cast<size_t>(y)][3 * x + 2]; };
+    auto red = [&](int32_t x, int32_t y) { return pixels.red(x, y); };
     // The square region fills the picture; the ring of the flash is dark as
     // well, and so is its hole in the middle.
     EXPECT_EQ(red(20, 20), 200) << "the hole shows the region below";

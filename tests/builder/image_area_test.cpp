@@ -8,6 +8,7 @@
 #include "builder_support.h"
 #include "filter/gerber_filter.h"
 #include "kernels/object_types.h"
+#include "support/module_files.h"
 
 namespace builder_test {
 namespace {
@@ -47,35 +48,15 @@ TEST_F(DrawingTest, ANegativeImageIsADarkFieldBeneathItsShapes) {
 // Painted: the field is dark, the flashes are holes in it, and the clear
 // layer's flash is dark in the middle of the field.
 TEST_F(DrawingTest, ANegativeImagePaintsItsFieldAndItsHoles) {
-    struct Pixels {
-        int32_t width = 0;
-        std::vector<std::vector<uint8_t>> rows;
-    } pixels;
-    auto receive = [](void* context, BitmapRecord*, const uint8_t* row, int32_t, int32_t, int32_t, void*) -> int32_t {
-        auto* p = static_cast<Pixels*>(context);
-        p->rows.emplace_back(row, row + 3 * p->width);
-        return 1;
-    };
-    pixels.width = 44;
-    BitmapRecord host;
-    std::memset(&host, 0, sizeof host);
-    auto request = std::make_unique<LoadRequest>();
-    std::memset(request.get(), 0, sizeof(LoadRequest));
     const std::string path = fixture("negative_image.gbr");
-    request->fileName = path.c_str();
-    request->mode = 0;
-    request->width = 44;
-    request->height = 24;
-    request->hostBitmap = &host;
-    request->callback = receive;
-    request->callbackContext = &pixels;
-    ASSERT_EQ(fltLoad(request.get()), 1);
+    test_support::RasterRows pixels;
+    ASSERT_EQ(test_support::loadRasterRows(path, 44, 24, &pixels), 1);
     ASSERT_EQ(pixels.rows.size(), 24u);
     // 20 pixels an inch: the picture spans (-0.1, -0.1) to (2.1, 1.1), top row first.
     auto red = [&](double x, double y) {
         const int32_t column = static_cast<int32_t>((x + 0.1) * 20);
         const int32_t row = static_cast<int32_t>((1.1 - y) * 20);
-        return pixels.rows[static_cast<size_t>(row)][3 * column + 2];
+        return pixels.red(column, row);
     };
     EXPECT_EQ(red(0.0, 0.0), 0) << "the first flash is a hole in the field";
     EXPECT_EQ(red(2.0, 1.0), 0) << "so is the second";

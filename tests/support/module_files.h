@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "filter/gerber_filter.h"
 
@@ -54,6 +55,32 @@ inline RasterRequest rasterRequest(const std::string& path, int32_t width, int32
 inline int32_t loadRasterFile(const std::string& path, int32_t width, int32_t height, RowCallback callback,
                               void* context, bool crisp) {
     return fltLoad(rasterRequest(path, width, height, callback, context, crisp).request.get());
+}
+
+// The rows a raster load hands its host, top row first, each of 3 bytes a
+// pixel (blue, green, red).
+struct RasterRows {
+    int32_t width = 0;
+    std::vector<std::vector<uint8_t>> rows;
+    // The red byte of the pixel in the column and row (from the top).
+    uint8_t red(int32_t column, int32_t row) const {
+        return rows[static_cast<size_t>(row)][static_cast<size_t>(3 * column + 2)];
+    }
+};
+
+inline int32_t NV_CALL collectRasterRow(void* context, BitmapRecord*, const uint8_t* pixels, int32_t, int32_t,
+                                        int32_t, void*) {
+    auto* collected = static_cast<RasterRows*>(context);
+    collected->rows.emplace_back(pixels, pixels + 3 * collected->width);
+    return 1;
+}
+
+// fltLoad of `path` in raster mode at `width` by `height` (antialiased), its
+// rows collected in `rows`; the module's result.
+inline int32_t loadRasterRows(const std::string& path, int32_t width, int32_t height, RasterRows* rows) {
+    rows->width = width;
+    rows->rows.clear();
+    return loadRasterFile(path, width, height, collectRasterRow, rows, false);
 }
 
 // fltSave of `drawing` in vector mode as `path`; the module's result.
