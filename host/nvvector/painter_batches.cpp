@@ -40,8 +40,11 @@ constexpr double gridCell = 32;
 constexpr size_t boxesPerCell = 24;
 // Arcs of a larger radius, in device units, get finer Bezier segments.
 constexpr double fineRadiusDevice = 100;
-// Path elements held back before everything is painted, about 32 MB.
-constexpr size_t pendingLimit = (size_t{32} << 20) / sizeof(PathElement);
+// Path elements held back before everything is painted, about 4 MB: more
+// paints no faster (a silkscreen panel of 1.3 million strokes at 2000 pixels
+// and a copper one at 8000 alike) and holds more at the peak (8 MB more at
+// 8 MB, 45 MB more at 32 MB, for the silkscreen).
+constexpr size_t pendingLimit = (size_t{4} << 20) / sizeof(PathElement);
 // Rasterisers slow down more than linearly with the edges of one fill that
 // share a row, so a batch takes no more than this weight of path elements
 // (see pathWeight).

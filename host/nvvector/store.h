@@ -118,6 +118,11 @@ enum class StoredForm : uint8_t {
     // anchors, the point count and the pieces per round end with the
     // full-turn flag.
     arcOutline,
+    // A straight stroke's outline that its stroke makes again to the last
+    // bit (nine in ten of them): the stroke's two ends; its look keeps the
+    // point count and, after the record's bytes, its half width but for the
+    // low 8 bits of the double, which are the object's `detail`.
+    segmentStroke,
 };
 
 // One object: its entry in the drawing's record arena, in its form. Pointer
@@ -127,6 +132,7 @@ struct StoredObject {
     uint32_t style;
     int16_t type;
     StoredForm form;
+    uint8_t detail;     // segmentStroke: the low bits of the half width
 };
 static_assert(sizeof(StoredObject) == 16, "an object costs 16 bytes beside its entry");
 

@@ -237,7 +237,8 @@ ObjectView viewOf(const DrawingStore& store, const StoredObject& object, RecordB
     if (object.form != StoredForm::record) {
         std::memcpy(buffer.bytes, store.styles.styles[object.style].data(), layout.size);
         int32_t count = recordCount(buffer.bytes);
-        ObjectView view{object.type, buffer.bytes, nullptr, 0, nullptr, readOutlineEntry(entry, object.form, &count)};
+        ObjectView view{object.type, buffer.bytes, nullptr, 0, nullptr,
+                        readOutlineEntry(entry, object, store.styles.styles[object.style], layout.size, &count)};
         std::memcpy(buffer.bytes + countOffset, &count, sizeof count);
         view.count = count;
         return view;
@@ -277,6 +278,21 @@ StoredObject storeObject(DrawingStore& store, int32_t type, const unsigned char*
     // A straight stroke's look keeps its point count, which strokes of one
     // width share.
     if (form == StoredForm::segmentOutline) std::memcpy(parts.look.bytes + countOffset, &count, sizeof count);
+    // One its stroke makes again is kept as its stroke, the half width's
+    // high bits after its look's.
+    CompactSegment compact{};
+    if (form == StoredForm::segmentOutline && compactSegmentOf(outline, &compact)) {
+        const size_t size = parts.layout->size;
+        unsigned char look[largestRecord + sizeof compact.halfWidthHigh];
+        std::memcpy(look, parts.look.bytes, size);
+        std::memcpy(look + size, &compact.halfWidthHigh, sizeof compact.halfWidthHigh);
+        const uint32_t style = internStyle(store.styles, type, look, size + sizeof compact.halfWidthHigh);
+        if (style != wholeRecord) {
+            const uint64_t entry = store.records.allocate(outlineEntrySize(StoredForm::segmentStroke));
+            writeCompactEntry(store.records.at(entry), compact);
+            return {entry, style, static_cast<int16_t>(type), StoredForm::segmentStroke, compact.halfWidthLow};
+        }
+    }
     uint32_t style = internStyle(store.styles, type, parts.look.bytes, parts.layout->size);
     if (form != StoredForm::record) {
         if (style != wholeRecord) {

@@ -1,6 +1,7 @@
 // Polygons kept as the anchors of their stroke outline.
 #include "host/nvvector/stored_outlines.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace nvvector {
@@ -16,6 +17,8 @@ constexpr size_t anchorBytes = 3 * sizeof(Point);
 constexpr size_t arcCountOffset = anchorBytes;
 constexpr size_t arcPiecesOffset = anchorBytes + sizeof(int32_t);
 constexpr uint32_t fullTurnBit = 0x80000000u;
+constexpr size_t endsBytes = 2 * sizeof(Point);
+constexpr uint64_t lowBits = 0xFF;
 static_assert(sizeof(Point) == 2 * sizeof(double));
 
 bool plainPoints(const VectorPoint* points, int32_t count) {
@@ -46,8 +49,29 @@ StoredForm outlineFormOf(int32_t type, const VectorPoint* points, int32_t count,
     return outline->kind == OutlineKind::segment ? StoredForm::segmentOutline : StoredForm::arcOutline;
 }
 
+bool compactSegmentOf(const StrokeOutline& outline, CompactSegment* compact) {
+    using stroke_outline::detail::same;
+    if (outline.kind != OutlineKind::segment) return false;
+    const stroke_outline::SegmentOutline& o = outline.segment;
+    const stroke_outline::SegmentStroke s = stroke_outline::segmentStroke(o);
+    if (!std::isnormal(s.halfWidth) || !(s.halfWidth > 0.0) || same(s.from, s.to)) return false;
+    const stroke_outline::SegmentOutline again = stroke_outline::segmentOutline(s.from, s.to, s.halfWidth, o.capPieces);
+    if (!same(again.endRight, o.endRight) || !same(again.endLeft, o.endLeft) || !same(again.startLeft, o.startLeft))
+        return false;
+    uint64_t bits = 0;
+    std::memcpy(&bits, &s.halfWidth, sizeof bits);
+    *compact = {s.from, s.to, bits & ~lowBits, static_cast<uint8_t>(bits & lowBits)};
+    return true;
+}
+
 size_t outlineEntrySize(StoredForm form) {
+    if (form == StoredForm::segmentStroke) return endsBytes;
     return form == StoredForm::arcOutline ? arcPiecesOffset + sizeof(uint32_t) : anchorBytes;
+}
+
+void writeCompactEntry(unsigned char* entry, const CompactSegment& compact) {
+    const Point ends[2] = {compact.from, compact.to};
+    std::memcpy(entry, ends, endsBytes);
 }
 
 void writeOutlineEntry(unsigned char* entry, StoredForm form, const StrokeOutline& outline, int32_t count) {
@@ -63,8 +87,22 @@ void writeOutlineEntry(unsigned char* entry, StoredForm form, const StrokeOutlin
     std::memcpy(entry + arcPiecesOffset, &pieces, sizeof pieces);
 }
 
-StrokeOutline readOutlineEntry(const unsigned char* entry, StoredForm form, int32_t* count) {
+StrokeOutline readOutlineEntry(const unsigned char* entry, const StoredObject& object,
+                               const std::vector<unsigned char>& look, size_t layoutSize, int32_t* count) {
+    const StoredForm form = object.form;
     StrokeOutline outline{};
+    if (form == StoredForm::segmentStroke) {
+        Point ends[2];
+        std::memcpy(ends, entry, endsBytes);
+        uint64_t bits = 0;
+        if (look.size() >= layoutSize + sizeof bits) std::memcpy(&bits, look.data() + layoutSize, sizeof bits);
+        bits |= object.detail;
+        double halfWidth = 0.0;
+        std::memcpy(&halfWidth, &bits, sizeof halfWidth);
+        outline.kind = OutlineKind::segment;
+        outline.segment = stroke_outline::segmentOutline(ends[0], ends[1], halfWidth, *count / 2 - 1);
+        return outline;
+    }
     if (form == StoredForm::segmentOutline) {
         outline.kind = OutlineKind::segment;
         stroke_outline::SegmentOutline& s = outline.segment;

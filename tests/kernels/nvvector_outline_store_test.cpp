@@ -1,6 +1,7 @@
 // Polygons that are stroke outlines (kernels/stroke_outline.h), which the
 // vector kernel keeps by their anchors: they read back point for point and
-// byte for byte as any polygon, in copies too, their extents are those of
+// byte for byte as any polygon (most straight ones kept as their stroke's
+// ends and half width), in copies too, their extents are those of
 // the round shape, and turned or changed they become ordinary polygons.
 #include <gtest/gtest.h>
 
@@ -67,6 +68,26 @@ std::vector<OutlineRow> outlineRows() {
         {"ring", arcOutlinePoints(1.0, 0.05, 30.0, 360.0, 1, 64)},
         {"disc", arcOutlinePoints(0.1, 0.3, 30.0, 360.0, 1, 16)},
     };
+    // Strokes of millimetre boards in inches, along every direction: most
+    // are kept as their stroke's ends (their outline made again to the last
+    // bit), the others by their anchors.
+    for (int32_t i = 0; i < 64; ++i) {
+        const double x = 0.1 + 0.0393700787401574803 * (i * 37 % 101);
+        const double y = 0.2 + 0.0393700787401574803 * (i * 53 % 97);
+        const stroke_outline::Point d = dir(i * 11.25 + 0.5);
+        const double halfWidth = (i % 3 == 0 ? 0.15 : 0.125) / 25.4;
+        rows.push_back({"millimetre stroke", segmentOutlinePoints(x, y, x + d.x * 0.5, y + d.y * 0.5, halfWidth, 16)});
+    }
+    // Half widths on both sides of a step of 256 in their low bits, which
+    // the kernel keeps apart.
+    for (const uint64_t low : {uint64_t{0xFF}, uint64_t{0x100}}) {
+        double halfWidth = 0.01;
+        uint64_t bits = 0;
+        std::memcpy(&bits, &halfWidth, sizeof bits);
+        bits = (bits & ~uint64_t{0x1FF}) | low;
+        std::memcpy(&halfWidth, &bits, sizeof bits);
+        rows.push_back({"half width at a step of its low bits", segmentOutlinePoints(0.0, 0.0, 1.0, 0.0, halfWidth, 16)});
+    }
     // Not an outline: one point's z is not 0.
     std::vector<VectorPoint> withZ = segmentOutlinePoints(0.5, 0.25, 2.0, 1.0, 0.01, 16);
     withZ[3].z = 1.0;
