@@ -140,6 +140,9 @@ const ApertureShape* keptAperture(const BlockRecords* records, const KeptOperati
 // graphics state it opened with, toggled; the build's own state, and its open
 // region, are as before afterwards. 1, or the first failing code.
 int32_t replayBlock(BuildState* builder, const BlockAperture* block, const Placement* placement, int32_t toggle) {
+    // The copy or flash itself is charged, an empty block's too.
+    const int32_t copied = chargeBudget(builder, 1);
+    if (copied != resultOk) return copied;
     const Placement savedPlacement = builder->placement;
     const Placement savedTransform = builder->apertureTransform;
     const int32_t savedPolarity = builder->layerPolarity;

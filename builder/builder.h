@@ -30,6 +30,8 @@ struct Knockouts;
 // anything would be drawn) without any object.
 enum BuildMode : int32_t { buildDescription = 0, buildObjects = 1 };
 
+struct MacroCache;
+
 struct BuildState {
     DrawingRecord* drawing;     // the drawing the objects go to
     int32_t emitObjects;        // a BuildMode: 1 when objects are added, 0 for a description
@@ -48,6 +50,7 @@ struct BuildState {
     int32_t polarityToggle;     // 1 inside a block aperture flashed under clear polarity: polarities swap
     BlockRecords* blocks;       // open blocks and defined block apertures; null until the first
     Knockouts* knockouts;       // bordered knock-out areas; null until the first
+    MacroCache* macroCache;     // the polygons of the last macro with exposure-off parts (macro_clipping.cpp)
     int32_t hasImageLayer;      // 1 when a negative image's field has its layer, the drawing's first
     LayerHandle imageLayer;     // that layer (image_area.cpp)
 };

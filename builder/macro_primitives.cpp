@@ -163,8 +163,8 @@ int32_t flashOutline(BuildState* builder, const Placement* placement, const doub
 // the whole turned about the macro's origin by p8 (degrees counter-clockwise).
 // At most maxMoireRings rings; rings that step inward by less than
 // minMoireRingStep of the diameter end after the first, as do rings that
-// would not shrink. A moire of no outer ring (its middle radius 0 or less)
-// draws nothing: 2.
+// would not shrink. A moire of no outer ring (its middle radius 0 or less),
+// or of no ring of any thickness and no crosshair, draws nothing: 2.
 int32_t flashMoire(BuildState* builder, const Placement* placement, const double* p, int32_t exposure) {
     double radius = (p[2] - p[3]) * 0.5;
     if (!(radius > 0.0)) return resultStopped;
@@ -175,6 +175,9 @@ int32_t flashMoire(BuildState* builder, const Placement* placement, const double
     const int32_t flag = shapeFlag(builder, exposure);
     // The rings asked for (at most that many are drawn) and the crosshair's two lines.
     if (const int32_t charged = chargeBudget(builder, (rings > 0 ? rings : 0) + 2); charged != resultOk) return charged;
+    // A moire of no ring and no crosshair draws nothing.
+    const bool crosshair = p[6] > 0.0 && p[7] > 0.0;
+    if (!(rings > 0 && halfThickness > 0.0) && !crosshair) return resultStopped;
     builder->drawnSomething = 1;
     const bool emit = builder->emitObjects == 1;
     const Placement turn = rotation(p[8]);
@@ -206,7 +209,7 @@ int32_t flashMoire(BuildState* builder, const Placement* placement, const double
     }
     const double thick = p[6] * 0.5;
     const double half = p[7] * 0.5;
-    if (!emit || !(thick > 0.0) || !(half > 0.0)) return resultOk;
+    if (!emit || !crosshair) return resultOk;
     const PlanePoint centre = {centreX, centreY};
     const int32_t across =
         placeRectangle(builder, &placed, centre, PlanePoint{-half, -thick}, PlanePoint{half, thick}, flag);
@@ -394,7 +397,7 @@ int32_t flashPrimitive(BuildState* builder, const Placement* placement, int32_t 
 
 // What a walk does with each primitive: flash it at a point, stroke it along
 // a draw, or note the pen it strokes with (the last one's is an arc's pen).
-enum MacroUse : int32_t { useFlash, useStroke, usePen };
+enum MacroUse : int32_t { useFlash, useStroke, usePen, useExposures };
 
 struct MacroWalk {
     MacroUse use;
@@ -404,11 +407,16 @@ struct MacroWalk {
     double widthA;              // arc pen: the last primitive's
     double widthB;
     bool penFound;
+    bool exposureOff;           // exposures: a primitive that draws with exposure off was met
 };
 
 int32_t usePrimitive(MacroWalk* macro, const ApertureShape* aperture, int32_t code, const double* p,
                      int32_t count, int32_t exposure) {
     if (macro->use == useFlash) return flashPrimitive(macro->builder, macro->placement, code, p, count, exposure);
+    if (macro->use == useExposures) {
+        if (exposure != exposedByDraw && exposure != exposedByFlash) macro->exposureOff = true;
+        return resultOk;
+    }
     double widthA = noWidth;
     double widthB = noWidth;
     primitivePen(aperture, code, p, &widthA, &widthB);
@@ -427,8 +435,11 @@ int32_t usePrimitive(MacroWalk* macro, const ApertureShape* aperture, int32_t co
 int32_t walkPrimitives(MacroWalk* macro, const ApertureShape* aperture, int32_t operation) {
     InstanceWalk walk = {aperture->instance, aperture->valueCount, 0};
     if (walk.index >= walk.count) return resultOk;
-    // Every walk reads the whole list, whatever its primitives draw.
-    if (const int32_t charged = chargeBudget(macro->builder, walk.count); charged != resultOk) return charged;
+    // Every walk reads the whole list, whatever its primitives draw (a look
+    // at the exposures only is part of a flash's walk).
+    if (macro->use != useExposures) {
+        if (const int32_t charged = chargeBudget(macro->builder, walk.count); charged != resultOk) return charged;
+    }
     for (;;) {
         const PrimitiveShape* shape = findPrimitive(truncToInt32(walk.values[walk.index]));
         // Any other code, the primitive-end marker included, ends the walk.
@@ -467,12 +478,32 @@ int32_t walkPrimitives(MacroWalk* macro, const ApertureShape* aperture, int32_t 
 
 }  // namespace
 
-int32_t flashMacroAperture(BuildState* builder, const ApertureShape* aperture, const Placement* placement) {
+int32_t flashMacroPrimitives(BuildState* builder, const ApertureShape* aperture, const Placement* placement) {
     MacroWalk macro = {};
     macro.use = useFlash;
     macro.builder = builder;
     macro.placement = placement;
     return walkPrimitives(&macro, aperture, exposedByFlash);
+}
+
+int32_t macroHasExposureOff(const ApertureShape* aperture, bool* off) {
+    MacroWalk macro = {};
+    macro.use = useExposures;
+    const int32_t result = walkPrimitives(&macro, aperture, exposedByFlash);
+    *off = macro.exposureOff;
+    return result < resultNone ? result : resultOk;
+}
+
+int32_t flashMacroAperture(BuildState* builder, const ApertureShape* aperture, const Placement* placement) {
+    // A macro whose primitives take something away from the ones before is
+    // the union and differences of them (macro_clipping.cpp), in a
+    // description too, which is charged what the load makes; any other is
+    // its primitives' objects.
+    bool off = false;
+    const int32_t looked = macroHasExposureOff(aperture, &off);
+    if (looked != resultOk) return looked;
+    if (off) return flashMacroByBoolean(builder, aperture, placement);
+    return flashMacroPrimitives(builder, aperture, placement);
 }
 
 int32_t strokeMacroAperture(BuildState* builder, const ApertureShape* aperture, const Operation* draw) {

@@ -171,4 +171,5 @@ void releaseBuildState(BuildState* builder) {
     krnFree(builder->region.points);
     builder->region.points = nullptr;
     builder->region.contourOpen = 0;
+    releaseMacroCache(builder);
 }

@@ -174,6 +174,24 @@ int32_t flashWithHole(BuildState* builder, const Placement* placement, const Fla
 // when the last primitive was skipped, -1 when out of memory, or the first
 // failing kernel code. Each primitive's exposure colours that primitive only.
 int32_t flashMacroAperture(BuildState* builder, const ApertureShape* aperture, const Placement* placement);
+// A macro aperture's primitives flashed as they are, each an object of its
+// own in its exposure's colour: results as flashMacroAperture's.
+int32_t flashMacroPrimitives(BuildState* builder, const ApertureShape* aperture, const Placement* placement);
+// Whether a primitive of the macro that draws has exposure off (toggles
+// applied): 1 with *off set, or -1 when out of memory.
+int32_t macroHasExposureOff(const ApertureShape* aperture, bool* off);
+// A macro with exposure-off primitives flashed as the union and differences
+// of its primitives in order (macro_clipping.cpp): its primitives are flashed
+// into a scratch drawing, taken as polygons and folded by the polygon
+// boolean, and the result added as polygons in the flash's colour. Where the
+// boolean cannot be had (too many groups or edges, or nothing would remain)
+// the primitives are flashed as they are. The polygons are worked out about
+// the flash point and kept: the next flash of the same aperture under the
+// same turn and scale shifts them, charged the same. Results as
+// flashMacroAperture's.
+int32_t flashMacroByBoolean(BuildState* builder, const ApertureShape* aperture, const Placement* placement);
+// Frees the polygons kept of the last such macro. Safe to call twice.
+void releaseMacroCache(BuildState* builder);
 // Strokes the draw's segment once for every primitive of a macro aperture,
 // with the primitive's width and in the colour of its exposure: results as
 // for a flash.

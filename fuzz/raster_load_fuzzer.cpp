@@ -23,7 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     input.write(data, size - 1);
     const int32_t liveBefore = krnTestLiveBlocks();
     const int32_t raster = fuzz::loadRasterChecked(input.path(), image.width, image.height, painting);
-    if (raster != 1 && raster != 0 && raster != -1 && raster != -7 && raster != -9)
+    // -15: past the load's budget.
+    if (raster != 1 && raster != 0 && raster != -1 && raster != -7 && raster != -9 && raster != -15)
         fuzz::fail("raster load gave %d", raster);
     int32_t vector = 0;
     {

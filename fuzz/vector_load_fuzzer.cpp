@@ -11,7 +11,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     {
         fuzz::Drawing drawing;
         const int32_t result = fuzz::loadVector(input.path(), drawing.get());
-        if (result != 1 && result != 0 && result != -1 && result != -7 && result != -9)
+        // -15: past the load's budget.
+        if (result != 1 && result != 0 && result != -1 && result != -7 && result != -9 && result != -15)
             fuzz::fail("vector load gave %d", result);
         const int32_t objects = fuzz::walkObjects(drawing.get());
         if (result == 1 && objects == 0) fuzz::fail("vector load gave 1 without an object");

@@ -89,6 +89,17 @@ inline Operation polarityOf(OperationKind kind, int32_t polarity) {
     return operation;
 }
 
+// Even-odd rule: whether (x, y) lies inside the closed polygon.
+inline bool insideEvenOdd(const std::vector<VectorPoint>& polygon, double x, double y) {
+    bool in = false;
+    for (size_t i = 0, j = polygon.size() - 1; i < polygon.size(); j = i++) {
+        const VectorPoint& a = polygon[i];
+        const VectorPoint& b = polygon[j];
+        if ((a.y > y) != (b.y > y) && x < (b.x - a.x) * (y - a.y) / (b.y - a.y) + a.x) in = !in;
+    }
+    return in;
+}
+
 // A standard or macro aperture whose values the test owns.
 struct TestAperture {
     TestAperture(char shape, std::initializer_list<double> modifiers)

@@ -52,6 +52,18 @@ std::string ringText(double cx, double cy, double r, int n, double rh, int m) {
     return text + " pen 0/0 200 brush 200";
 }
 
+// Stands for a polygon the polygon boolean made, dark: its points are the
+// boolean's tests' business.
+const std::string booleanPolygon = "a dark polygon of the boolean";
+
+bool sameObject(const std::string& described, const std::string& expected) {
+    if (expected != booleanPolygon) return described == expected;
+    const std::string head = "layer0 polygon points (";
+    const std::string tail = ") pen 0/0 200 brush 200";
+    return described.compare(0, head.size(), head) == 0 && described.size() > head.size() + tail.size() &&
+           described.compare(described.size() - tail.size(), tail.size(), tail) == 0;
+}
+
 struct FileRow {
     const char* file;
     std::vector<std::string> objects;   // in the file's unit
@@ -109,8 +121,9 @@ const FileRow fileRows[] = {
      }},
     {"macro_primitives.gbr",
      {
-         "layer0 circle centre (3,4) radius 0.25 pen 0/0 200 brush 200",
-         "layer0 circle centre (3,4) radius 0.1 pen 0/0 0 brush 0",
+         // The donut: one ring from the boolean of its circles (checked
+         // point by point in DonutFlashIsOneRing).
+         booleanPolygon,
          "layer0 polygon points (0,0.05) (0,-0.05) (1,-0.05) (1,0.05) pen 0/0 200 brush 200",
          "layer0 polygon points (0,-0.05) (0,0.05) (-1,0.05) (-1,-0.05) pen 0/0 200 brush 200",
          "layer0 rectangle from (-0.2,-0.1) to (0.2,0.1) pen 0/0 200 brush 200",
@@ -146,8 +159,9 @@ const FileRow fileRows[] = {
          "(0.4499,-0.2182) (0.4665,-0.18) (0.4799,-0.1405) (0.4899,-0.1) (0.2828,-0.1) (0.2738,-0.1226) "
          "(0.263,-0.1443) (0.2505,-0.1651) (0.2363,-0.1849) (0.2205,-0.2034) (0.2034,-0.2205) (0.1849,-0.2363) "
          "(0.1651,-0.2505) (0.1443,-0.263) (0.1226,-0.2738) (0.1,-0.2828) pen 0/0 200 brush 200",
-         "layer0 circle centre (0,0) radius 0.25 pen 0/0 0 brush 0",
-         "layer0 circle centre (0,0) radius 0.2 pen 0/0 200 brush 200",
+         // Toggled off, then on: the first takes nothing away, the second is
+         // the disc the boolean makes.
+         booleanPolygon,
          "layer0 line from (0,0) to (1,0) pen 0/0 200",
          "layer0 line from (0,0) to (1,0) pen 0/0 0",
      }},
@@ -253,7 +267,8 @@ TEST_P(GerberFileTest, LoadsIntoTheExpectedObjects) {
     for (const ReadObject& object : objects()) {
         described.push_back(describe(row.millimetres ? inMillimetres(object) : object));
     }
-    EXPECT_EQ(described, row.objects);
+    ASSERT_EQ(described.size(), row.objects.size());
+    for (size_t i = 0; i < described.size(); ++i) EXPECT_TRUE(sameObject(described[i], row.objects[i])) << described[i];
     for (const std::string& name : layerNames()) EXPECT_EQ(name, "Layer1");
 }
 
@@ -325,17 +340,6 @@ TEST_P(GerberFileTest, EveryAllocationFailureLeaksNothing) {
     EXPECT_TRUE(loaded);
 }
 
-// Even-odd rule: whether (x, y) lies inside the closed polygon.
-bool inside(const std::vector<VectorPoint>& polygon, double x, double y) {
-    bool in = false;
-    for (size_t i = 0, j = polygon.size() - 1; i < polygon.size(); j = i++) {
-        const VectorPoint& a = polygon[i];
-        const VectorPoint& b = polygon[j];
-        if ((a.y > y) != (b.y > y) && x < (b.x - a.x) * (y - a.y) / (b.y - a.y) + a.x) in = !in;
-    }
-    return in;
-}
-
 // An arc in a region is part of its outline: the bite it takes out of the
 // square stays empty (a chord on top used to fill it), the rest is filled, and
 // the outline keeps to the true arc within the file's 0.000001 inch. The lone
@@ -353,7 +357,7 @@ TEST_F(DrawingTest, ARegionArcIsPartOfTheOutline) {
     } probes[] = {{0.2, 0.2, true}, {3.9, 0.2, true}, {2.0, 0.5, true}, {2.0, 2.0, false},
                   {3.8, 3.8, false}, {0.2, 3.9, false}, {2.0, 4.5, false}};
     for (const Probe& probe : probes) {
-        EXPECT_EQ(inside(outline, probe.x, probe.y), probe.filled) << probe.x << ", " << probe.y;
+        EXPECT_EQ(insideEvenOdd(outline, probe.x, probe.y), probe.filled) << probe.x << ", " << probe.y;
     }
     double farthest = 0.0;
     for (const VectorPoint& p : outline) {
@@ -379,7 +383,7 @@ TEST_F(DrawingTest, ARegionArcOffItsCircleKeepsTheStartsRadius) {
         bool filled;
     } probes[] = {{0.5, 0.5, true}, {0.1, 0.98, true}, {0.2, 1.5, false}, {0.1, 1.1, false}, {0.9, 0.5, false}};
     for (const Probe& probe : probes) {
-        EXPECT_EQ(inside(outline, probe.x, probe.y), probe.filled) << probe.x << ", " << probe.y;
+        EXPECT_EQ(insideEvenOdd(outline, probe.x, probe.y), probe.filled) << probe.x << ", " << probe.y;
     }
 }
 
@@ -392,7 +396,7 @@ TEST_F(DrawingTest, ARoundRectPadCoversItsWholeShape) {
     for (const ReadObject& object : objects()) read.push_back(inMillimetres(object));
     auto covered = [&read](double x, double y) {
         for (const ReadObject& object : read) {
-            if (object.type == OBJECT_POLYGON && inside(object.points, x, y)) return true;
+            if (object.type == OBJECT_POLYGON && insideEvenOdd(object.points, x, y)) return true;
             if (object.type == OBJECT_CIRCLE) {
                 const auto circle = object.as<CircleRecord>();
                 if (std::hypot(x - circle.centre.x, y - circle.centre.y) <= circle.radius) return true;

@@ -17,17 +17,6 @@ namespace {
 using hole_outline::Hole;
 using hole_outline::Outer;
 
-// Even-odd rule: whether (x, y) lies inside the closed polygon.
-bool evenOddInside(const std::vector<VectorPoint>& polygon, double x, double y) {
-    bool in = false;
-    for (size_t i = 0, j = polygon.size() - 1; i < polygon.size(); j = i++) {
-        const VectorPoint& a = polygon[i];
-        const VectorPoint& b = polygon[j];
-        if ((a.y > y) != (b.y > y) && x < (b.x - a.x) * (y - a.y) / (b.y - a.y) + a.x) in = !in;
-    }
-    return in;
-}
-
 // Whether (x, y), relative to the centre, lies inside the aperture's outer
 // shape (by the true curves) and outside its hole, at least `margin` from
 // every edge; 0 inside, 1 outside, -1 too close to tell.
@@ -138,7 +127,7 @@ TEST_P(HoleFlashTest, OnePolygonOfTheShapeLessItsHole) {
             const int32_t expected = trueShape(row.shape, row.modifiers, x, y, reach * 2e-3);
             if (expected < 0) continue;
             ++checked;
-            EXPECT_EQ(evenOddInside(points, cx + x, cy + y), expected == 0) << x << ", " << y;
+            EXPECT_EQ(insideEvenOdd(points, cx + x, cy + y), expected == 0) << x << ", " << y;
         }
     }
     EXPECT_GT(checked, 4000);
@@ -188,17 +177,21 @@ TEST_F(DrawingTest, ANearlyHoledPolygonIsNotRecognised) {
 
 // A hole leaves what lies below it as it was: a flash with a hole over a dark
 // region keeps the region dark in the hole, where it used to erase it.
+// So does the exposure-off circle of a donut macro over the same region.
 TEST_F(DrawingTest, WhatLiesBelowAHoleShowsThrough) {
-    const std::string path = std::string(GF_SOURCE_DIR) + "/tests/builder/files/hole_over_region.gbr";
-    test_support::RasterRows pixels;
-    ASSERT_EQ(test_support::loadRasterRows(path, 40, 40, &pixels), 1);
-    ASSERT_EQ(pixels.rows.size(), 40u);
-    auto red = [&](int32_t x, int32_t y) { return pixels.red(x, y); };
-    // The square region fills the picture; the ring of the flash is dark as
-    // well, and so is its hole in the middle.
-    EXPECT_EQ(red(20, 20), 200) << "the hole shows the region below";
-    EXPECT_EQ(red(20, 10), 200);
-    EXPECT_EQ(red(2, 2), 200);
+    for (const char* file : {"hole_over_region.gbr", "macro_hole_over_region.gbr"}) {
+        SCOPED_TRACE(file);
+        const std::string path = std::string(GF_SOURCE_DIR) + "/tests/builder/files/" + file;
+        test_support::RasterRows pixels;
+        ASSERT_EQ(test_support::loadRasterRows(path, 40, 40, &pixels), 1);
+        ASSERT_EQ(pixels.rows.size(), 40u);
+        auto red = [&](int32_t x, int32_t y) { return pixels.red(x, y); };
+        // The square region fills the picture; the ring of the flash is dark as
+        // well, and so is its hole in the middle.
+        EXPECT_EQ(red(20, 20), 200) << "the hole shows the region below";
+        EXPECT_EQ(red(20, 10), 200);
+        EXPECT_EQ(red(2, 2), 200);
+    }
 }
 
 }  // namespace

@@ -15,17 +15,8 @@ namespace {
 
 std::string fixture(const char* file) { return std::string(GF_SOURCE_DIR) + "/tests/builder/files/" + file; }
 
-int32_t loadVector(const std::string& path, DrawingRecord* drawing) {
-    auto request = std::make_unique<LoadRequest>();
-    std::memset(request.get(), 0, sizeof(LoadRequest));
-    request->fileName = path.c_str();
-    request->mode = 1;
-    request->drawing = drawing;
-    return fltLoad(request.get());
-}
-
 TEST_F(DrawingTest, ANegativeImageIsADarkFieldBeneathItsShapes) {
-    ASSERT_EQ(loadVector(fixture("negative_image.gbr"), &drawing), 1);
+    ASSERT_EQ(test_support::loadVectorFile(fixture("negative_image.gbr"), &drawing), 1);
     const auto read = objects();
     ASSERT_EQ(read.size(), 4u);
     // The field: the first object of the first layer, over the extents of

@@ -22,21 +22,23 @@ protected:
     }
 };
 
-TEST_F(MacroTest, DonutFlashIsADarkCircleAndAClearOne) {
+// A macro's exposure-off primitive takes away from the macro's own shape
+// only: the donut is one polygon of the ring in the flash's colour (it used
+// to be a dark disc and a clear one on top, erasing what lay below).
+TEST_F(MacroTest, DonutFlashIsOneRing) {
     TestAperture donut({1, 1, 0.5, 0, 0, marker, 1, 0, 0.2, 0, 0, marker});
     ASSERT_EQ(flash(donut, 3, 4), 1);
     EXPECT_EQ(builder.drawnSomething, 1);
     const auto read = objects();
-    ASSERT_EQ(read.size(), 2u);
-    const auto outer = read[0].as<CircleRecord>();
-    const auto inner = read[1].as<CircleRecord>();
-    EXPECT_EQ(packed(outer.centre.x), 3);
-    EXPECT_EQ(packed(outer.centre.y), 4);
-    EXPECT_EQ(packed(outer.radius), 0.25);
-    EXPECT_EQ(packed(outer.brush.colour), darkOnWhite);
-    EXPECT_EQ(packed(inner.centre.x), 3);
-    EXPECT_EQ(packed(inner.radius), 0.1);
-    EXPECT_EQ(packed(inner.brush.colour), 0u);
+    ASSERT_EQ(read.size(), 1u);
+    ASSERT_EQ(read[0].type, OBJECT_POLYGON);
+    EXPECT_EQ(packed(read[0].as<PolygonRecord>().brush.colour), darkOnWhite);
+    const std::vector<VectorPoint>& ring = read[0].points;
+    struct Probe {
+        double x, y;
+        bool covered;
+    } probes[] = {{3, 4, false}, {3.05, 4, false}, {3.17, 4, true}, {3, 4.2, true}, {2.8, 4, true}, {3.3, 4, false}};
+    for (const Probe& probe : probes) EXPECT_EQ(insideEvenOdd(ring, probe.x, probe.y), probe.covered) << probe.x << ", " << probe.y;
 }
 
 TEST_F(MacroTest, DonutStrokeIsOneLinePerPrimitiveInItsOwnColour) {
@@ -199,14 +201,17 @@ TEST_F(MacroTest, MissingExposureIsOff) {
     EXPECT_EQ(objects().at(0).as<CircleRecord>().brush.colour, 0u);
 }
 
+// Toggles from D03: off, on, off. The first takes nothing away, the second
+// is a disc of radius 0.2 and the third takes its middle out.
 TEST_F(MacroTest, ToggleExposureSwitchesBetweenOnAndOff) {
     TestAperture aperture({1, 2, 0.5, 0, 0, marker, 1, 2, 0.4, 0, 0, marker, 1, 2, 0.3, 0, 0, marker});
     ASSERT_EQ(flash(aperture, 0, 0), 1);
     const auto read = objects();
-    ASSERT_EQ(read.size(), 3u);
-    EXPECT_EQ(read[0].as<CircleRecord>().brush.colour, 0u);
-    EXPECT_EQ(read[1].as<CircleRecord>().brush.colour, darkOnWhite);
-    EXPECT_EQ(read[2].as<CircleRecord>().brush.colour, 0u);
+    ASSERT_EQ(read.size(), 1u);
+    const std::vector<VectorPoint>& ring = read[0].points;
+    EXPECT_TRUE(insideEvenOdd(ring, 0.175, 0));
+    EXPECT_FALSE(insideEvenOdd(ring, 0.1, 0));
+    EXPECT_FALSE(insideEvenOdd(ring, 0.22, 0));
 }
 
 TEST_F(MacroTest, ExposureIsTruncatedIntoTheOperation) {
@@ -600,6 +605,16 @@ TEST_F(MacroTest, MoireTakesTheExposureBeforeItAndTurnsItsCrosshair) {
 
 TEST_F(MacroTest, MoireWithoutOuterRingIsSkipped) {
     TestAperture aperture({6, 0, 0, 0.1, 0.1, 0.1, 3, 0.01, 0.8, 0, marker});
+    EXPECT_EQ(flash(aperture, 0, 0), 2);
+    EXPECT_TRUE(objects().empty());
+    EXPECT_EQ(builder.drawnSomething, 0);
+}
+
+// A moire of no ring (none asked for) and no crosshair (its values left out,
+// as in a macro cut short by a "%") draws nothing and says so: a load of it
+// alone gave 1 without an object.
+TEST_F(MacroTest, MoireOfNoRingAndNoCrosshairIsSkipped) {
+    TestAperture aperture({6, 0, 0, 1, 0.1, 0.1, marker});
     EXPECT_EQ(flash(aperture, 0, 0), 2);
     EXPECT_TRUE(objects().empty());
     EXPECT_EQ(builder.drawnSomething, 0);

@@ -25,7 +25,6 @@ namespace fs = std::filesystem;
 enum class Cause {
     rectangleArc,       // an arc stroked with a rectangle has round ends; gerbv's are square
     scaleFactorPens,    // %SFA2B1*%: SF scales coordinates; gerbv scales the strokes' widths too
-    holesAsClear,       // aperture holes and clear macro primitives are clear objects that erase what lies below
     includeFile,        // %IF is not followed
     textAfterM02,       // statements after M02 are read
     gerbvDiffers,       // gerbv differs: unary minus, circle, thermal and polygon rotation, G74 arcs across an axis
@@ -40,7 +39,6 @@ const char* describe(Cause cause) {
     switch (cause) {
     case Cause::rectangleArc: return "an arc stroked with a rectangle has round ends";
     case Cause::scaleFactorPens: return "gerbv scales stroke widths by SF";
-    case Cause::holesAsClear: return "aperture holes are drawn as clear objects";
     case Cause::includeFile: return "%IF include is not followed";
     case Cause::textAfterM02: return "text after M02 is read";
     case Cause::gerbvDiffers:
@@ -91,7 +89,6 @@ const std::vector<Expected> disagreements = {
     {"gerbv/test/inputs/test-image-justify-1.gbx", Cause::gerbvDiffers},
     {"gerbv/test/inputs/test-layer-scale-factor-1.gbx", Cause::scaleFactorPens},
     {"gerbv/test/inputs/test-aperture-rectangle-1.gbx", Cause::rectangleArc},
-    {"gerbv/example/uwe/example.gbr", Cause::holesAsClear},
     // Negative images: their clear pads erase a pixel more around them, and the
     // dark field's edge pixels are half covered where gerbv fills its whole canvas.
     {"gerbv/example/numpres/numpres.pcb.output_componentmask.grb", Cause::regionOutline},

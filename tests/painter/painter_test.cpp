@@ -538,6 +538,8 @@ Image paintInBands(DrawingRecord* drawing, int32_t width, int32_t height, bool c
 // every pixel on the line is crossed by the edges of all of them, which AGG
 // sums in ints that overflow past about 16,000 (the stroke is painted in
 // parts). Hairline and wide pens, antialiased and crisp, in one band or seven.
+// (Not under Wine, whose GDI+ takes many minutes to widen so long a path.)
+#if !defined(_WIN32)
 TEST(Painter, AStrokeOfTwentyThousandCoincidentSegmentsPaintsItsLine) {
     std::vector<VectorPoint> points;
     std::vector<uint8_t> types;
@@ -568,6 +570,7 @@ TEST(Painter, AStrokeOfTwentyThousandCoincidentSegmentsPaintsItsLine) {
         }
     }
 }
+#endif
 
 // A tall drawing whose objects cross many rows, so that every band boundary
 // cuts through some of them.

@@ -111,6 +111,9 @@ TEST_F(BlocksTest, EdgesOfTheBlocks) {
          header + "%ABD20*%D10*X0Y0D03*%AB*%%SRX2Y1I1J0*%D20*X0Y0D03*%ABD20*%D11*X0Y0D03*%AB*%%SR*%D20*X0Y5000D03*",
          {circle("(0,0)"), circle("(1,0)"),
           "layer0 rectangle from (-0.1,0.45) to (0.1,0.55) pen 0/0 200 brush 200"}},
+        {"a macro defined again inside the block keeps the copies of what it drew before",
+         header + "%AMM1*1,1,0.1,0,0*%%ADD12M1*%%SRX2Y1I1J0*%D12*X0Y0D03*%AMM1*1,1,0.4,0,0*%D12*X0Y5000D03*%SR*%",
+         {circle("(0,0)"), circle("(0,0.5)", "0.2"), circle("(1,0)"), circle("(1,0.5)", "0.2")}},
         {"a macro evaluated after a kept flash leaves that flash as it was",
          header + "%ADD12M1,0.5*%%SRX2Y1I1J0*%D12*X0Y0D03*%AMM1*1,1,$1,0,0*%D12*X0Y5000D03*%SR*%",
          {circle("(0,0.5)", "0.25"), circle("(1,0.5)", "0.25")}},
@@ -187,6 +190,7 @@ TEST_F(BlocksTest, CopiesAndBlockFlashesAreChargedToTheBudget) {
     const DrawnFile rows[] = {
         {"10^8 copies of one flash", "%SRX10000Y10000I0.1J0.1*%X0Y0D03*", {}},
         {"10^8 copies of one move, which draws nothing", "%SRX10000Y10000I0.1J0.1*%X0Y0D02*", {}},
+        {"10^8 copies of nothing", "%SRX10000Y10000I0.1J0.1*%%SR*%", {}},
         {"2^31 flashes of nested blocks", doubling, {}},
         {"10^8 copies of those flashes", "%SRX10000Y10000I0.1J0.1*%" + doubling, {}},
     };
@@ -204,9 +208,9 @@ TEST_F(BlocksTest, CopiesAndBlockFlashesAreChargedToTheBudget) {
 // A step and repeat within the budget describes as it loads, however many
 // of its copies the description leaves out.
 TEST_F(BlocksTest, AStepAndRepeatNearItsBudgetDescribesAsItLoads) {
-    // A copy costs its flash's circle and the operation performed again: 2
-    // units; the first copy 1. The file's 28 or 29 bytes allow 257,000.
-    const std::pair<int32_t, int32_t> rows[] = {{1000, 1}, {128000, 1}, {128600, resultOverBudget},
+    // A copy costs itself, the operation performed again and its flash's
+    // circle: 3 units; the first copy 1. The file's 27 bytes allow 256,750.
+    const std::pair<int32_t, int32_t> rows[] = {{1000, 1}, {85000, 1}, {86000, resultOverBudget},
                                                 {150000, resultOverBudget}};
     for (const auto& [copies, result] : rows) {
         SCOPED_TRACE(copies);

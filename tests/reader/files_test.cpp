@@ -231,7 +231,8 @@ TEST_F(FilesTest, AllocationFailuresInTheOrderTheyAreMade) {
         {"macro node", 3, -1},     {"macro name", 4, -1},      {"macro index", 5, -1},
         {"macro body", 6, -1},     {"aperture node", 7, -1},   {"aperture index", 8, -1},
         {"aperture name", 9, -1},  {"modifier array", 10, -1}, {"instance list", 11, -1},
-        {"primitive parameters", 12, -1}, {"none after it", 13, 1}, {"none", 0, 1},
+        {"primitive parameters for a look at the exposures", 12, -1}, {"primitive parameters", 13, -1},
+        {"none after it", 14, 1}, {"none", 0, 1},
     };
     for (const FailureRow& row : macroRows) {
         SCOPED_TRACE(row.what);

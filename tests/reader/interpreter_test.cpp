@@ -315,11 +315,10 @@ TEST_F(InterpreterTest, MacroFlashKeepsTheModes) {
          {"layer0 circle centre (0,0) radius 0.25 pen 0/0 200 brush 200",
           "layer0 circle centre (2,0) radius 0.25 pen 0/0 200 brush 200"}},
         {"also after a last primitive with exposure off",
-         "%AMRING*1,1,1,0,0*1,0,0.5,0,0*%\n%ADD10RING*%\nD10*\nX0Y0D03*\nX2000Y0*\n",
-         {"layer0 circle centre (0,0) radius 0.5 pen 0/0 200 brush 200",
-          "layer0 circle centre (0,0) radius 0.25 pen 0/0 0 brush 0",
-          "layer0 circle centre (2,0) radius 0.5 pen 0/0 200 brush 200",
-          "layer0 circle centre (2,0) radius 0.25 pen 0/0 0 brush 0"}},
+         "%AMNOTCH*21,1,1,1,0,0,0*21,0,0.5,0.5,0.25,0.25,0*%\n%ADD10NOTCH*%\nD10*\nX0Y0D03*\nX2000Y0*\n",
+         // The notch is taken out of the square's own shape: one polygon a flash.
+         {"layer0 polygon points (-0.5,-0.5) (0.5,-0.5) (0.5,0) (0,0) (0,0.5) (-0.5,0.5) pen 0/0 200 brush 200",
+          "layer0 polygon points (1.5,-0.5) (2.5,-0.5) (2.5,0) (2,0) (2,0.5) (1.5,0.5) pen 0/0 200 brush 200"}},
         {"a macro stroke keeps D01", "%AMDOT*1,0,0.5,0,0*%\n%ADD10DOT*%\nD10*\nX0Y0D02*\nX1000Y0D01*\nX2000Y0*\n",
          {"layer0 line from (0,0) to (1,0) pen 0/0 0", "layer0 line from (1,0) to (2,0) pen 0/0 0"}},
     };

@@ -81,7 +81,7 @@ const RoundTripRow roundTripRows[] = {
     {"a rectangle flash", "%FSLAX24Y24*%\n%MOIN*%\n%ADD11R,0.060X0.040*%\nD11*\nX30000Y0D03*\nM02*\n", true},
     {"a macro of a dark and a clear circle",
      "%FSLAX24Y24*%\n%MOIN*%\n%AMTHERM*1,1,0.1,0,0*1,0,0.05,0,0*%\n%ADD14THERM*%\nD14*\nX60000Y0D03*\nM02*\n",
-     true},
+     false},
     {"millimetres", "%FSLAX34Y34*%\n%MOMM*%\n%ADD10C,0.254*%\nD10*\nX0Y0D02*\nX254000Y0D01*\nX254000Y127000D01*\nM02*\n",
      true},
     {"a polygon flash", "%FSLAX24Y24*%\n%MOIN*%\n%ADD13P,0.080X6*%\nD13*\nX50000Y0D03*\nM02*\n", false},
