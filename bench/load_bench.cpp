@@ -74,6 +74,8 @@ void LoadVector(benchmark::State& state) {
 }
 BENCHMARK(LoadVector)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
+// A description keeping the size (fit mode 1), and one fitting it (mode 2),
+// which measures the extents of every shape as a load would.
 void Describe(benchmark::State& state) {
     BoardFile board(static_cast<int>(state.range(0)));
     auto request = std::make_unique<InfoRequest>();
@@ -82,13 +84,13 @@ void Describe(benchmark::State& state) {
         std::memset(request.get(), 0, sizeof(InfoRequest));
         request->file = krnFileOpen(board.path.c_str(), krnOpenReadText, krnPermitRead);
         request->description = &description;
-        request->fitMode = 1;
+        request->fitMode = static_cast<int32_t>(state.range(1));
         if (fltInfo(request.get()) != 1) state.SkipWithError("describe failed");
         krnFileClose(request->file);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * board.size));
 }
-BENCHMARK(Describe)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(Describe)->Args({100000, 1})->Args({100000, 2})->ArgNames({"cells", "fit"})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

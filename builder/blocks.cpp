@@ -6,6 +6,7 @@
 
 #include "builder/block_size.h"
 #include "builder/budget.h"
+#include "builder/extents.h"
 #include "builder/performing.h"
 #include "builder/shapes.h"
 #include "kernels/nvimage.h"
@@ -318,7 +319,8 @@ int32_t endStepAndRepeat(BuildState* builder) {
             ++made;
             // A description draws no copy: each further one would cost what
             // this one did (a shift changes no shape's cost), charged at once.
-            if (result == resultOk && builder->emitObjects != 1) {
+            // One that measures goes through every copy, as a load does.
+            if (result == resultOk && builder->emitObjects != 1 && !measuresExtents(builder)) {
                 result = chargeCopies(builder, builder->budget.used - before, copies - made);
                 freeBlock(block);
                 return result;

@@ -14,6 +14,15 @@
 // The blocks of the file: step and repeat and block apertures (blocks.h).
 struct BlockRecords;
 
+// A box of the drawing, in inches; empty until its first point (extents.h).
+struct BuildExtents {
+    double minX;
+    double minY;
+    double maxX;
+    double maxY;
+    int32_t found;              // 1 once a point is in it; 0: empty, the other fields unset
+};
+
 // The contour of a region between G36 and G37. A description counts its
 // points and keeps none.
 struct RegionBuffer {
@@ -21,20 +30,22 @@ struct RegionBuffer {
     int32_t capacityBytes;
     int32_t count;
     int32_t contourOpen;
+    BuildExtents extents;       // the open contour's box, the build's once it closes into a polygon
 };
 
 // The knock-out areas whose rectangles are sized at the end (knockout.h).
 struct Knockouts;
 
 // What a build makes: objects in the drawing, or only a description (whether
-// anything would be drawn) without any object.
-enum BuildMode : int32_t { buildDescription = 0, buildObjects = 1 };
+// anything would be drawn) without any object, which may also measure the
+// extents of what would be drawn.
+enum BuildMode : int32_t { buildDescription = 0, buildObjects = 1, buildMeasuredDescription = 2 };
 
 struct MacroCache;
 
 struct BuildState {
     DrawingRecord* drawing;     // the drawing the objects go to
-    int32_t emitObjects;        // a BuildMode: 1 when objects are added, 0 for a description
+    int32_t emitObjects;        // 1 when objects are added (buildObjects), 0 for a description
     int32_t drawnSomething;     // 1 once anything was drawn (or would be, in a description)
     int32_t layerPolarity;      // 0 dark, 1 clear
     int32_t imagePolarity;      // 0 positive, 1 negative
@@ -53,11 +64,13 @@ struct BuildState {
     MacroCache* macroCache;     // the polygons of the last macro with exposure-off parts (macro_clipping.cpp)
     int32_t hasImageLayer;      // 1 when a negative image's field has its layer, the drawing's first
     LayerHandle imageLayer;     // that layer (image_area.cpp)
+    int32_t measureExtents;     // 1 in a load and in a measured description: extents are kept
+    BuildExtents extents;       // the box of everything drawn so far (extents.h), when measured
 };
 
 // Sets the record a build starts with: dark layer, positive image, no region,
-// nothing drawn, inches at a resolution of a thousandth, the budget of an
-// empty file, no placement, no aperture transform, no block.
+// nothing drawn, empty extents, inches at a resolution of a thousandth, the
+// budget of an empty file, no placement, no aperture transform, no block.
 void initBuildState(BuildState* builder, DrawingRecord* drawing, BuildMode mode);
 // Performs one operation of the file: 1, 2 when a shape was skipped (nothing
 // drawn), -1 when out of memory, or the kernel's code.

@@ -6,6 +6,7 @@
 
 #include "builder/block_size.h"
 #include "builder/budget.h"
+#include "builder/extents.h"
 #include "builder/flattening.h"
 #include "builder/shapes.h"
 #include "kernels/hole_outline.h"
@@ -165,6 +166,30 @@ bool onlyShiftsAndScales(const Placement* placement) {
     return placement->xy == 0.0 && placement->yx == 0.0 && placement->xx == placement->yy && placement->xx > 0.0;
 }
 
+// The flash's points into the build's extents, as a description measures them
+// without making them: a circle's loop built where it lies reaches from its
+// centre exactly as far as its anchor along both axes, where its quarter
+// points lie (the hole lies within); any other loop is measured point by
+// point where the load places it.
+void measureOutline(BuildState* builder, const HoleOutline* o, bool inPlace, const Placement* placed) {
+    const Point c = o->centre;
+    const Point a = o->outerAnchor;
+    if (inPlace && o->outer == hole_outline::Outer::circle) {
+        if (!hole_outline::detail::countsValid(*o) || !hole_outline::detail::finite(c) ||
+            !hole_outline::detail::finite(a) || !hole_outline::detail::finite(o->holeAnchor))
+            return;
+        const double r = a.x - c.x;
+        extendByPoint(builder, c.x + -r, c.y + -r);
+        extendByPoint(builder, a.x, c.y + r);
+        return;
+    }
+    hole_outline::visitOutline(*o, [&](int32_t, Point point) {
+        const PlanePoint at = inPlace ? PlanePoint{point.x, point.y} : mapPoint(placed, point.x, point.y);
+        extendByPoint(builder, at.x, at.y);
+        return true;
+    });
+}
+
 }  // namespace
 
 bool holeIsEmpty(const FlashHole* hole) {
@@ -211,7 +236,12 @@ int32_t flashWithHole(BuildState* builder, const Placement* givenPlacement, cons
     // The polygon and its points, in a description as in a load.
     if (const int32_t charged = chargeBudget(builder, int64_t{count} + 1); charged != resultOk) return charged;
     builder->drawnSomething = 1;
-    if (builder->emitObjects != 1) return resultOk;
+    const Placement shift = translation(outer->x, outer->y);
+    const Placement placed = compose(placement, &shift);
+    if (builder->emitObjects != 1) {
+        if (measuresExtents(builder) && blockBytes(count, pointBytes) != 0) measureOutline(builder, &o, inPlace, &placed);
+        return resultOk;
+    }
     const uint32_t bytes = blockBytes(count, pointBytes);
     if (bytes == 0) return resultStopped;
     auto* points = static_cast<VectorPoint*>(krnAlloc(bytes));
@@ -220,10 +250,9 @@ int32_t flashWithHole(BuildState* builder, const Placement* givenPlacement, cons
     int32_t result = resultStopped;
     if (hole_outline::writeOutline(o, points)) {
         if (inPlace) {
+            extendByPoints(builder, points, count);
             result = addPolygon(builder->drawing, points, count, flag);
         } else {
-            const Placement shift = translation(outer->x, outer->y);
-            const Placement placed = compose(placement, &shift);
             result = placePolygon(builder, &placed, points, count, flag);
         }
     }

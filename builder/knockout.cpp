@@ -5,20 +5,23 @@
 #include <cstring>
 
 #include "builder/block_size.h"
-#include "builder/drawing_extents.h"
+#include "builder/extents.h"
 #include "builder/shapes.h"
 #include "kernels/nvimage.h"
 #include "kernels/object_types.h"
 #include "kernels/result_codes.h"
 
 // A bordered area: its rectangle (the first object of its first layer), the
-// layers its objects lie on, its border, and their extents once measured.
+// layers its objects lie on, its border, and the build's extents of its
+// objects (measured while it is open, when the build's extents before it
+// wait aside).
 struct KnockoutArea {
     ObjectHandle rectangle;
     int32_t firstLayer;
     int32_t lastLayer;          // INT32_MAX while the area is open
     double border;
-    Extents extents;
+    BuildExtents drawn;         // its objects' box, once it has ended
+    BuildExtents outside;       // the build's extents when it opened
 };
 
 struct Knockouts {
@@ -60,34 +63,18 @@ bool makeRoom(Knockouts* knockouts) {
     return true;
 }
 
-struct Sizing {
-    DrawingRecord* drawing;
-    Knockouts* knockouts;
-    int32_t next;               // the area whose layers the walk has reached
-};
-
-// Adds each object to the area its layer belongs to; areas follow each
-// other in layer order, as the walk does.
-int32_t NV_CALL sizeObject(void*, ObjectHandle* object, void* user) {
-    Sizing* sizing = static_cast<Sizing*>(user);
-    Knockouts* knockouts = sizing->knockouts;
-    while (sizing->next < knockouts->count && knockouts->areas[sizing->next].lastLayer < object->layer) ++sizing->next;
-    if (sizing->next == knockouts->count) return resultOk;
-    KnockoutArea* area = &knockouts->areas[sizing->next];
-    if (object->layer < area->firstLayer) return resultOk;
-    if (object->layer == area->rectangle.layer && object->index == area->rectangle.index) return resultOk;
-    return includeObject(sizing->drawing, object, &area->extents);
-}
-
 }  // namespace
 
 int32_t knockOutRectangle(BuildState* builder, int32_t polarity, double x, double y, double width, double height) {
-    return beginArea(builder, polarity, x, y, x + width, y + height);
+    const int32_t begun = beginArea(builder, polarity, x, y, x + width, y + height);
+    if (begun == resultOk) extendByRectangle(builder, x, y, x + width, y + height, 0.0);
+    return begun;
 }
 
 int32_t knockOutBorder(BuildState* builder, int32_t polarity, double border) {
     const int32_t begun = beginArea(builder, polarity, 0.0, 0.0, 0.0, 0.0);
-    if (begun != resultOk || builder->emitObjects != 1) return begun;
+    // A description that measures keeps the area to size it too.
+    if (begun != resultOk || !placesShapes(builder)) return begun;
     const int32_t layer = activeLayer(builder->drawing);
     if (layer < 0) return resultOk;
     if (builder->knockouts == nullptr) {
@@ -105,7 +92,9 @@ int32_t knockOutBorder(BuildState* builder, int32_t polarity, double border) {
     area->firstLayer = layer;
     area->lastLayer = INT32_MAX;
     area->border = border;
-    area->extents.empty = 1;
+    // What the area's objects draw is measured on its own.
+    area->outside = builder->extents;
+    builder->extents = BuildExtents{};
     knockouts->open = 1;
     return resultOk;
 }
@@ -117,7 +106,11 @@ void endKnockout(BuildState* builder) {
     // What follows goes to a later layer: an area ends at an LP, which adds
     // one, or at a KO, which adds its own.
     const int32_t layer = activeLayer(builder->drawing);
-    knockouts->areas[knockouts->count - 1].lastLayer = layer < 0 ? INT32_MAX : layer;
+    KnockoutArea* area = &knockouts->areas[knockouts->count - 1];
+    area->lastLayer = layer < 0 ? INT32_MAX : layer;
+    area->drawn = builder->extents;
+    builder->extents = area->outside;
+    mergeBox(&builder->extents, &area->drawn);
 }
 
 int32_t knockOutNothing(BuildState* builder) {
@@ -130,20 +123,27 @@ int32_t knockOutNothing(BuildState* builder) {
 int32_t sizeKnockouts(BuildState* builder) {
     Knockouts* knockouts = builder->knockouts;
     if (knockouts == nullptr || knockouts->count == 0) return resultOk;
-    Sizing sizing = {builder->drawing, knockouts, 0};
-    const int32_t walked = vecEnumObjects(builder->drawing, sizeObject, &sizing, 0);
-    if (walked != resultOk) return walked;
     for (int32_t k = 0; k < knockouts->count; ++k) {
         const KnockoutArea* area = &knockouts->areas[k];
-        if (area->extents.empty == 1) continue;
+        // An area without objects keeps its rectangle as drawn: none at the origin.
+        if (area->drawn.found != 1) {
+            extendByRectangle(builder, 0.0, 0.0, 0.0, 0.0, 0.0);
+            continue;
+        }
         RectangleRecord rectangle = {};
-        const int32_t got = vecGetObject(builder->drawing, &area->rectangle, OBJECT_RECTANGLE, &rectangle);
+        rectangle.corner1.x = area->drawn.minX - area->border;
+        rectangle.corner1.y = area->drawn.minY - area->border;
+        rectangle.corner2.x = area->drawn.maxX + area->border;
+        rectangle.corner2.y = area->drawn.maxY + area->border;
+        extendByRectangle(builder, rectangle.corner1.x, rectangle.corner1.y, rectangle.corner2.x, rectangle.corner2.y,
+                          0.0);
+        if (builder->emitObjects != 1) continue;
+        RectangleRecord drawn = {};
+        const int32_t got = vecGetObject(builder->drawing, &area->rectangle, OBJECT_RECTANGLE, &drawn);
         if (got != resultOk) return got;
-        rectangle.corner1.x = area->extents.left - area->border;
-        rectangle.corner1.y = area->extents.bottom - area->border;
-        rectangle.corner2.x = area->extents.right + area->border;
-        rectangle.corner2.y = area->extents.top + area->border;
-        const int32_t set = vecSetObject(builder->drawing, &area->rectangle, OBJECT_RECTANGLE, &rectangle);
+        drawn.corner1 = rectangle.corner1;
+        drawn.corner2 = rectangle.corner2;
+        const int32_t set = vecSetObject(builder->drawing, &area->rectangle, OBJECT_RECTANGLE, &drawn);
         if (set != resultOk) return set;
     }
     return resultOk;

@@ -2,8 +2,8 @@
 // follow, up to the next KO or LP statement or the end of the file. Its
 // corners are given, or it is the extents of those objects grown by a
 // border: such a rectangle is drawn first, on a layer of its own that the
-// area's objects follow, and sized when the build ends, every bordered area
-// in one walk over the drawing.
+// area's objects follow, and sized when the build ends from the build's
+// extents of those objects (extents.h), which it joins, in a description too.
 #pragma once
 
 #include <cstdint>

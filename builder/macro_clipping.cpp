@@ -8,6 +8,7 @@
 
 #include "builder/block_size.h"
 #include "builder/budget.h"
+#include "builder/extents.h"
 #include "builder/flattening.h"
 #include "builder/polygon_boolean.h"
 #include "builder/shapes.h"
@@ -134,6 +135,7 @@ struct MacroCache {
     VectorPoint* points;        // the polygons, one after another
     int32_t* counts;
     int32_t polygons;
+    BuildExtents box;           // the box of their points
 };
 
 namespace {
@@ -216,6 +218,8 @@ int32_t fillCache(BuildState* builder, const ApertureShape* aperture, const Plac
         std::memcpy(c->points, boolean.output, sizeof(VectorPoint) * static_cast<size_t>(boolean.outputCount));
         std::memcpy(c->counts, boolean.outputCounts, sizeof(int32_t) * static_cast<size_t>(boolean.outputPolygons));
         c->polygons = boolean.outputPolygons;
+        c->box = BuildExtents{};
+        for (int32_t k = 0; k < boolean.outputCount; ++k) extendBox(&c->box, c->points[k].x, c->points[k].y);
     }
     releaseBoolean(&boolean);
     if (aperture->valueCount > 0) {
@@ -265,6 +269,12 @@ int32_t flashMacroByBoolean(BuildState* builder, const ApertureShape* aperture, 
     for (int32_t p = 0; p < c->polygons; ++p) units += int64_t{c->counts[p]} + 1;
     if (const int32_t charged = chargeBudget(builder, units); charged != resultOk) return charged;
     if (c->drawn == 1) builder->drawnSomething = 1;
+    // The polygons' points where the flash shifts them: their box, shifted,
+    // to the last bit (a shift keeps the order of the coordinates).
+    if (measuresExtents(builder) && c->box.found == 1) {
+        extendByPoint(builder, c->box.minX + placement->dx, c->box.minY + placement->dy);
+        extendByPoint(builder, c->box.maxX + placement->dx, c->box.maxY + placement->dy);
+    }
     if (builder->emitObjects != 1) return c->walkResult;
     int32_t result = c->walkResult;
     int32_t at = 0;

@@ -6,6 +6,7 @@
 
 #include "builder/block_size.h"
 #include "builder/budget.h"
+#include "builder/extents.h"
 #include "builder/flattening.h"
 #include "builder/shapes.h"
 #include "builder/truncate.h"
@@ -139,8 +140,18 @@ int32_t flashOutline(BuildState* builder, const Placement* placement, const doub
     const int32_t flag = shapeFlag(builder, exposure);
     if (const int32_t charged = chargeBudget(builder, int64_t{pointCount} + 1); charged != resultOk) return charged;
     builder->drawnSomething = 1;
-    // A description builds no points it will not hand over.
-    if (builder->emitObjects != 1) return resultOk;
+    if (!placesShapes(builder)) return resultOk;
+    const Placement turn = rotation(p[count - 1]);
+    const Placement placed = compose(placement, &turn);
+    // A description builds no points it will not hand over: it measures the
+    // vertices one by one where the load places them.
+    if (builder->emitObjects != 1) {
+        for (int32_t k = 0; k < pointCount; ++k) {
+            const PlanePoint vertex = mapPoint(&placed, p[1 + 2 * k], p[2 + 2 * k]);
+            extendByPoint(builder, vertex.x, vertex.y);
+        }
+        return resultOk;
+    }
     const uint32_t bytes = blockBytes(pointCount, pointBytes);
     auto* points = static_cast<VectorPoint*>(krnAlloc(bytes));
     if (points == nullptr) return resultOutOfMemory;
@@ -149,8 +160,6 @@ int32_t flashOutline(BuildState* builder, const Placement* placement, const doub
         points[k].x = p[1 + 2 * k];
         points[k].y = p[2 + 2 * k];
     }
-    const Placement turn = rotation(p[count - 1]);
-    const Placement placed = compose(placement, &turn);
     const int32_t result = placePolygon(builder, &placed, points, pointCount, flag);
     krnFree(points);
     return result;
@@ -179,7 +188,6 @@ int32_t flashMoire(BuildState* builder, const Placement* placement, const double
     const bool crosshair = p[6] > 0.0 && p[7] > 0.0;
     if (!(rings > 0 && halfThickness > 0.0) && !crosshair) return resultStopped;
     builder->drawnSomething = 1;
-    const bool emit = builder->emitObjects == 1;
     const Placement turn = rotation(p[8]);
     const Placement placed = compose(placement, &turn);
     const double centreX = p[0];
@@ -195,7 +203,7 @@ int32_t flashMoire(BuildState* builder, const Placement* placement, const double
             const FlashOuter circle = {'C', outer * 2.0, outer * 2.0, 0, 0.0, centreX, centreY};
             const FlashHole hole = {'C', inner * 2.0, inner * 2.0};
             added = flashWithHole(builder, &placed, &circle, &hole, flag);
-        } else if (emit) {
+        } else if (placesShapes(builder)) {
             added = placeCircle(builder, &placed, centreX, centreY, outer, flag);
         }
         if (added != resultOk) return added;
@@ -209,7 +217,7 @@ int32_t flashMoire(BuildState* builder, const Placement* placement, const double
     }
     const double thick = p[6] * 0.5;
     const double half = p[7] * 0.5;
-    if (!emit || !crosshair) return resultOk;
+    if (!placesShapes(builder) || !crosshair) return resultOk;
     const PlanePoint centre = {centreX, centreY};
     const int32_t across =
         placeRectangle(builder, &placed, centre, PlanePoint{-half, -thick}, PlanePoint{half, thick}, flag);
@@ -239,6 +247,60 @@ VectorPoint* appendThermalArc(VectorPoint* out, double radius, double from, doub
         ++out;
     }
     return out;
+}
+
+// The first quadrant's piece of a thermal about its centre: its outer arc
+// (radians), and its inner arc, or the corner of its gaps where the inner
+// radius is 0.
+struct ThermalPiece {
+    double outer;
+    double outerFrom;
+    double outerTo;
+    double inner;
+    double innerFrom;
+    double innerTo;
+    double halfGap;
+};
+
+// A point of the piece turned by the quarter turns (exactly) about the
+// thermal's centre, where the placement puts it.
+PlanePoint placeThermalPoint(const Placement* placed, PlanePoint centre, double x, double y, int32_t quarters) {
+    for (int32_t q = 0; q < quarters; ++q) {
+        const double turned = -y;
+        y = x;
+        x = turned;
+    }
+    return mapPoint(placed, x + centre.x, y + centre.y);
+}
+
+// The thermal's four pieces into the build's extents without their points:
+// the corners of each piece, and where its outer arc passes an axis (the
+// pieces' other points lie on their arcs, the inner arcs within the corners).
+void measureThermal(BuildState* builder, const Placement* placed, PlanePoint centre, const ThermalPiece* piece) {
+    constexpr double degreesPerRadian = 180.0 / 3.14159265358979323846;
+    const portable::SinCos outerFrom = portable::sinCos(piece->outerFrom);
+    const portable::SinCos outerTo = portable::sinCos(piece->outerTo);
+    PlanePoint corners[4] = {{piece->outer * outerFrom.cos, piece->outer * outerFrom.sin},
+                             {piece->outer * outerTo.cos, piece->outer * outerTo.sin},
+                             {piece->halfGap, piece->halfGap},
+                             {piece->halfGap, piece->halfGap}};
+    if (piece->inner > 0.0) {
+        const portable::SinCos innerFrom = portable::sinCos(piece->innerFrom);
+        const portable::SinCos innerTo = portable::sinCos(piece->innerTo);
+        corners[2] = PlanePoint{piece->inner * innerFrom.cos, piece->inner * innerFrom.sin};
+        corners[3] = PlanePoint{piece->inner * innerTo.cos, piece->inner * innerTo.sin};
+    }
+    const PlanePoint at = mapPoint(placed, centre.x, centre.y);
+    const double radius = mapDistance(placed, piece->outer);
+    const double sweep = (piece->outerTo - piece->outerFrom) * degreesPerRadian;
+    for (int32_t quarter = 0; quarter < 4; ++quarter) {
+        const double start = piece->outerFrom * degreesPerRadian + 90.0 * quarter;
+        extendByArcAxes(builder, at.x, at.y, radius, mapArcStart(placed, start, sweep), sweep);
+        for (const PlanePoint corner : corners) {
+            const PlanePoint point = placeThermalPoint(placed, centre, corner.x, corner.y, quarter);
+            extendByPoint(builder, point.x, point.y);
+        }
+    }
 }
 
 // A ring from the inner to the outer diameter around (p0, p1), cut by two
@@ -274,6 +336,12 @@ int32_t flashThermal(BuildState* builder, const Placement* placement, const doub
     const int32_t count = 1 + thermalArcPieces(outer, outerTo - outerFrom) +
                           (innerArc ? 1 + thermalArcPieces(inner, innerFrom - innerTo) : 1);
     if (const int32_t charged = chargeBudget(builder, (int64_t{count} + 1) * 4); charged != resultOk) return charged;
+    const Placement turn = rotation(p[5]);
+    const Placement placed = compose(placement, &turn);
+    if (measuresExtents(builder)) {
+        const ThermalPiece shape = {outer, outerFrom, outerTo, innerArc ? inner : 0.0, innerFrom, innerTo, halfGap};
+        measureThermal(builder, &placed, PlanePoint{p[0], p[1]}, &shape);
+    }
     if (builder->emitObjects != 1) return resultOk;
     // One block: the first piece, then each piece in turn as it is added.
     const uint32_t bytes = blockBytes(int64_t{count} * 2, pointBytes);
@@ -298,8 +366,6 @@ int32_t flashThermal(BuildState* builder, const Placement* placement, const doub
     }
     const auto pointCount = static_cast<int32_t>(end - piece);
 
-    const Placement turn = rotation(p[5]);
-    const Placement placed = compose(placement, &turn);
     int32_t result = resultOk;
     // The other pieces are the first turned by quarter turns, exactly.
     for (int32_t quarter = 0; quarter < 4 && result == resultOk; ++quarter) {
@@ -340,7 +406,7 @@ int32_t flashVectorLine(BuildState* builder, const Placement* placement, const d
     const int32_t flag = shapeFlag(builder, exposure);
     if (const int32_t charged = chargeBudget(builder, 5); charged != resultOk) return charged;
     builder->drawnSomething = 1;
-    if (builder->emitObjects != 1) return resultOk;
+    if (!placesShapes(builder)) return resultOk;
     // Half the width across the segment, to its left.
     const double acrossX = -dy / length * p[0] * 0.5;
     const double acrossY = dx / length * p[0] * 0.5;
@@ -381,7 +447,7 @@ int32_t flashPrimitive(BuildState* builder, const Placement* placement, int32_t 
     const int32_t flag = shapeFlag(builder, exposure);
     if (const int32_t charged = chargeBudget(builder, 1); charged != resultOk) return charged;
     builder->drawnSomething = 1;
-    if (builder->emitObjects != 1) return resultOk;
+    if (!placesShapes(builder)) return resultOk;
     if (code == primitiveCircle) return flashCirclePrimitive(builder, placement, p, flag);
     // A centre line of width p0 and height p1 about (p2, p3), or a lower-left
     // line from (p2, p3), turned about the macro's origin by p4.

@@ -14,6 +14,7 @@
 #include <cmath>
 
 #include "builder/budget.h"
+#include "builder/extents.h"
 #include "builder/flattening.h"
 #include "builder/shapes.h"
 #include "kernels/portable_math.h"
@@ -57,6 +58,19 @@ int32_t strokeEllipticalArc(BuildState* builder, const Operation* arc, const Arc
     const int32_t drawnPieces = builder->emitObjects == 1 ? pieces : 1;
     const int32_t charged = chargeBudget(builder, (pieces - drawnPieces) * strokeUnits(pen));
     if (charged != resultOk) return charged;
+    // The pieces' ends lie on the quarter ellipse, within the box of its ends
+    // (as the first and the last piece reach them) and of where it passes the
+    // axes: a description, which strokes only the first piece, measures that
+    // box as a load of all its pieces does.
+    if (measuresExtents(builder)) {
+        BuildExtents ellipse = {};
+        extendBoxByArcAxes(&ellipse, cx, cy, semiX, semiY, from, sweep);
+        const portable::SinCos first = portable::sinCos(from);
+        const portable::SinCos last = portable::sinCos(from + sweep * pieces / pieces);
+        extendBox(&ellipse, cx + semiX * first.cos, cy + semiY * first.sin);
+        extendBox(&ellipse, cx + semiX * last.cos, cy + semiY * last.sin);
+        extendByBoxAround(builder, &ellipse, strokeMargin(pen));
+    }
     Operation piece = *arc;
     piece.kind = operationDraw;
     portable::SinCos turn = portable::sinCos(from);

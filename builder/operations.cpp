@@ -117,7 +117,8 @@ int32_t changeLayerPolarity(BuildState* builder, int32_t polarity) {
 void initBuildState(BuildState* builder, DrawingRecord* drawing, BuildMode mode) {
     std::memset(builder, 0, sizeof *builder);
     builder->drawing = drawing;
-    builder->emitObjects = mode;
+    builder->emitObjects = mode == buildObjects ? 1 : 0;
+    builder->measureExtents = mode == buildDescription ? 0 : 1;
     builder->resolution = defaultResolution;
     builder->fileUnitsPerInch = inchUnits;
     setBudget(builder, 0);

@@ -5,6 +5,7 @@
 
 #include "builder/block_size.h"
 #include "builder/budget.h"
+#include "builder/extents.h"
 #include "builder/flattening.h"
 #include "builder/shapes.h"
 #include "kernels/nvimage.h"
@@ -28,6 +29,8 @@ VectorPoint contourPoint(double x, double y) {
 int32_t openContour(RegionBuffer* region, int32_t emitObjects, PlanePoint start) {
     region->count = 1;
     region->contourOpen = 1;
+    region->extents = BuildExtents{};
+    extendBox(&region->extents, start.x, start.y);
     if (emitObjects != 1) {
         region->capacityBytes = 0;
         region->points = nullptr;
@@ -87,12 +90,68 @@ int32_t ensureContour(BuildState* builder, const Operation* operation) {
 constexpr double pi = 3.14159265358979323846;
 constexpr double twoPi = 2.0 * pi;
 
+// A contour's arc as its pieces: from the start's angle over the sweep
+// (radians) in the direction, its radius running from the start's to the
+// end's.
+struct PiecedArc {
+    double centreX;
+    double centreY;
+    double startAngle;
+    double startRadius;
+    double endRadius;
+    double direction;
+    double sweep;
+    int32_t pieces;
+};
+
+// The point where the k-th piece ends, 0 < k < pieces.
+PlanePoint pieceEnd(const PiecedArc* arc, int32_t k) {
+    const double t = static_cast<double>(k) / arc->pieces;
+    const double angle = arc->startAngle + arc->direction * arc->sweep * t;
+    const double r = arc->startRadius + (arc->endRadius - arc->startRadius) * t;
+    const portable::SinCos turn = portable::sinCos(angle);
+    return PlanePoint{arc->centreX + r * turn.cos, arc->centreY + r * turn.sin};
+}
+
+// The arc's pieces into the open contour's box, without making them. Where
+// the radius hardly changes (by the coordinates' resolution at most) they lie
+// within the box of the arcs of both radii: their ends, along the directions
+// of the statement's start and end from the centre, and where they pass the
+// axes. An arc from its centre outward is a spiral, whose pieces are measured
+// one by one.
+void measurePiecedArc(RegionBuffer* region, const PiecedArc* arc, PlanePoint start, PlanePoint end,
+                      double resolution) {
+    if (!(std::fabs(arc->endRadius - arc->startRadius) <= resolution)) {
+        for (int32_t k = 1; k < arc->pieces; ++k) {
+            const PlanePoint point = pieceEnd(arc, k);
+            extendBox(&region->extents, point.x, point.y);
+        }
+        return;
+    }
+    const double sweep = arc->direction * arc->sweep;
+    const double endDistance = portable::hypot(end.x - arc->centreX, end.y - arc->centreY);
+    for (const double r : {arc->startRadius, arc->endRadius}) {
+        extendBoxByArcAxes(&region->extents, arc->centreX, arc->centreY, r, r, arc->startAngle, sweep);
+        if (arc->startRadius > 0.0) {
+            const double scale = r / arc->startRadius;
+            extendBox(&region->extents, arc->centreX + (start.x - arc->centreX) * scale,
+                      arc->centreY + (start.y - arc->centreY) * scale);
+        }
+        if (endDistance > 0.0) {
+            const double scale = r / endDistance;
+            extendBox(&region->extents, arc->centreX + (end.x - arc->centreX) * scale,
+                      arc->centreY + (end.y - arc->centreY) * scale);
+        }
+    }
+}
+
 }  // namespace
 
 int32_t addContourEdge(BuildState* builder, const Operation* draw) {
     if (const int32_t charged = chargeBudget(builder, 1); charged != resultOk) return charged;
     const int32_t opened = ensureContour(builder, draw);
     if (opened != resultOk) return opened;
+    if (measuresExtents(builder)) extendBox(&builder->region.extents, draw->to.x, draw->to.y);
     return appendContourPoint(&builder->region, draw->to.x, draw->to.y);
 }
 
@@ -129,6 +188,13 @@ int32_t addContourArc(BuildState* builder, const Operation* arc) {
     const int32_t pieces = arcPieces(radius, sweep, roundTolerance(builder->resolution, radius));
     if (const int32_t charged = chargeBudget(builder, pieces); charged != resultOk) return charged;
     RegionBuffer* region = &builder->region;
+    const PiecedArc pieced = {centreX, centreY, startAngle, startRadius, endRadius, direction, sweep, pieces};
+    // The contour's last point goes into the box as it is (an end off the
+    // circle is the end of the start's arc).
+    if (measuresExtents(builder)) {
+        measurePiecedArc(region, &pieced, arc->from, arc->to, builder->resolution);
+        if (!offCircle) extendBox(&region->extents, arc->to.x, arc->to.y);
+    }
     // A description only counts the points it would hold.
     if (region->points == nullptr) {
         region->count = region->count > INT32_MAX - pieces ? INT32_MAX : region->count + pieces;
@@ -137,11 +203,8 @@ int32_t addContourArc(BuildState* builder, const Operation* arc) {
     // The radius runs from the start's to the end's, so the contour meets both
     // points of the statement exactly (an end off the circle aside).
     for (int32_t k = 1; k < pieces; ++k) {
-        const double t = static_cast<double>(k) / pieces;
-        const double angle = startAngle + direction * sweep * t;
-        const double r = startRadius + (endRadius - startRadius) * t;
-        const portable::SinCos turn = portable::sinCos(angle);
-        const int32_t added = appendContourPoint(region, centreX + r * turn.cos, centreY + r * turn.sin);
+        const PlanePoint point = pieceEnd(&pieced, k);
+        const int32_t added = appendContourPoint(region, point.x, point.y);
         if (added != resultOk) return added;
     }
     if (offCircle) {
@@ -159,6 +222,7 @@ int32_t closeContour(BuildState* builder) {
     // A contour takes the colour of a draw, whatever closed it (a lone D02
     // before G37, say).
     const int32_t flag = shapeFlag(builder, exposedByDraw);
+    extendByBox(builder, &region->extents, 0.0);
     int32_t result = resultOk;
     if (builder->emitObjects == 1) result = addPolygon(builder->drawing, region->points, region->count, flag);
     krnFree(region->points);

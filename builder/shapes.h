@@ -80,6 +80,10 @@ int32_t strokeWithPen(BuildState* builder, const Operation* draw, const StrokePe
 // The budget's units strokeWithPen charges for a draw of the pen that has a
 // length.
 int64_t strokeUnits(const StrokePen* pen);
+// How far (inches) what strokeWithPen draws of a draw with a length reaches
+// beyond its segment, as the vector kernel measures it: half the width of a
+// round pen's outline, half the whole inches of a line's pen.
+double strokeMargin(const StrokePen* pen);
 // A single-quadrant arc whose end lies off its start's circle, stroked as
 // gerbv draws it: straight strokes of the pen along a quarter ellipse about
 // the centre over the arc's angles. 1, or the first failing stroke's result.
@@ -110,10 +114,11 @@ inline constexpr int32_t maxMoireRings = 10000;
 inline constexpr double minMoireRingStep = 1.0 / 10000.0;
 
 // Placed shapes: one kernel object each, from aperture-local geometry mapped
-// through the placement (placed_shapes.cpp). A circle of the radius about
-// (x, y); a chord; a rectangle from anchor + low to anchor + high; a polygon
-// of the points (mapped in place); a line of the pen widths (inches). 1, or
-// the kernel's code.
+// through the placement (placed_shapes.cpp), added to the build's extents; in
+// a description only the extents. A circle of the radius about (x, y); a
+// chord; a rectangle from anchor + low to anchor + high; a polygon of the
+// points (mapped in place); a line of the pen widths (inches). 1, or the
+// kernel's code.
 int32_t placeCircle(BuildState* builder, const Placement* placement, double x, double y, double radius,
                     int32_t flag);
 int32_t placeChord(BuildState* builder, const Placement* placement, double x, double y, double radius,

@@ -4,6 +4,7 @@
 
 #include "builder/block_size.h"
 #include "builder/budget.h"
+#include "builder/extents.h"
 #include "builder/shapes.h"
 #include "builder/truncate.h"
 #include "kernels/nvimage.h"
@@ -28,7 +29,7 @@ int32_t flashRectangle(BuildState* builder, const Placement* placement, double w
     if (invert == 1) flag = 1 - flag;
     if (const int32_t charged = chargeBudget(builder, 1); charged != resultOk) return charged;
     builder->drawnSomething = 1;
-    if (builder->emitObjects != 1) return resultOk;
+    if (!placesShapes(builder)) return resultOk;
     return placeRectangle(builder, placement, PlanePoint{0.0, 0.0}, PlanePoint{-(width * 0.5), -(height * 0.5)},
                           PlanePoint{width * 0.5, height * 0.5}, flag);
 }
@@ -44,19 +45,26 @@ int32_t flashObround(BuildState* builder, const Placement* placement, double wid
     if (height > width) {
         const double straight = height - width;
         result = flashRectangle(builder, placement, width, straight, 0);
-        if (result != resultOk || builder->emitObjects != 1) return result;
+        if (result != resultOk || !placesShapes(builder)) return result;
         result = placeChord(builder, placement, 0.0, straight * 0.5, width * 0.5, obroundUpper, halfDisc, flag);
         if (result != resultOk) return result;
         return placeChord(builder, placement, 0.0, -(straight * 0.5), width * 0.5, obroundLower, halfDisc, flag);
     }
     const double straight = width - height;
     result = flashRectangle(builder, placement, straight, height, 0);
-    if (result != resultOk || builder->emitObjects != 1) return result;
+    if (result != resultOk || !placesShapes(builder)) return result;
     result = placeChord(builder, placement, straight * 0.5, 0.0, height * 0.5, obroundRight, halfDisc, flag);
     if (result != resultOk) return result;
     return placeChord(builder, placement, -(straight * 0.5), 0.0, height * 0.5, obroundLeft, halfDisc, flag);
 }
 
+// The vertex i of a regular polygon of the radius about the offset, whose
+// vertices lie the step (radians) apart from the positive X axis on.
+PlanePoint polygonVertex(int32_t i, double step, double r, double offsetX, double offsetY) {
+    const double a = i * step;
+    const portable::SinCos corner = portable::sinCos(a);
+    return PlanePoint{corner.cos * r + offsetX, corner.sin * r + offsetY};
+}
 
 // The outer shape alone, as a flash without a hole draws it.
 int32_t flashOuter(BuildState* builder, const Placement* placement, const FlashOuter* outer) {
@@ -144,7 +152,7 @@ int32_t flashCircle(BuildState* builder, const Placement* placement, double diam
     if (invert == 1) flag = 1 - flag;
     if (const int32_t charged = chargeBudget(builder, 1); charged != resultOk) return charged;
     builder->drawnSomething = 1;
-    if (builder->emitObjects != 1) return resultOk;
+    if (!placesShapes(builder)) return resultOk;
     return placeCircle(builder, placement, 0.0, 0.0, diameter * 0.5, flag);
 }
 
@@ -156,19 +164,27 @@ int32_t addRegularPolygon(BuildState* builder, const Placement* placement, doubl
     const int32_t flag = shapeFlag(builder, exposure);
     if (const int32_t charged = chargeBudget(builder, int64_t{vertices} + 1); charged != resultOk) return charged;
     builder->drawnSomething = 1;
-    // A description builds no points it will not hand over.
-    if (builder->emitObjects != 1) return resultOk;
+    if (!placesShapes(builder)) return resultOk;
+    const double r = diameter * 0.5;
+    const double step = fullTurnRadians / vertices;
+    // A description builds no points it will not hand over: it measures the
+    // vertices one by one where the load places them.
+    if (builder->emitObjects != 1) {
+        for (int32_t i = 0; i < vertices; ++i) {
+            const PlanePoint vertex = polygonVertex(i, step, r, offsetX, offsetY);
+            const PlanePoint placed = mapPoint(placement, vertex.x, vertex.y);
+            extendByPoint(builder, placed.x, placed.y);
+        }
+        return resultOk;
+    }
     const uint32_t bytes = blockBytes(vertices, pointBytes);
     auto* points = static_cast<VectorPoint*>(krnAlloc(bytes));
     if (points == nullptr) return resultOutOfMemory;
     std::memset(points, 0, bytes);
-    const double r = diameter * 0.5;
-    const double step = fullTurnRadians / vertices;
     for (int32_t i = 0; i < vertices; ++i) {
-        const double a = i * step;
-        const portable::SinCos corner = portable::sinCos(a);
-        points[i].x = corner.cos * r + offsetX;
-        points[i].y = corner.sin * r + offsetY;
+        const PlanePoint vertex = polygonVertex(i, step, r, offsetX, offsetY);
+        points[i].x = vertex.x;
+        points[i].y = vertex.y;
     }
     const int32_t result = placePolygon(builder, placement, points, vertices, flag);
     krnFree(points);

@@ -9,6 +9,7 @@
 
 #include "builder/block_size.h"
 #include "builder/budget.h"
+#include "builder/extents.h"
 #include "builder/flattening.h"
 #include "builder/shapes.h"
 #include "kernels/nvimage.h"
@@ -95,6 +96,7 @@ int32_t strokeArcPieces(const BuildState* builder, double outerRadius, double sw
 int32_t strokeDot(BuildState* builder, PlanePoint at, double size) {
     if (const int32_t charged = chargeBudget(builder, 1); charged != resultOk) return charged;
     builder->drawnSomething = 1;
+    extendByCircle(builder, at.x, at.y, size * 0.5);
     if (builder->emitObjects != 1) return resultOk;
     return addCircle(builder->drawing, at.x, at.y, size * 0.5, shapeFlag(builder, exposedByDraw));
 }
@@ -103,10 +105,12 @@ int32_t strokeDot(BuildState* builder, PlanePoint at, double size) {
 int32_t strokeOutlineSegment(BuildState* builder, PlanePoint from, PlanePoint to, double halfWidth) {
     if (const int32_t charged = chargeBudget(builder, segmentOutlineUnits); charged != resultOk) return charged;
     builder->drawnSomething = 1;
-    if (builder->emitObjects != 1) return resultOk;
+    if (!placesShapes(builder)) return resultOk;
     const int32_t pieces = roundEndPieces;
     const stroke_outline::SegmentOutline outline =
         stroke_outline::segmentOutline({from.x, from.y}, {to.x, to.y}, halfWidth, pieces);
+    extendBySegmentOutline(builder, &outline);
+    if (builder->emitObjects != 1) return resultOk;
     VectorPoint points[stroke_outline::segmentPointCount(stroke_outline::maxCapPieces)];
     if (!stroke_outline::writeSegmentOutline(outline, points)) return resultStopped;
     return addPolygon(builder->drawing, points, stroke_outline::segmentPointCount(pieces),
@@ -143,6 +147,7 @@ int32_t strokeOutlineArc(BuildState* builder, PlanePoint centre, const ArcAngles
     const int32_t count = stroke_outline::arcPointCount(capPieces, arcPieceCount);
     if (const int32_t charged = chargeBudget(builder, int64_t{count} + 1); charged != resultOk) return charged;
     builder->drawnSomething = 1;
+    extendByArcOutline(builder, &outline);
     if (builder->emitObjects != 1) return resultOk;
     const uint32_t bytes = blockBytes(count, pointBytes);
     auto* points = static_cast<VectorPoint*>(krnAlloc(bytes));
@@ -230,6 +235,7 @@ int32_t strokeRectangle(BuildState* builder, const Operation* draw, double width
     if (count < 3) return resultStopped;
     if (const int32_t charged = chargeBudget(builder, int64_t{count} + 1); charged != resultOk) return charged;
     builder->drawnSomething = 1;
+    extendByPoints(builder, hull, count);
     if (builder->emitObjects != 1) return resultOk;
     return addPolygon(builder->drawing, hull, count, shapeFlag(builder, exposedByDraw));
 }
@@ -240,6 +246,7 @@ int32_t strokeLine(BuildState* builder, const Operation* draw, double widthA, do
     const int32_t flag = shapeFlag(builder, exposure);
     if (const int32_t charged = chargeBudget(builder, 1); charged != resultOk) return charged;
     builder->drawnSomething = 1;
+    extendByLine(builder, draw->from.x, draw->from.y, draw->to.x, draw->to.y, widthA);
     if (builder->emitObjects != 1) return resultOk;
     return addLine(builder->drawing, draw->from.x, draw->from.y, draw->to.x, draw->to.y, widthA, widthB, flag);
 }
@@ -249,6 +256,10 @@ int32_t strokeWithPen(BuildState* builder, const Operation* draw, const StrokePe
     if (samePoint(draw->from, draw->to)) return strokeDot(builder, draw->to, pen->widthA);
     if (penHoldsWidth(pen->widthA)) return strokeLine(builder, draw, pen->widthA, pen->widthB, exposedByDraw);
     return strokeOutlineSegment(builder, draw->from, draw->to, pen->widthA * 0.5);
+}
+
+double strokeMargin(const StrokePen* pen) {
+    return pen->round && !penHoldsWidth(pen->widthA) ? std::fabs(pen->widthA) * 0.5 : penMargin(pen->widthA);
 }
 
 int64_t strokeUnits(const StrokePen* pen) {
@@ -300,6 +311,7 @@ int32_t strokeArc(BuildState* builder, const Operation* arc) {
     if (const int32_t charged = chargeBudget(builder, 1); charged != resultOk) return charged;
     builder->drawnSomething = 1;
     const int32_t flag = shapeFlag(builder, exposedByDraw);
+    extendByArc(builder, arc->centre.x, arc->centre.y, angles.radius, angles.start, angles.sweep, pen.widthA);
     if (builder->emitObjects != 1) return resultOk;
     return addArc(builder->drawing, arc->centre.x, arc->centre.y, angles.radius, angles.start, angles.sweep,
                   pen.widthA, pen.widthB, flag);

@@ -6,6 +6,7 @@
 #include <windows.h>
 #endif
 
+#include "builder/extents.h"
 #include "filter/deliver_rows.h"
 #include "filter/gerber_filter.h"
 #include "kernels/result_codes.h"
@@ -105,8 +106,11 @@ extern "C" {
 
 GERBER_FILTER_API int32_t NV_CALL fltInfo(InfoRequest* request) {
     krnFileSeek(request->file, 0, krnSeekStart);
+    // A fit needs the extents a load would have; without one the description
+    // measures nothing.
+    const bool fits = request->fitMode != 1;
     GerberReadState state;
-    const int32_t parsed = readGerber(&state, nullptr, request->file, readDescription);
+    const int32_t parsed = readGerber(&state, nullptr, request->file, fits ? readMeasuredDescription : readDescription);
     if (parsed != resultOk) {
         releaseReadState(&state);
         return parsed;
@@ -114,7 +118,16 @@ GERBER_FILTER_API int32_t NV_CALL fltInfo(InfoRequest* request) {
     int32_t width = request->width > 0 ? request->width : defaultImageSize;
     int32_t height = request->height > 0 ? request->height : defaultImageSize;
     int32_t result = resultOk;
-    if (request->fitMode != 1) result = vecFitSize(state.drawing, request->fitMode, &width, &height);
+    if (fits) {
+        // The description's drawing has no objects: the kernel fits to a line
+        // across the extents the build measured, those of the load's drawing.
+        const int32_t spanned = addExtentsSpan(&state.builder);
+        if (spanned != resultOk) {
+            releaseReadState(&state);
+            return spanned;
+        }
+        result = vecFitSize(state.drawing, request->fitMode, &width, &height);
+    }
     releaseReadState(&state);
     describeImage(request->description, request, width, height);
     return result;

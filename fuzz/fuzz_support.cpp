@@ -95,7 +95,7 @@ int32_t loadVector(const char* path, DrawingRecord* drawing) {
     return fltLoad(request.get());
 }
 
-int32_t describe(const char* path, int32_t width, int32_t height) {
+Description describeFitted(const char* path, int32_t width, int32_t height, int32_t fitMode) {
     const int32_t file = krnFileOpen(path, krnOpenReadText, krnPermitRead);
     if (file < 0) fail("the input cannot be opened for fltInfo");
     auto request = zeroed<InfoRequest>();
@@ -105,14 +105,16 @@ int32_t describe(const char* path, int32_t width, int32_t height) {
     request->description = &description;
     request->width = width;
     request->height = height;
-    request->fitMode = 1;
+    request->fitMode = fitMode;
     const int32_t result = fltInfo(request.get());
     krnFileClose(file);
     if (result == 1 && (description.format != gerberFormatNumber || description.width <= 0 || description.height <= 0))
         fail("fltInfo gave 1 with a description of format %d, %d x %d", description.format, description.width,
              description.height);
-    return result;
+    return {result, description.width, description.height};
 }
+
+int32_t describe(const char* path, int32_t width, int32_t height) { return describeFitted(path, width, height, 1).result; }
 
 int32_t saveVector(const char* path, DrawingRecord* drawing) {
     auto request = zeroed<SaveRequest>();

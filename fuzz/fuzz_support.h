@@ -51,6 +51,13 @@ private:
 // The entry points with zeroed requests, as gerbertool fills them.
 int32_t loadVector(const char* path, DrawingRecord* drawing);
 int32_t describe(const char* path, int32_t width, int32_t height);
+// fltInfo with the fit mode; the described size when the result is 1.
+struct Description {
+    int32_t result;
+    int32_t width;
+    int32_t height;
+};
+Description describeFitted(const char* path, int32_t width, int32_t height, int32_t fitMode);
 int32_t saveVector(const char* path, DrawingRecord* drawing);
 
 // A raster load, painted crisp or antialiased, that checks the rows as they

@@ -105,7 +105,10 @@ int32_t readGerber(GerberReadState* state, DrawingRecord* drawing, int32_t file,
     state->drawing = drawing;
     const int32_t prepared = prepareDrawing(state);
     if (prepared != resultOk) return prepared;
-    initBuildState(&state->builder, state->drawing, mode == readObjects ? buildObjects : buildDescription);
+    const BuildMode build = mode == readObjects               ? buildObjects
+                            : mode == readMeasuredDescription ? buildMeasuredDescription
+                                                              : buildDescription;
+    initBuildState(&state->builder, state->drawing, build);
     initGraphicsState(&state->graphics);
     initParseModes(&state->modes);
     if (openInput(&state->input, file) != resultOk) return resultOutOfMemory;

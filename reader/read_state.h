@@ -120,8 +120,9 @@ struct GerberReadState {
 };
 
 // What a read makes: the drawing's objects, or only a description (whether
-// anything would be drawn) without any object.
-enum ReadMode : int32_t { readDescription = 0, readObjects = 1 };
+// anything would be drawn) without any object, which may also measure the
+// extents of what would be drawn (the builder's extents).
+enum ReadMode : int32_t { readDescription = 0, readObjects = 1, readMeasuredDescription = 2 };
 
 // Reads the open Gerber file into the drawing, emptied first; with a null
 // drawing into one the state makes and owns. Returns 1 when something was

@@ -111,14 +111,51 @@ TEST(FltInfo, DescribesTheRequestedOrDefaultSize) {
     }
 }
 
-// Describing parses without adding objects, so a fit of the (empty) drawing
-// leaves the requested size as it is.
-TEST(FltInfo, FitModeKeepsTheSizeOfTheEmptyDescribedDrawing) {
+// With a fit mode other than 1 the description measures the extents a load
+// would have (the two flashes: 1.1 by 0.6 inches) and fits the size to their
+// aspect ratio; mode 1 keeps the size. A drawing without area either way
+// keeps it too, as the kernel's fit does.
+TEST(FltInfo, FitModeFitsTheSizeToTheDrawingsAspectRatio) {
+    TempFile flashes(flashFile);
+    TempFile dot("%FSLAX24Y24*%\n%MOIN*%\n%ADD10C,0*%\nD10*\nX10000Y10000D03*\nM02*\n");
+    struct Case {
+        const std::string* path;
+        int32_t width, height, fitMode, expectedWidth, expectedHeight;
+    };
+    const Case cases[] = {
+        {&flashes.path(), 300, 200, 1, 300, 200}, {&flashes.path(), 300, 200, 0, 300, 164},
+        {&flashes.path(), 300, 200, 2, 300, 164}, {&flashes.path(), 0, 0, 2, 400, 218},
+        {&flashes.path(), 100, 1000, 2, 100, 55}, {&dot.path(), 300, 200, 2, 300, 200},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << *c.path << " " << c.width << "x" << c.height << " mode " << c.fitMode);
+        const InfoResult info = describe(*c.path, c.width, c.height, c.fitMode);
+        ASSERT_EQ(info.result, resultOk);
+        EXPECT_EQ(info.description.width, c.expectedWidth);
+        EXPECT_EQ(info.description.height, c.expectedHeight);
+        const int64_t bytesPerLine = (24 * int64_t{c.expectedWidth} + 31) / 32 * 4;
+        EXPECT_EQ(info.description.imageBytes, static_cast<uint32_t>(bytesPerLine * c.expectedHeight));
+    }
+}
+
+// Every allocation of a fitting description fails in turn: each run ends with
+// -1, leaves the description as it was and leaks nothing.
+TEST(FltInfo, EveryAllocationFailureOfAFitIsReported) {
     TempFile file(flashFile);
-    const InfoResult info = describe(file.path(), 300, 200, 0);
-    ASSERT_EQ(info.result, resultOk);
-    EXPECT_EQ(info.description.width, 300);
-    EXPECT_EQ(info.description.height, 200);
+    const int32_t before = krnTestAllocationCount();
+    ASSERT_EQ(describe(file.path(), 300, 200, 2).result, resultOk);
+    const int32_t allocations = krnTestAllocationCount() - before;
+    ASSERT_GT(allocations, 0);
+    for (int32_t n = 1; n <= allocations; ++n) {
+        SCOPED_TRACE(n);
+        const int32_t live = krnTestLiveBlocks();
+        krnTestFailAllocation(n);
+        const InfoResult info = describe(file.path(), 300, 200, 2);
+        krnTestFailAllocation(0);
+        EXPECT_EQ(krnTestLiveBlocks(), live);
+        EXPECT_EQ(info.result, resultOutOfMemory);
+        EXPECT_EQ(info.description.format, static_cast<int32_t>(0xABABABAB));
+    }
 }
 
 TEST(FltInfo, LeavesTheDescriptionUntouchedWhenNothingCanBeDrawn) {

@@ -34,6 +34,48 @@ TEST(Gerbertool, InfoPrintsTheDescription) {
               "\"compression\":\"None\"}\n");
 }
 
+// `info --fit` reports the size of the drawing's aspect ratio that fits the
+// box, as a load of the file would measure it: the example board is 2.0 by
+// 1.4 inches, 2.01 by 1.41 with the half width of its outline's 10-mil
+// stroke on every side; --fit 1 keeps the box.
+TEST(Gerbertool, InfoFitReportsTheAspectRatio) {
+    const std::string board = std::string(GF_SOURCE_DIR) + "/examples/board.gbr";
+    struct Case {
+        const char* options;
+        int width, height;
+    };
+    for (const Case& c : {Case{"--fit 2", 400, 281}, Case{"--fit 0 --size 1000x1000", 1000, 701},
+                          Case{"--fit 2 --size 100x500", 100, 70}, Case{"--fit 2 --size 1000x140", 200, 140},
+                          Case{"--fit 1", 400, 400}, Case{"", 400, 400}}) {
+        SCOPED_TRACE(c.options);
+        const ToolRun run = gerbertool("info " + board + " " + c.options);
+        ASSERT_EQ(run.status, 0) << run.err;
+        const auto out = nlohmann::json::parse(run.out);
+        EXPECT_EQ(out["width"], c.width);
+        EXPECT_EQ(out["height"], c.height);
+    }
+}
+
+// The fitted size agrees with the extents `--measure` reports from a vector
+// load, in inches and in millimetres, within a pixel.
+TEST(Gerbertool, InfoFitAgreesWithTheMeasuredExtents) {
+    const std::string source = GF_SOURCE_DIR;
+    for (const std::string& file : {source + "/examples/board.gbr", source + "/tests/fixtures/copper_top.gbr",
+                                    source + "/tests/fixtures/metric_trailing.gbr",
+                                    source + "/tests/fixtures/every_statement.gbr"}) {
+        SCOPED_TRACE(file);
+        const ToolRun run = gerbertool("info " + file + " --fit 2 --size 1000x1000 --measure");
+        ASSERT_EQ(run.status, 0) << run.err;
+        const auto out = nlohmann::json::parse(run.out);
+        const auto& e = out["extents"];
+        const double spanX = e[2].get<double>() - e[0].get<double>();
+        const double spanY = e[3].get<double>() - e[1].get<double>();
+        const double scale = 1000 / std::max(spanX, spanY);
+        EXPECT_NEAR(out["width"].get<double>(), spanX * scale, 1.0);
+        EXPECT_NEAR(out["height"].get<double>(), spanY * scale, 1.0);
+    }
+}
+
 TEST(Gerbertool, DumpPrintsTheLoadedObjects) {
     TempFile file(twoPads);
     const ToolRun run = gerbertool("dump " + file.path());
