@@ -332,20 +332,20 @@ bool visitArcPart(Point centre, Point from, double span, int32_t k, int32_t inde
 }
 
 // A round end cut by the crossings of a hole: its arc from `from` up to
-// `near`, the cut to `far`, its arc on to the half turn. n - 1 points.
+// `nearCut`, the cut to `farCut`, its arc on to the half turn. n - 1 points.
 template <typename Visit>
-bool visitHoleCap(Point centre, Point from, Point near, Point far, int32_t n, int32_t index, Visit& visit) {
+bool visitHoleCap(Point centre, Point from, Point nearCut, Point farCut, int32_t n, int32_t index, Visit& visit) {
     const Point start = minus(from, centre);
-    const double toNear = angleFrom(start, minus(near, centre));
-    const double toFar = angleFrom(start, minus(far, centre));
+    const double toNear = angleFrom(start, minus(nearCut, centre));
+    const double toFar = angleFrom(start, minus(farCut, centre));
     const double kept = toNear + (pi - toFar);
     if (!(toNear > 0.0) || !(toFar > toNear) || !(toFar < pi) || !(kept > 0.0)) return false;
     const int32_t first = sharedPieces(toNear, kept, n - 1);
     const int32_t second = n - 1 - first;
     if (!visitArcPart(centre, from, toNear, first, index, visit)) return false;
     index += first - 1;
-    if (!visit(index, near) || !visit(index + 1, far)) return false;
-    return visitArcPart(centre, far, pi - toFar, second, index + 2, visit);
+    if (!visit(index, nearCut) || !visit(index + 1, farCut)) return false;
+    return visitArcPart(centre, farCut, pi - toFar, second, index + 2, visit);
 }
 
 // The n - 1 points of the outline's round end about S, from S in to S out.
