@@ -266,14 +266,16 @@ std::string repeated(const std::string& text, int64_t times) {
 
 // A region of N full turns of radius 1000 in a format of a millionth: each
 // turn flattened into the most pieces an arc may have. Rendered (100 turns,
-// 3 KB: 8 s and 5.2 GB with 15 painter threads) and described (1,000 turns,
-// 35 KB: 18 s).
+// 3 KB: 8 s and 5.2 GB with 15 painter threads; 1,000 turns, 2 M points,
+// whose peak, once 1.7 GB with 15 threads, now grows little with the
+// threads as each band keeps only its share of the region) and described
+// (1,000 turns, 35 KB: 18 s).
 std::string regionOfTurns(int64_t turns) {
     return "%FSLAX66Y66*%\n%MOIN*%\nG75*\nG36*\nX1000000000Y0D02*\nG03*\n" +
            repeated("X1000000000Y0I-1000000000J0D01*\n", turns) + "G37*\nM02*\n";
 }
 void BudgetRegionRendered(benchmark::State& state) { budgetCase(state, regionOfTurns(state.range(0)), Call::render); }
-BENCHMARK(BudgetRegionRendered)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BudgetRegionRendered)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 void BudgetRegionDescribed(benchmark::State& state) {
     budgetCase(state, regionOfTurns(state.range(0)), Call::describe);
 }

@@ -3,7 +3,9 @@
 //
 // On an image the target is cut into bands of rows painted side by side on
 // threads, each band gathering its own batches from the objects that reach
-// into it, so that no thread waits for another.
+// into it, so that no thread waits for another, and keeping of each path only
+// its share (painter_band_cut.h), so that memory does not grow with the
+// number of bands.
 #include "host/nvvector/painter.h"
 
 #include <algorithm>
@@ -105,8 +107,9 @@ namespace {
 // before the bands start gives -1 through the caller's guard; once they have
 // started nothing throws, so that every thread is joined.
 int32_t paintStoreOnPixels(unsigned char* data, int32_t width, int32_t height, int32_t stride,
-                           const DrawingStore& store, const PaintArea& area, bool antialias, int32_t bands) {
+                           const DrawingStore& store, const PaintArea& area, bool antialias, const ImageBands& bands) {
     const DeviceRect clip = {area.left, area.top, area.left + area.width, area.top + area.height};
+    const MakeBandBackend& makeBackend = bands.makeBackend ? bands.makeBackend : MakeBandBackend(makeImageBackend);
     // The extents of the drawing, and those of every object for the bands.
     Extents extents;
     std::vector<Span> spans;
@@ -116,7 +119,7 @@ int32_t paintStoreOnPixels(unsigned char* data, int32_t width, int32_t height, i
     forEachObject(store, [&](const ObjectView& object) { spans.push_back(spanOf(object, extents)); });
     if (!(area.width > 0 && area.height > 0) || extents.empty) {
         const std::unique_ptr<PaintBackend> whole =
-            makeImageBackend({data, width, height, stride, 0}, clip, PaintView{1, 0, 0}, antialias);
+            makeBackend({data, width, height, stride, 0}, clip, PaintView{1, 0, 0}, antialias);
         if (!whole) return resultOutOfMemory;
         whole->fillTarget(store.background);
         return whole->outOfMemory() ? resultOutOfMemory : resultOk;
@@ -124,7 +127,7 @@ int32_t paintStoreOnPixels(unsigned char* data, int32_t width, int32_t height, i
     const PaintView view = viewOf(store, extents, area);
 
     const unsigned threads = std::max(1u, std::min(std::thread::hardware_concurrency(), maximumThreads));
-    const int32_t count = bands > 0 ? std::min(bands, std::max(height, 1))
+    const int32_t count = bands.count > 0 ? std::min(bands.count, std::max(height, 1))
                                     : std::clamp(height / minimumBandRows, 1, static_cast<int32_t>(threads) * bandsPerThread);
     const int32_t rows = (height + count - 1) / count;
 
@@ -135,7 +138,7 @@ int32_t paintStoreOnPixels(unsigned char* data, int32_t width, int32_t height, i
         if (bandRows <= 0) continue;
         const ImageBand target = {data + static_cast<size_t>(top) * static_cast<size_t>(stride), width, bandRows,
                                   stride, top};
-        backends[static_cast<size_t>(band)] = makeImageBackend(target, clip, view, antialias);
+        backends[static_cast<size_t>(band)] = makeBackend(target, clip, view, antialias);
         if (!backends[static_cast<size_t>(band)]) return resultOutOfMemory;
     }
 
@@ -143,6 +146,7 @@ int32_t paintStoreOnPixels(unsigned char* data, int32_t width, int32_t height, i
     // reaches its rows, gathered into batches of its own. Thread t paints
     // bands t, t + threads and so on.
     std::vector<int32_t> results(static_cast<size_t>(count), resultOk);
+    std::vector<size_t> gathered(static_cast<size_t>(count), 0);
     const auto paintBand = [&](int32_t band) {
         PaintBackend* backend = backends[static_cast<size_t>(band)].get();
         if (!backend) return;
@@ -156,8 +160,9 @@ int32_t paintStoreOnPixels(unsigned char* data, int32_t width, int32_t height, i
             const std::function<bool(size_t)> reachesBand = [&](size_t number) {
                 return reachesRows(spans[number], view, top, bottom);
             };
-            return paintObjectsInBatches(store, *backend, BatchedPaint{view, area, gridArea, !antialias, threads},
-                                         reachesBand);
+            const BatchedPaint paint = {view, area, gridArea, !antialias, threads, bands.cutPaths,
+                                        &gathered[static_cast<size_t>(band)]};
+            return paintObjectsInBatches(store, *backend, paint, reachesBand);
         });
         if (result == resultOk && backend->outOfMemory()) result = resultOutOfMemory;
         results[static_cast<size_t>(band)] = result;
@@ -182,6 +187,7 @@ int32_t paintStoreOnPixels(unsigned char* data, int32_t width, int32_t height, i
     }
     paintBandsOf(0);
     for (std::thread& worker : workers) worker.join();
+    if (bands.gathered) bands.gathered->swap(gathered);
     for (const int32_t result : results)
         if (result != resultOk) return result;
     return resultOk;
@@ -190,10 +196,17 @@ int32_t paintStoreOnPixels(unsigned char* data, int32_t width, int32_t height, i
 }  // namespace
 
 int32_t paintDrawingOnPixels(unsigned char* data, int32_t width, int32_t height, int32_t stride,
-                             DrawingRecord* drawing, const PaintArea& area, bool antialias, int32_t bands) {
+                             DrawingRecord* drawing, const PaintArea& area, bool antialias, const ImageBands& bands) {
     const DrawingStore* store = storeOf(drawing);
     if (!store) return resultUnusable;
     return guarded([&] { return paintStoreOnPixels(data, width, height, stride, *store, area, antialias, bands); });
+}
+
+int32_t paintDrawingOnPixels(unsigned char* data, int32_t width, int32_t height, int32_t stride,
+                             DrawingRecord* drawing, const PaintArea& area, bool antialias, int32_t bands) {
+    ImageBands cut;
+    cut.count = bands;
+    return paintDrawingOnPixels(data, width, height, stride, drawing, area, antialias, cut);
 }
 
 }  // namespace nvvector

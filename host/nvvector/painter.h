@@ -2,9 +2,11 @@
 // backend (see painter_backend.h).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "host/nvvector/painter_backend.h"
 #include "kernels/nvvector.h"
@@ -43,5 +45,22 @@ int32_t paintDrawingWith(DrawingRecord* drawing, const PaintArea& area, bool ant
 // threads), painted side by side on threads of their own.
 int32_t paintDrawingOnPixels(unsigned char* data, int32_t width, int32_t height, int32_t stride,
                              DrawingRecord* drawing, const PaintArea& area, bool antialias, int32_t bands = 0);
+
+// Makes the backend that paints one band of an image, as makeImageBackend
+// (painter_backend.h) does.
+using MakeBandBackend = std::function<std::unique_ptr<PaintBackend>(const ImageBand& band, const DeviceRect& clip,
+                                                                    const PaintView& view, bool antialias)>;
+
+// How an image is cut into bands, for tests and benchmarks.
+struct ImageBands {
+    int32_t count = 0;      // as `bands` above
+    bool cutPaths = true;   // each band keeps only its share of every path (painter_band_cut.h)
+    std::vector<size_t>* gathered = nullptr;    // receives the path elements each band gathered, top first
+    MakeBandBackend makeBackend;    // the bands' backend; empty: this build's image backend
+};
+
+// paintDrawingOnPixels cut into bands as `bands` says.
+int32_t paintDrawingOnPixels(unsigned char* data, int32_t width, int32_t height, int32_t stride,
+                             DrawingRecord* drawing, const PaintArea& area, bool antialias, const ImageBands& bands);
 
 }  // namespace nvvector

@@ -20,6 +20,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "host/nvvector/painter_stroke_parts.h"
+
 namespace nvvector {
 namespace {
 
@@ -171,13 +173,16 @@ public:
     }
 
     void stroke(PathElements path, uint32_t colour, double width) override {
-        if (path.size() <= strokePartElements) {
+        if (path.size() <= strokePartElements + 2) {
             strokePart(path, colour, width);
             return;
         }
+        // The painter never hands more; a longer path is cut here alike.
         if (outOfMemory_) return;
         try {
-            strokeInParts(path, colour, width);
+            std::vector<PathElement> part;
+            forEachStrokePart(path, strokePartEnds(path, strokePartElements), part,
+                              [&](PathElements elements) { strokePart(elements, colour, width); });
         } catch (const std::bad_alloc&) {
             outOfMemory_ = true;
         }
@@ -185,50 +190,21 @@ public:
 
     bool outOfMemory() const override { return outOfMemory_; }
 
+    size_t strokePartLimit() const override { return strokePartElements; }
+
+    // Edges beyond the clip's sides are clipped onto them, where a chain of
+    // them adds only what its two ends do.
+    bool cutsBeyondSides() const override { return true; }
+
 private:
     // Elements of a path stroked with one rasteriser at most. AGG sums the
     // coverage of every edge through a pixel in an int, which overflows past
     // about 16,000 of them; a stroke gives a pixel at most four edges of each
     // segment (its box, or the stroker's outline), so a longer path is
-    // stroked in parts, each filled on its own in the same opaque colour.
+    // stroked in parts (painter_stroke_parts.h), each filled on its own in
+    // the same opaque colour: a figure cut between two parts gets round caps
+    // on both sides of the cut, which is the round join it had.
     static constexpr size_t strokePartElements = 2048;
-
-    // Strokes the path in parts of at most strokePartElements elements. A
-    // part after the first starts where the one before it stopped; a figure
-    // cut there gets round caps on both sides of the cut, which is the round
-    // join it had, and its closing line, drawn in a later part, goes back to
-    // its start.
-    void strokeInParts(PathElements path, uint32_t colour, double width) {
-        std::vector<PathElement> part;
-        part.reserve(strokePartElements + 4);
-        PathElement current = {PathVerb::moveTo, 0, 0};
-        bool figureInPart = false;  // the open figure began in this part
-        for (size_t i = 0; i < path.size(); ++i) {
-            PathElement e = path[i];
-            if (e.verb == PathVerb::moveTo) {
-                figureInPart = true;
-            } else if (e.verb == PathVerb::close && !figureInPart) {
-                e.verb = PathVerb::lineTo;
-            }
-            if (e.verb == PathVerb::curveTo) {
-                // A curve's three elements stay together.
-                const size_t end = std::min(i + 3, path.size());
-                part.insert(part.end(), path.begin() + static_cast<std::ptrdiff_t>(i),
-                            path.begin() + static_cast<std::ptrdiff_t>(end));
-                i = end - 1;
-                e = path[i];
-            } else {
-                part.push_back(e);
-            }
-            current = {PathVerb::moveTo, e.x, e.y};
-            if (part.size() >= strokePartElements) {
-                strokePart(part, colour, width);
-                part.assign(1, current);
-                figureInPart = false;
-            }
-        }
-        if (part.size() > 1) strokePart(part, colour, width);
-    }
 
     void strokePart(PathElements path, uint32_t colour, double width) {
         const double deviceWidth = width * view_.scale;

@@ -32,6 +32,21 @@
 //   through outOfMemory(); it must not throw out of its calls.
 // - Threads: the bands of one image are painted at the same time, each by a
 //   backend of its own over its own rows, so backends share no mutable state.
+// - Bands hold only their share of each path: a backend painting an image
+//   band must paint its rows alike whatever a path does more than
+//   `bandPathMargin` device units above or below them (and, stroking, more
+//   than that and the pen's width), and, where cutsBeyondSides() says so,
+//   beyond the clip's left and right sides. The painter cuts a run of points
+//   lying beyond one such side to its first two and last two points and a
+//   corner between them (painter_band_cut.h): what crosses into the band
+//   keeps its every point, and what stays beyond keeps its winding. A
+//   rasteriser that samples rows by what every edge does in them (cairo's
+//   antialiasing steps a whole row at once unless an edge starts or ends in
+//   it, even beyond the image's side) must not have its sides cut.
+// - Long strokes: a backend that can stroke only so many path elements at a
+//   time says so in strokePartLimit(); the painter then hands it each stroke
+//   in parts of at most that many (and a curve's two more), as
+//   painter_stroke_parts.h describes.
 //
 // Which backend paints images is chosen in painter_image_backend.cpp (AGG
 // for antialiased images where it is installed, cairo otherwise); a platform
@@ -43,6 +58,7 @@
 // The unused top byte may take any value.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -96,7 +112,17 @@ public:
     virtual void stroke(PathElements path, uint32_t colour, double width) = 0;
     // True once the backend ran out of memory.
     virtual bool outOfMemory() const = 0;
+    // The most path elements one stroke() may be given (and a curve's two
+    // more); 0 for no limit.
+    virtual size_t strokePartLimit() const { return 0; }
+    // Whether the painter may cut paths beyond the clip's left and right
+    // sides as it does above and below a band (see above).
+    virtual bool cutsBeyondSides() const { return false; }
 };
+
+// How far beyond a band's rows, and beyond the clip's sides, a backend may
+// look at the paths it paints there, in device units (see above).
+constexpr double bandPathMargin = 2;
 
 // Rows of an image to paint: `rows` rows of `width` pixels starting at
 // `pixels`, which is device row `top` of the whole image.

@@ -23,8 +23,10 @@
 #include <vector>
 
 #include "host/nvvector/painter_backend.h"
+#include "host/nvvector/painter_band_cut.h"
 #include "host/nvvector/painter_path.h"
 #include "host/nvvector/painter_shapes.h"
+#include "host/nvvector/painter_stroke_parts.h"
 #include "host/nvvector/store.h"
 #include "kernels/object_types.h"
 
@@ -47,8 +49,14 @@ constexpr double fineRadiusDevice = 100;
 constexpr size_t pendingLimit = (size_t{4} << 20) / sizeof(PathElement);
 // Rasterisers slow down more than linearly with the edges of one fill that
 // share a row, so a batch takes no more than this weight of path elements
-// (see pathWeight).
+// (PathData::weight).
 constexpr size_t batchWeightLimit = 16384;
+// Objects of more points than this are measured before their path is made,
+// so that a band makes only its share of it (painter_band_cut.h); smaller
+// ones are made once and then cut.
+constexpr int32_t measuredPoints = 256;
+// Points a backend may merge, in device units (painter_band_cut.h).
+constexpr double mergedDevice = 1.0 / 16;
 
 bool finite(std::initializer_list<double> values) {
     return std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); });
@@ -61,20 +69,6 @@ bool finite(const VectorPoint* points, int32_t count) {
     for (int32_t i = 0; i < count; ++i)
         if (!finite(points[i])) return false;
     return true;
-}
-
-// The weight of a path in a batch: a point counts two, a curve four, a
-// closing three.
-size_t pathWeight(const std::vector<PathElement>& elements) {
-    size_t weight = 0;
-    size_t curvePoints = 0;
-    for (const PathElement& e : elements) {
-        if (e.verb == PathVerb::curveTo)
-            ++curvePoints;
-        else
-            weight += e.verb == PathVerb::close ? 3 : 2;
-    }
-    return weight + curvePoints / 3 * 4;
 }
 
 // How one object is painted: filled with the brush, then its outline stroked
@@ -121,11 +115,14 @@ bool fillsWithItsPen(const PenRecord& pen, const BrushRecord& brush) {
     return brush.fillStyle == brushFilled && brush.colour == pen.colour;
 }
 
-// A batch: the paths of its objects one after another.
+// A batch: the paths of its objects one after another (what the band keeps
+// of them), and where its stroke parts end.
 struct Batch {
     Style style;
     std::vector<PathElement> elements;
-    size_t weight = 0;
+    size_t weight = 0;              // of the objects' whole paths
+    StrokeParts parts;              // counted on the objects' whole paths
+    std::vector<size_t> partEnds;
 };
 
 // An object's box in device units and the batch that holds it.
@@ -214,7 +211,11 @@ public:
         const Style& style = batch.style;
         if (style.filled)
             backend_.fill(elements, style.brushColour, style.evenOdd ? FillRule::evenOdd : FillRule::nonZero);
-        if (style.stroked) backend_.stroke(elements, style.penColour, penWidth(style.penWidth));
+        if (style.stroked) {
+            const double width = penWidth(style.penWidth);
+            forEachStrokePart(elements, batch.partEnds, part_,
+                              [&](PathElements part) { backend_.stroke(part, style.penColour, width); });
+        }
     }
 
 private:
@@ -223,6 +224,7 @@ private:
 
     PaintBackend& backend_;
     double scale_;
+    std::vector<PathElement> part_;
 };
 
 // Gathers the objects into batches and hands them to `paintBatches`
@@ -232,18 +234,31 @@ public:
     // Takes the batches held back and paints them in the order given.
     using PaintBatches = std::function<void(std::vector<Batch>&&)>;
 
-    // The grid covers `gridArea`, the part of the area the objects given may
-    // reach; `pendingLimit` path elements are held back at most.
-    Painter(const PaintView& view, const PaintArea& area, const PaintArea& gridArea, bool crisp,
-            size_t pendingLimit, PaintBatches paintBatches)
-        : view_(view),
-          crisp_(crisp),
-          area_(area),
+    // At most `pendingLimit` path elements are held back; strokes are cut
+    // into parts and paths beyond the sides as `backend` takes them.
+    Painter(const BatchedPaint& paint, size_t pendingLimit, const PaintBackend& backend, PaintBatches paintBatches)
+        : view_(paint.view),
+          crisp_(paint.crisp),
+          area_(paint.area),
+          reach_(paint.reach),
+          cutToReach_(paint.cutToReach),
           pendingLimit_(pendingLimit),
+          strokePartLimit_(backend.strokePartLimit()),
           paintBatches_(std::move(paintBatches)),
-          pixel_(1 / view.scale),
-          object_(fineRadiusDevice / view.scale),
-          grid_(gridArea) {}
+          pixel_(1 / paint.view.scale),
+          fineRadius_(fineRadiusDevice / paint.view.scale),
+          object_(fineRadius_),
+          grid_(paint.reach),
+          snapping_(*this) {
+        // The band's rows, and the clip's sides where the backend lets them
+        // be cut, grown by what a backend may look at beyond them.
+        const double margin = bandPathMargin;
+        const bool sides = backend.cutsBeyondSides();
+        window_ = {sides ? (reach_.left - margin - view_.originX) / view_.scale : -INFINITY,
+                   (view_.originY - (reach_.top + reach_.height + margin)) / view_.scale,
+                   sides ? (reach_.left + reach_.width + margin - view_.originX) / view_.scale : INFINITY,
+                   (view_.originY - (reach_.top - margin)) / view_.scale};
+    }
 
     // Takes one stored object; unknown types and objects with unusable
     // numbers are skipped.
@@ -258,12 +273,48 @@ public:
         grid_.clear();
     }
 
+    // The path elements gathered into batches so far.
+    size_t gathered() const { return gathered_; }
+
 private:
+    // Hands the band's cut the points of a thin crisp pen moved off the
+    // area's edges.
+    class Snapping final : public PathSink {
+    public:
+        explicit Snapping(Painter& painter) : painter_(painter) {}
+        void add(const PathElement& e) override {
+            const VectorPoint moved = painter_.crispEdges(VectorPoint{e.x, e.y});
+            painter_.cut_.add({e.verb, moved.x, moved.y});
+        }
+
+    private:
+        Painter& painter_;
+    };
+
+    // The object in object_ in the style.
     void submit(const Style& style);
+    // An object of many points whose path `build` makes, in the style: it is
+    // measured first, then only the band's share of it is made.
+    template <typename Build>
+    void submitMeasured(const Style& style, int32_t points, Build&& build);
+    // The batch an object of that path and style joins and its box on the
+    // grid; false for an object not to paint.
+    bool place(const PathData& path, const Style& style, HeldBox& box, int32_t& index);
+    // The window beyond which a band cuts the runs of an object's path in
+    // the style (painter_band_cut.h).
+    CutWindow windowFor(const Style& style) const;
+    // Starts the band's cut of an object of that path into the batch; false
+    // when it keeps the whole path.
+    bool beginCut(Batch& batch, const PathData& path);
+    // Notes what the object placed in the batch adds.
+    void placed(Batch& batch, HeldBox box, int32_t index, const PathData& path, size_t before);
 
     // Half the pen's width in drawing units, never below half a pixel.
     double reachOf(const PenRecord& pen) const {
         return std::max(std::abs(static_cast<double>(pen.widthA)), pixel_) / 2;
+    }
+    double reachOf(const Style& style) const {
+        return style.stroked ? std::max(std::abs(static_cast<double>(style.penWidth)), pixel_) / 2 : 0;
     }
 
     // Without antialiasing a pixel is painted when its centre lies inside,
@@ -272,6 +323,7 @@ private:
     // nothing would be painted. Points of such a pen within half a pixel of
     // an edge move to the middle of the edge's pixels.
     bool thinCrisp(int32_t penWidth) const { return crisp_ && std::abs(static_cast<double>(penWidth)) <= pixel_; }
+    bool snaps(const Style& style) const { return style.stroked && thinCrisp(style.penWidth); }
     double onEdge(double at, double low, double high) const {
         if (std::abs(at - low) < 0.5) return low + 0.5;
         if (std::abs(at - high) < 0.5) return high - 0.5;
@@ -300,36 +352,42 @@ private:
     PaintView view_;
     bool crisp_;
     PaintArea area_;
+    PaintArea reach_;
+    bool cutToReach_;
+    CutWindow window_ = {}; // the window of a fill (painter_band_cut.h)
     size_t pendingLimit_;
+    size_t strokePartLimit_;
     PaintBatches paintBatches_;
     double pixel_;          // one device unit in drawing units
+    double fineRadius_;
     PathData object_;       // the outline of the object being painted
     CachedPath outline_;    // the kernel's outline of a rounded rectangle or star
     std::vector<VectorPoint> outlinePoints_;  // the points of a stroke outline painted as a polygon
     std::vector<Batch> batches_;
     std::unordered_map<Style, int32_t, StyleHash> latestOfStyle_;
     size_t pending_ = 0;
+    size_t gathered_ = 0;
     BoxGrid grid_;
+    BandCut cut_;
+    Snapping snapping_;
 };
 
-void Painter::submit(const Style& style) {
-    if (object_.empty()) return;
-    if (style.stroked && thinCrisp(style.penWidth)) crispEdges(object_);
+bool Painter::place(const PathData& path, const Style& style, HeldBox& box, int32_t& index) {
+    if (path.empty()) return false;
     // The object's box in device units, with half its pen around it.
-    const double reach = style.stroked ? std::max(std::abs(static_cast<double>(style.penWidth)), pixel_) / 2 : 0;
-    const double left = view_.originX + (object_.minX() - reach) * view_.scale - touchMargin;
-    const double right = view_.originX + (object_.maxX() + reach) * view_.scale + touchMargin;
-    const double top = view_.originY - (object_.maxY() + reach) * view_.scale - touchMargin;
-    const double bottom = view_.originY - (object_.minY() - reach) * view_.scale + touchMargin;
-    if (!finite({left, right, top, bottom})) return;
+    const double reach = reachOf(style);
+    const double left = view_.originX + (path.minX() - reach) * view_.scale - touchMargin;
+    const double right = view_.originX + (path.maxX() + reach) * view_.scale + touchMargin;
+    const double top = view_.originY - (path.maxY() + reach) * view_.scale - touchMargin;
+    const double bottom = view_.originY - (path.minY() - reach) * view_.scale + touchMargin;
+    if (!finite({left, right, top, bottom})) return false;
     // Rounding to float must not shrink the box.
-    HeldBox box = {std::nextafter(static_cast<float>(left), -INFINITY),
-                   std::nextafter(static_cast<float>(top), -INFINITY),
-                   std::nextafter(static_cast<float>(right), INFINITY),
-                   std::nextafter(static_cast<float>(bottom), INFINITY), -1};
+    box = {std::nextafter(static_cast<float>(left), -INFINITY), std::nextafter(static_cast<float>(top), -INFINITY),
+           std::nextafter(static_cast<float>(right), INFINITY), std::nextafter(static_cast<float>(bottom), INFINITY),
+           -1};
 
     const int32_t latestTouching = grid_.latestTouching(box);
-    int32_t index = -1;
+    index = -1;
     if (auto found = latestOfStyle_.find(style); found != latestOfStyle_.end()) {
         const int32_t candidate = found->second;
         if (style.overlapsFreely() ? candidate >= latestTouching : candidate > latestTouching) index = candidate;
@@ -337,17 +395,83 @@ void Painter::submit(const Style& style) {
     }
     if (index < 0) {
         index = static_cast<int32_t>(batches_.size());
-        batches_.push_back(Batch{style, {}, 0});
+        batches_.push_back(Batch{style, {}, 0, StrokeParts(style.stroked ? strokePartLimit_ : 0), {}});
         latestOfStyle_[style] = index;
     }
-    Batch& batch = batches_[static_cast<size_t>(index)];
-    const std::vector<PathElement>& elements = object_.elements();
-    batch.weight += pathWeight(elements);
-    batch.elements.insert(batch.elements.end(), elements.begin(), elements.end());
-    pending_ += elements.size();
+    return true;
+}
+
+CutWindow Painter::windowFor(const Style& style) const {
+    // Grown, for a stroke, by the pen's whole width and a pixel.
+    const double grown = style.stroked ? 2 * reachOf(style) + pixel_ : 0;
+    return {window_.left - grown, window_.bottom - grown, window_.right + grown, window_.top + grown};
+}
+
+bool Painter::beginCut(Batch& batch, const PathData& path) {
+    StrokeParts* parts = batch.style.stroked && strokePartLimit_ > 0 ? &batch.parts : nullptr;
+    if (!cutToReach_) {
+        cut_.begin(batch.elements, batch.partEnds, parts, nullptr, 0);
+        return false;
+    }
+    const CutWindow window = windowFor(batch.style);
+    const bool inside = window.left <= path.minX() && path.maxX() <= window.right && window.bottom <= path.minY() &&
+                        path.maxY() <= window.top;
+    cut_.begin(batch.elements, batch.partEnds, parts, inside ? nullptr : &window, mergedDevice / view_.scale);
+    return !inside;
+}
+
+void Painter::placed(Batch& batch, HeldBox box, int32_t index, const PathData& path, size_t before) {
+    cut_.end();
+    gathered_ += batch.elements.size() - before;
+    batch.weight += path.weight();
+    pending_ += path.size();
     box.batch = index;
     grid_.add(box);
     if (pending_ > pendingLimit_) flush();
+}
+
+void Painter::submit(const Style& style) {
+    if (object_.empty()) return;
+    if (snaps(style)) crispEdges(object_);
+    HeldBox box;
+    int32_t index;
+    if (!place(object_, style, box, index)) return;
+    Batch& batch = batches_[static_cast<size_t>(index)];
+    const size_t before = batch.elements.size();
+    const std::vector<PathElement>& elements = object_.elements();
+    if (!beginCut(batch, object_) && batch.parts.fits(elements.size())) {
+        batch.parts.addFitting(elements.size());
+        batch.elements.insert(batch.elements.end(), elements.begin(), elements.end());
+    } else {
+        for (const PathElement& e : elements) cut_.add(e);
+    }
+    placed(batch, box, index, object_, before);
+}
+
+template <typename Build>
+void Painter::submitMeasured(const Style& style, int32_t points, Build&& build) {
+    object_.clear();
+    if (points <= measuredPoints) {
+        build(object_);
+        submit(style);
+        return;
+    }
+    // The measure also counts about what the band will keep, so that the
+    // batch grows once.
+    const CutWindow window = windowFor(style);
+    CutEstimate estimate(cutToReach_ ? &window : nullptr);
+    PathData measured(fineRadius_, estimate);
+    build(measured);
+    HeldBox box;
+    int32_t index;
+    if (!place(measured, style, box, index)) return;
+    Batch& batch = batches_[static_cast<size_t>(index)];
+    const size_t before = batch.elements.size();
+    batch.elements.reserve(before + estimate.elements());
+    beginCut(batch, measured);
+    PathData made = snaps(style) ? PathData(fineRadius_, snapping_) : PathData(fineRadius_, cut_);
+    build(made);
+    placed(batch, box, index, measured, before);
 }
 
 void Painter::paintObject(const ObjectView& object) {
@@ -387,11 +511,12 @@ void Painter::paintObject(const ObjectView& object) {
         case OBJECT_CLOSED_POLYLINE: {
             const auto r = loadRecord<PolylineRecord>(bytes);
             if (object.count <= 0 || !finite(object.points, object.count)) return;
-            if (object.type == OBJECT_BEZIER || object.type == OBJECT_POLYBEZIER)
-                addBeziers(path, object.points, object.count);
-            else
-                addPoints(path, object.points, object.count, object.type == OBJECT_CLOSED_POLYLINE);
-            submit(outlineStyle(r.pen));
+            submitMeasured(outlineStyle(r.pen), object.count, [&](PathData& made) {
+                if (object.type == OBJECT_BEZIER || object.type == OBJECT_POLYBEZIER)
+                    addBeziers(made, object.points, object.count);
+                else
+                    addPoints(made, object.points, object.count, object.type == OBJECT_CLOSED_POLYLINE);
+            });
             return;
         }
         case OBJECT_POLYGON: {
@@ -410,8 +535,8 @@ void Painter::paintObject(const ObjectView& object) {
             path.clear();
             const VectorPoint* points = outline ? viewPoints(object, outlinePoints_) : object.points;
             if (object.count <= 0 || !finite(points, object.count)) return;
-            addPoints(path, points, object.count, true);
-            submit(shapeStyle(r.pen, r.brush, true));
+            submitMeasured(shapeStyle(r.pen, r.brush, true), object.count,
+                           [&](PathData& made) { addPoints(made, points, object.count, true); });
             return;
         }
         case OBJECT_ELLIPSE: {
@@ -454,8 +579,8 @@ void Painter::paintObject(const ObjectView& object) {
         case OBJECT_PATH: {
             const auto r = loadRecord<PathRecord>(bytes);
             if (object.count <= 0 || !object.nodeTypes || !finite(object.points, object.count)) return;
-            addNodes(path, object.points, object.nodeTypes, object.count);
-            submit(outlineStyle(r.pen));
+            submitMeasured(outlineStyle(r.pen), object.count,
+                           [&](PathData& made) { addNodes(made, object.points, object.nodeTypes, object.count); });
             return;
         }
         // Rounded rectangles and stars follow the outline the kernel gives
@@ -489,7 +614,7 @@ int32_t paintObjectsInBatches(const DrawingStore& store, PaintBackend& backend, 
                               const std::function<bool(size_t)>& wanted) {
     BatchPainter painter(backend, paint.view.scale);
     return guarded([&] {
-        Painter gatherer(paint.view, paint.area, paint.reach, paint.crisp, pendingLimit / paint.sharers,
+        Painter gatherer(paint, pendingLimit / paint.sharers, backend,
                          [&](std::vector<Batch>&& batches) {
                              for (const Batch& batch : batches) painter.paint(batch);
                          });
@@ -498,6 +623,7 @@ int32_t paintObjectsInBatches(const DrawingStore& store, PaintBackend& backend, 
         else
             forEachObject(store, [&](const ObjectView& object) { gatherer.paintObject(object); });
         gatherer.flush();
+        if (paint.gathered) *paint.gathered = gatherer.gathered();
         return resultOk;
     });
 }

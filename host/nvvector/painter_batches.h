@@ -24,6 +24,8 @@ struct BatchedPaint {
     PaintArea reach;    // the part of the area the objects painted may reach
     bool crisp;         // pixels painted without antialiasing
     size_t sharers;     // paintings side by side that share the memory held back
+    bool cutToReach = false;    // paths keep only what the reach needs (an image band, painter_band_cut.h)
+    size_t* gathered = nullptr; // receives the path elements gathered into batches
 };
 
 // Paints through `backend` every object of `store` that `wanted` accepts (by

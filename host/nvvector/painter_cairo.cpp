@@ -137,17 +137,25 @@ public:
     CairoImageBackend(std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface,
                       std::unique_ptr<cairo_t, ContextDeleter> cr, const DeviceRect& clip, const PaintView& view,
                       bool antialias)
-        : surface_(std::move(surface)), cr_(std::move(cr)), painter_(cr_.get(), clip, view, antialias) {}
+        : surface_(std::move(surface)),
+          cr_(std::move(cr)),
+          painter_(cr_.get(), clip, view, antialias),
+          antialias_(antialias) {}
 
     void fillTarget(uint32_t colour) override { painter_.fillTarget(colour); }
     void fill(PathElements path, uint32_t colour, FillRule rule) override { painter_.fill(path, colour, rule); }
     void stroke(PathElements path, uint32_t colour, double width) override { painter_.stroke(path, colour, width); }
     bool outOfMemory() const override { return painter_.outOfMemory(); }
+    // Crisp, each row is sampled along its middle, where the edges beyond
+    // a side add only their crossings; antialiased, how a row is sampled
+    // depends on where any of its edges start and end.
+    bool cutsBeyondSides() const override { return !antialias_; }
 
 private:
     std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface_;
     std::unique_ptr<cairo_t, ContextDeleter> cr_;
     CairoBackend painter_;
+    bool antialias_;
 };
 
 }  // namespace

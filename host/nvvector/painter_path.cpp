@@ -17,19 +17,8 @@ constexpr double fineSegment = pi / 4;
 void PathData::clear() {
     elements_.clear();
     hasCurrent_ = false;
-}
-
-void PathData::point(PathVerb verb, double x, double y) {
-    if (elements_.empty()) {
-        minX_ = maxX_ = x;
-        minY_ = maxY_ = y;
-    } else {
-        minX_ = std::min(minX_, x);
-        maxX_ = std::max(maxX_, x);
-        minY_ = std::min(minY_, y);
-        maxY_ = std::max(maxY_, y);
-    }
-    elements_.push_back({verb, x, y});
+    count_ = 0;
+    weight_ = 0;
 }
 
 void PathData::moveTo(double x, double y) {
@@ -49,6 +38,7 @@ void PathData::lineTo(double x, double y) {
 
 void PathData::curveTo(double x1, double y1, double x2, double y2, double x3, double y3) {
     if (!hasCurrent_) moveTo(x1, y1);
+    weight_ += 4;
     point(PathVerb::curveTo, x1, y1);
     point(PathVerb::curveTo, x2, y2);
     point(PathVerb::curveTo, x3, y3);
@@ -57,7 +47,7 @@ void PathData::curveTo(double x1, double y1, double x2, double y2, double x3, do
 void PathData::close() {
     if (!hasCurrent_) return;
     // The figure's start becomes the current point.
-    elements_.push_back({PathVerb::close, startX_, startY_});
+    put({PathVerb::close, startX_, startY_});
 }
 
 void PathData::ellipticArc(double cx, double cy, double rx, double ry, double c, double s, double start, double sweep,

@@ -2,22 +2,46 @@
 // around their points.
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "host/nvvector/painter_backend.h"
 
 namespace nvvector {
 
+// Takes a path's elements one by one, as they are made.
+class PathSink {
+public:
+    virtual void add(const PathElement& element) = 0;
+
+protected:
+    ~PathSink() = default;
+};
+
 class PathData {
 public:
     // Arcs whose larger radius exceeds `fineRadius` (drawing units) are split
-    // into finer Bezier segments, so that large circles stay round.
+    // into finer Bezier segments, so that large circles stay round. The
+    // elements are kept.
     explicit PathData(double fineRadius = 0) : fineRadius_(fineRadius) {}
+    // The same, handing every element to `sink` instead of keeping it.
+    PathData(double fineRadius, PathSink& sink) : fineRadius_(fineRadius), sink_(&sink), keep_(false) {}
+    // The same, keeping only the box, the count and the weight.
+    static PathData measuring(double fineRadius) {
+        PathData path(fineRadius);
+        path.keep_ = false;
+        return path;
+    }
 
     void clear();
-    bool empty() const { return elements_.empty(); }
+    bool empty() const { return count_ == 0; }
+    // The elements kept (none when they go to a sink or are only measured).
     const std::vector<PathElement>& elements() const { return elements_; }
     std::vector<PathElement>& elements() { return elements_; }
+    // The elements made, and their weight in a batch: a point counts two, a
+    // curve four, a closing three.
+    size_t size() const { return count_; }
+    size_t weight() const { return weight_; }
 
     void moveTo(double x, double y);
     void lineTo(double x, double y);
@@ -43,10 +67,34 @@ public:
     double maxY() const { return maxY_; }
 
 private:
-    void point(PathVerb verb, double x, double y);
+    void point(PathVerb verb, double x, double y) {
+        if (count_ == 0) {
+            minX_ = maxX_ = x;
+            minY_ = maxY_ = y;
+        } else {
+            minX_ = x < minX_ ? x : minX_;
+            maxX_ = x > maxX_ ? x : maxX_;
+            minY_ = y < minY_ ? y : minY_;
+            maxY_ = y > maxY_ ? y : maxY_;
+        }
+        put({verb, x, y});
+    }
+    void put(const PathElement& element) {
+        ++count_;
+        // A curve's three points weigh four together (see curveTo).
+        if (element.verb != PathVerb::curveTo) weight_ += element.verb == PathVerb::close ? 3 : 2;
+        if (keep_)
+            elements_.push_back(element);
+        else if (sink_)
+            sink_->add(element);
+    }
 
     std::vector<PathElement> elements_;
     double fineRadius_;
+    PathSink* sink_ = nullptr;
+    bool keep_ = true;
+    size_t count_ = 0;
+    size_t weight_ = 0;
     bool hasCurrent_ = false;
     double startX_ = 0;
     double startY_ = 0;

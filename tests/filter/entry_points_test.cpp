@@ -173,7 +173,8 @@ TEST(FltInfo, LeavesTheDescriptionUntouchedWhenNothingCanBeDrawn) {
 }
 
 // A description and a load agree on whether a file draws anything, whatever
-// its only shape is.
+// its only shape is, and on a file beyond its budget; so does a description
+// that fits its size (fit mode 2), which measures the shapes.
 TEST(FltInfo, AgreesWithTheLoadOnEveryShape) {
     struct Case {
         const char* what;
@@ -195,11 +196,15 @@ TEST(FltInfo, AgreesWithTheLoadOnEveryShape) {
         {"nothing", head + "%ADD10C,0.1*%\nM02*\n", resultNone},
         // 200 flashes of 10,000 vertices from 2 KB are beyond the file's budget.
         {"polygons beyond the budget", head + "%ADD10P,1X10000*%\nD10*\n" + flashes + "M02*\n", resultOverBudget},
+        // 40,000 copies of a polygon of 1,000 vertices from 90 bytes.
+        {"step and repeat beyond the budget", head + "%SRX200Y200I0.1J0.1*%\n%ADD10P,1X1000*%\nD10*\nX0Y0D03*\n%SR*%\nM02*\n",
+         resultOverBudget},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TempFile file(c.content);
         EXPECT_EQ(describe(file.path()).result, c.result);
+        EXPECT_EQ(describe(file.path(), 300, 200, 2).result, c.result) << "fitted";
         Drawing drawing;
         EXPECT_EQ(test_support::loadVectorFile(file.path(), drawing.get()), c.result);
     }

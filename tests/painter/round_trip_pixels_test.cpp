@@ -184,6 +184,10 @@ TEST(RoundTripPixels, FixturesLoadBackToTheSamePicture) {
         {"rectangle strokes", head + "%ADD10R,0.3X0.1*%\nD10*\nX0Y0D02*\nX10000Y4000D01*\nX10000Y9000D01*\nM02*\n"},
         {"draws of no length", head + "%ADD10C,0.2*%\n%ADD11R,0.3X0.1*%\nD10*\nX0Y0D02*\nX0Y0D01*\nD11*\n"
                                       "X10000Y10000D02*\nX10000Y10000D01*\nM02*\n"},
+        // Every copy written out, the turned and mirrored rectangles as regions.
+        {"step and repeat of a turned, mirrored block aperture",
+         head + "%ADD10C,0.05*%\n%ADD11R,0.2X0.1*%\n%ABD20*%\nD11*\nX0Y0D03*\nD10*\nX0Y0D02*\nX5000Y1000D01*\n"
+                "%AB*%\n%LMX*%\n%LR30*%\n%SRX3Y2I0.6J0.5*%\nD20*\nX0Y0D03*\n%SR*%\nM02*\n"},
     };
     for (const Fixture& fixture : fixtures) {
         SCOPED_TRACE(fixture.what);

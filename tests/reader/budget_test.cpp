@@ -67,7 +67,7 @@ struct HostileRow {
 
 // Each of these once took gigabytes or minutes (or both) for a few kilobytes:
 // now each stays within its budget or ends with the budget's code, in a load
-// and a description alike. The same files at full size are rows of
+// and a description alike (one that measures the extents too). The same files at full size are rows of
 // build/x64/worst_case_bench.
 TEST_F(BudgetTest, HostileFilesStayWithinTheBudgetOrEndWithItsCode) {
     const HostileRow rows[] = {
@@ -87,9 +87,9 @@ TEST_F(BudgetTest, HostileFilesStayWithinTheBudgetOrEndWithItsCode) {
     };
     for (const HostileRow& row : rows) {
         SCOPED_TRACE(row.name);
-        for (const int32_t mode : {readObjects, readDescription}) {
+        for (const ReadMode mode : {readObjects, readDescription, readMeasuredDescription}) {
             if (mode == readObjects && !row.loaded) continue;
-            SCOPED_TRACE(mode == readObjects ? "load" : "description");
+            SCOPED_TRACE(mode == readObjects ? "load" : mode == readDescription ? "description" : "measured description");
             Parse parse(row.content, mode);
             EXPECT_EQ(parse.result, row.result);
             const Budget& budget = parse.state.builder.budget;

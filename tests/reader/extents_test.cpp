@@ -209,6 +209,19 @@ const ShapeRow shapeRows[] = {
     {"macro stroked", "%AMV*20,1,0.1,0,0,1,0.5,0*%\n%ADD10V*%\nD10*\nX10000Y10000D02*\nX30000Y-5000D01*\n", 0},
     {"circle with a round hole", "%ADD10C,0.3X0.1*%\nD10*\nX12000Y5000D03*\n", 0},
     {"rotated polygon with a square hole", "%ADD10P,0.5X6X15X0.1X0.1*%\nD10*\nX12000Y5000D03*\n", 0},
+    // Strokes of a round pen narrower than a whole inch, along segments and
+    // arcs: their outlines reach half the pen beyond the centre line.
+    {"round stroke along a diagonal", "%ADD10C,0.037*%\nD10*\nX10000Y10000D02*\nX31000Y-4700D01*\n", 0},
+    {"round stroke of no length", "%ADD10C,0.05*%\nD10*\nX10000Y10000D02*\nX10000Y10000D01*\n", 0},
+    {"round arc outlines", "%ADD10C,0.05*%\nD10*\nG75*\nX20000Y5000D02*\nG02X20000Y5000I-10000J0D01*\n"
+                           "X30000Y0D02*\nG03X10000Y20000I-20000J0D01*\nG03X-4000Y9000I-1000J-8000D01*\n", 0},
+    {"pen wider than its arc's circle", "%ADD10C,0.5*%\nD10*\nG75*\nX11000Y10000D02*\nG03X9000Y10000I-1000J0D01*\n",
+     0},
+    {"arc ending off its circle with a thin pen", "%ADD10C,0.03*%\nD10*\nG74*\nX10000Y0D02*\nG03X0Y20000I10000J0D01*\n",
+     0},
+    {"rectangle stroke turned", "%LR30*%\n%ADD10R,0.2X0.1*%\nD10*\nX10000Y10000D02*\nX30000Y-5000D01*\n", 0},
+    {"strokes stepped and repeated", "%SRX3Y2I0.5J0.7*%\n%ADD10C,0.02*%\nD10*\nX1000Y1000D02*\nX4000Y2000D01*\n"
+                                     "G75*\nG03X2000Y4000I-1000J1000D01*\n%SR*%\n", 0},
     {"step and repeat", "%SRX3Y2I0.5J0.7*%\n%ADD10C,0.1*%\nD10*\nX1000Y1000D03*\nX3000Y1000D02*\nX4000Y2000D01*\n%SR*%\n",
      0},
     {"block aperture", "%ABD20*%\n%ADD10C,0.1*%\nD10*\nX0Y0D03*\nX5000Y0D03*\n%AB*%\nD20*\nX10000Y10000D03*\n"

@@ -23,7 +23,10 @@ Parse::Parse(const std::string& content, int32_t emitObjects, int32_t failAlloca
     handle = krnFileOpen(file.path().c_str(), krnOpenReadText, krnPermitRead);
     const int32_t before = krnTestAllocationCount();
     krnTestFailAllocation(failAllocation);
-    result = readGerber(&state, nullptr, handle, emitObjects == 1 ? readObjects : readDescription);
+    const ReadMode mode = emitObjects == readObjects               ? readObjects
+                          : emitObjects == readMeasuredDescription ? readMeasuredDescription
+                                                                   : readDescription;
+    result = readGerber(&state, nullptr, handle, mode);
     krnTestFailAllocation(0);
     allocations = krnTestAllocationCount() - before;
 }

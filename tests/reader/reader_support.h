@@ -29,7 +29,8 @@ protected:
 };
 
 // A whole parse of content into a drawing of the reader's own; released
-// when the object goes.
+// when the object goes. emitObjects is a ReadMode: 1 a load, 0 a
+// description, 2 a description that measures the extents.
 class Parse {
 public:
     explicit Parse(const std::string& content, int32_t emitObjects = 1, int32_t failAllocation = 0);

@@ -116,6 +116,27 @@ TEST(RoundTrip, AHoleWrittenAsAClearDiscStaysClear) {
                                                 "X1000Y1000D03*\n%LPC*%\nG54D11*\nX1000Y1000D03*"));
 }
 
+// What a step and repeat, a block aperture and an aperture scale draw saves
+// as the objects themselves, every copy written out (the writer has no SR, AB
+// or LS of its own): the same text as the save of a file that draws the same
+// objects one by one, and one that loads and saves again unchanged.
+TEST(RoundTrip, RepeatedAndScaledObjectsSaveFlattened) {
+    const std::string head = "%FSLAX24Y24*%\n%MOIN*%\n%ADD10C,0.1*%\n%ADD11R,0.2X0.1*%\n";
+    TempFile repeated(head + "%ABD20*%\nD11*\nX0Y0D03*\nD10*\nX0Y0D02*\nX5000Y0D01*\n%AB*%\n"
+                             "%SRX2Y2I1J0.5*%\nD20*\nX0Y0D03*\n%SR*%\n%LS2*%\nD11*\nX30000Y0D03*\nM02*\n");
+    TempFile flat(head + "%ADD12R,0.4X0.2*%\n"
+                         "D11*\nX0Y0D03*\nD10*\nX0Y0D02*\nX5000Y0D01*\n"
+                         "D11*\nX0Y5000D03*\nD10*\nX0Y5000D02*\nX5000Y5000D01*\n"
+                         "D11*\nX10000Y0D03*\nD10*\nX10000Y0D02*\nX15000Y0D01*\n"
+                         "D11*\nX10000Y5000D03*\nD10*\nX10000Y5000D02*\nX15000Y5000D01*\n"
+                         "D12*\nX30000Y0D03*\nM02*\n");
+    const std::string saved = loadAndSave(repeated.path());
+    EXPECT_EQ(saved, loadAndSave(flat.path()));
+    for (const char* statement : {"%SR", "%AB", "%LS"}) EXPECT_EQ(saved.find(statement), std::string::npos) << statement;
+    TempFile written(saved);
+    EXPECT_EQ(loadAndSave(written.path()), saved);
+}
+
 TEST(RoundTrip, LoadSaveLoadSaveGivesTheSameTextTheSecondTime) {
     for (const RoundTripRow& row : roundTripRows) {
         SCOPED_TRACE(row.what);
