@@ -43,6 +43,16 @@ enum BuildMode : int32_t { buildDescription = 0, buildObjects = 1, buildMeasured
 
 struct MacroCache;
 
+// The turns of a regular polygon's vertices from the positive X axis, for
+// the last vertex count flashed (of up to polygonTurnsHeld vertices): the
+// flashes of one polygon aperture work out their sines and cosines once.
+inline constexpr int32_t polygonTurnsHeld = 16;
+struct PolygonTurns {
+    int32_t vertices;           // 0: none held yet
+    double cos[polygonTurnsHeld];
+    double sin[polygonTurnsHeld];
+};
+
 struct BuildState {
     DrawingRecord* drawing;     // the drawing the objects go to
     int32_t emitObjects;        // 1 when objects are added (buildObjects), 0 for a description
@@ -66,6 +76,7 @@ struct BuildState {
     LayerHandle imageLayer;     // that layer (image_area.cpp)
     int32_t measureExtents;     // 1 in a load and in a measured description: extents are kept
     BuildExtents extents;       // the box of everything drawn so far (extents.h), when measured
+    PolygonTurns polygonTurns;  // the last regular polygon's vertex turns (standard_apertures.cpp)
 };
 
 // Sets the record a build starts with: dark layer, positive image, no region,

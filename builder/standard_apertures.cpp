@@ -58,9 +58,28 @@ int32_t flashObround(BuildState* builder, const Placement* placement, double wid
     return placeChord(builder, placement, -(straight * 0.5), 0.0, height * 0.5, obroundLeft, halfDisc, flag);
 }
 
+// The turns of the vertices of a regular polygon whose vertices lie the step
+// (radians) apart, held in the build for the vertex count; null when the
+// count is more than the build holds.
+const PolygonTurns* polygonTurns(BuildState* builder, int32_t vertices, double step) {
+    if (vertices > polygonTurnsHeld) return nullptr;
+    PolygonTurns* turns = &builder->polygonTurns;
+    if (turns->vertices == vertices) return turns;
+    for (int32_t i = 0; i < vertices; ++i) {
+        const portable::SinCos corner = portable::sinCos(i * step);
+        turns->cos[i] = corner.cos;
+        turns->sin[i] = corner.sin;
+    }
+    turns->vertices = vertices;
+    return turns;
+}
+
 // The vertex i of a regular polygon of the radius about the offset, whose
-// vertices lie the step (radians) apart from the positive X axis on.
-PlanePoint polygonVertex(int32_t i, double step, double r, double offsetX, double offsetY) {
+// vertices lie the step (radians) apart from the positive X axis on: from
+// the held turns, or worked out when none are held.
+PlanePoint polygonVertex(const PolygonTurns* turns, int32_t i, double step, double r, double offsetX,
+                         double offsetY) {
+    if (turns != nullptr) return PlanePoint{turns->cos[i] * r + offsetX, turns->sin[i] * r + offsetY};
     const double a = i * step;
     const portable::SinCos corner = portable::sinCos(a);
     return PlanePoint{corner.cos * r + offsetX, corner.sin * r + offsetY};
@@ -167,11 +186,12 @@ int32_t addRegularPolygon(BuildState* builder, const Placement* placement, doubl
     if (!placesShapes(builder)) return resultOk;
     const double r = diameter * 0.5;
     const double step = fullTurnRadians / vertices;
+    const PolygonTurns* turns = polygonTurns(builder, vertices, step);
     // A description builds no points it will not hand over: it measures the
     // vertices one by one where the load places them.
     if (builder->emitObjects != 1) {
         for (int32_t i = 0; i < vertices; ++i) {
-            const PlanePoint vertex = polygonVertex(i, step, r, offsetX, offsetY);
+            const PlanePoint vertex = polygonVertex(turns, i, step, r, offsetX, offsetY);
             const PlanePoint placed = mapPoint(placement, vertex.x, vertex.y);
             extendByPoint(builder, placed.x, placed.y);
         }
@@ -182,7 +202,7 @@ int32_t addRegularPolygon(BuildState* builder, const Placement* placement, doubl
     if (points == nullptr) return resultOutOfMemory;
     std::memset(points, 0, bytes);
     for (int32_t i = 0; i < vertices; ++i) {
-        const PlanePoint vertex = polygonVertex(i, step, r, offsetX, offsetY);
+        const PlanePoint vertex = polygonVertex(turns, i, step, r, offsetX, offsetY);
         points[i].x = vertex.x;
         points[i].y = vertex.y;
     }

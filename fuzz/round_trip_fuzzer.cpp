@@ -31,10 +31,7 @@ constexpr double largestComparedRadius = 1000.0;
 // its sweep when written: its centre and ends each move by up to half a
 // thousandth, so that it may read back as any part of a circle a thousandth
 // and a half wider, or as the whole circle. What it paints stays within its
-// diameter and a thousandth of the original, except where its pen is wider
-// than its diameter: the cairo and GDI+ painters leave a wedge of such a
-// stroke's disc out, which follows the arc's ends wherever they move, so
-// that pictures of such a drawing are not compared.
+// diameter and a thousandth of the original.
 constexpr double smallArcRadius = 0.005;
 
 fuzz::Extents frameAround(const fuzz::Extents& a, const fuzz::Extents& b) {
@@ -124,7 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             const double span = std::max(frame.maxX - frame.minX, frame.maxY - frame.minY);
             const double pixelsPerUnit = pictureSize / span;
             const double shift = 2 + std::ceil((2 * savedRounding + arcAllowance) * pixelsPerUnit);
-            if (std::isfinite(span) && span < 1e7 && shift <= largestRadius && !arcs.smallUnderWidePen) {
+            if (std::isfinite(span) && span < 1e7 && shift <= largestRadius) {
                 const auto radius = static_cast<int32_t>(shift);
                 const fuzz::Picture before = fuzz::paintFramed(first.get(), frame, pictureSize);
                 const fuzz::Picture after = fuzz::paintFramed(second.get(), frame, pictureSize);

@@ -112,15 +112,11 @@ int32_t NV_CALL noteArc(void*, ObjectHandle* handle, void* user) {
     std::memset(&buffer, 0, sizeof buffer);
     if (vecGetObject(view->drawing, handle, type, buffer.bytes) != 1) fail("vecGetObject refused an object");
     const double radius = std::fabs(type == OBJECT_ARC ? as<ArcRecord>(buffer).radius : as<ChordRecord>(buffer).radius);
-    const double width = penOf(type, buffer)->widthA;
     vecFreeObject(type, buffer.bytes);
     if (!std::isfinite(radius)) return 1;
     ArcSummary& summary = view->summary;
     summary.largestRadius = std::max(summary.largestRadius, radius);
-    if (radius < summary.small) {
-        summary.largestSmallRadius = std::max(summary.largestSmallRadius, radius);
-        summary.smallUnderWidePen = summary.smallUnderWidePen || width > 2 * radius;
-    }
+    if (radius < summary.small) summary.largestSmallRadius = std::max(summary.largestSmallRadius, radius);
     return 1;
 }
 

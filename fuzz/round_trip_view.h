@@ -26,7 +26,6 @@ struct ArcSummary {
     double small = 0.0;               // the radius below which an arc counts as small
     double largestRadius = 0.0;       // of all of them (0 without any)
     double largestSmallRadius = 0.0;  // of the small ones (0 without any)
-    bool smallUnderWidePen = false;   // a small one has a pen wider than its diameter
 };
 ArcSummary summariseArcs(DrawingRecord* drawing, double small);
 
