@@ -4,6 +4,7 @@
 
 #include "kernels/object_types.h"
 #include "kernels/result_codes.h"
+#include "kernels/stroke_outline.h"
 
 namespace {
 
@@ -30,6 +31,34 @@ struct Shift {
     double dy;
 };
 
+stroke_outline::Point shifted(stroke_outline::Point point, const Shift* shift) {
+    return {point.x + shift->dx, point.y + shift->dy};
+}
+
+// A stroke's outline moves as its stroke: its anchors shifted and every
+// other point made again from them, so that it stays exactly the outline
+// the writer and the kernel recognise. False, with the points unchanged,
+// where the polygon is no outline or the shifted anchors make none.
+bool shiftStrokeOutline(VectorPoint* points, int32_t count, const Shift* shift) {
+    stroke_outline::StrokeOutline outline = stroke_outline::recogniseOutline(points, count);
+    const auto any = [](int32_t, stroke_outline::Point) { return true; };
+    if (outline.kind == stroke_outline::OutlineKind::segment) {
+        stroke_outline::SegmentOutline& o = outline.segment;
+        o.endRight = shifted(o.endRight, shift);
+        o.endLeft = shifted(o.endLeft, shift);
+        o.startLeft = shifted(o.startLeft, shift);
+        return stroke_outline::visitSegmentOutline(o, any) && stroke_outline::writeSegmentOutline(o, points);
+    }
+    if (outline.kind == stroke_outline::OutlineKind::arc) {
+        stroke_outline::ArcOutline& o = outline.arc;
+        o.outerStart = shifted(o.outerStart, shift);
+        o.innerStart = shifted(o.innerStart, shift);
+        o.third = shifted(o.third, shift);
+        return stroke_outline::visitArcOutline(o, any) && stroke_outline::writeArcOutline(o, points);
+    }
+    return false;
+}
+
 int32_t NV_CALL shiftObject(void*, ObjectHandle* object, void* user) {
     const Shift* shift = static_cast<const Shift*>(user);
     const int32_t type = object->type;
@@ -49,6 +78,8 @@ int32_t NV_CALL shiftObject(void*, ObjectHandle* object, void* user) {
         shiftPoint(&record.rectangle.corner2, shift->dx, shift->dy);
         break;
     case OBJECT_POLYGON:
+        if (record.polygon.points != nullptr && shiftStrokeOutline(record.polygon.points, record.polygon.count, shift))
+            break;
         for (int32_t k = 0; k < record.polygon.count && record.polygon.points != nullptr; ++k)
             shiftPoint(&record.polygon.points[k], shift->dx, shift->dy);
         break;

@@ -1,5 +1,6 @@
 // Object records and the emitters that hand them to the vector kernel: pens,
 // brushes, the colour rule and the lazily created layers.
+#include <cmath>
 #include <cstring>
 
 #include "builder/shapes.h"
@@ -18,6 +19,7 @@ constexpr int32_t addLayerMode = 4;
 constexpr int32_t addObjectMode = 0;
 constexpr int32_t rotateMode = 1;
 constexpr double noWidth = 0.0;             // the width of pens of filled shapes
+constexpr double hairlineWidth = 0.001;     // inches a hairline stands for
 constexpr char layerName[] = "Layer1";
 
 // The colour of a pen or brush: 0 for clear shapes; for dark ones a colour
@@ -39,6 +41,12 @@ void makePen(DrawingRecord* drawing, PenRecord* pen, double widthA, double width
     pen->widthB = truncToInt32(widthB);
     pen->colour = flagColour(drawing, flag);
 }
+
+}  // namespace
+
+bool penHoldsWidth(double width) { return !(width > hairlineWidth) || width == std::floor(width); }
+
+namespace {
 
 // A solid brush.
 void makeBrush(DrawingRecord* drawing, BrushRecord* brush, int32_t flag) {

@@ -12,6 +12,8 @@ namespace {
 
 constexpr double pi = 3.14159265358979323846;
 constexpr double radiansPerDegree = pi / 180.0;
+// Radians to degrees as the kernel turns a recognised arc stroke's angles.
+constexpr double degreesPerRadian = 180.0 / pi;
 constexpr double quarterTurnDegrees = 90.0;
 constexpr double fullTurnDegrees = 360.0;
 constexpr double quarterTurn = pi * 0.5;
@@ -136,10 +138,32 @@ void extendByArcAxes(BuildState* builder, double cx, double cy, double radius, d
 }
 
 void extendByBox(BuildState* builder, const BuildExtents* box, double widthA) {
+    extendByBoxAround(builder, box, penMargin(widthA));
+}
+
+void extendByBoxAround(BuildState* builder, const BuildExtents* box, double margin) {
     if (!measuresExtents(builder) || box->found != 1) return;
-    const double margin = penMargin(widthA);
     extendBoxAround(&builder->extents, box->minX, box->minY, margin);
     extendBoxAround(&builder->extents, box->maxX, box->maxY, margin);
+}
+
+void extendBySegmentOutline(BuildState* builder, const stroke_outline::SegmentOutline* outline) {
+    if (!measuresExtents(builder)) return;
+    const stroke_outline::SegmentStroke s = stroke_outline::segmentStroke(*outline);
+    BuildExtents line = {};
+    extendBox(&line, s.from.x, s.from.y);
+    extendBox(&line, s.to.x, s.to.y);
+    extendByBoxAround(builder, &line, s.halfWidth);
+}
+
+void extendByArcOutline(BuildState* builder, const stroke_outline::ArcOutline* outline) {
+    if (!measuresExtents(builder)) return;
+    stroke_outline::ArcStroke s = {};
+    if (!stroke_outline::arcStroke(*outline, &s)) return;
+    const double start = portable::atan2(s.startDirection.y, s.startDirection.x) * degreesPerRadian;
+    BuildExtents arc = {};
+    extendByArcObject(&arc, s.centre.x, s.centre.y, s.radius, start, s.sweep * degreesPerRadian, 0.0);
+    extendByBoxAround(builder, &arc, s.halfWidth);
 }
 
 void turnExtents(BuildState* builder, int32_t quarterTurns) {

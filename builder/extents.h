@@ -19,6 +19,7 @@
 #include "builder/builder.h"
 #include "builder/truncate.h"
 #include "kernels/nvvector.h"
+#include "kernels/stroke_outline.h"
 
 // Whether the build keeps its extents: in a load, and in a description asked
 // to measure.
@@ -105,6 +106,13 @@ void extendByArc(BuildState* builder, double cx, double cy, double radius, doubl
 void extendByArcAxes(BuildState* builder, double cx, double cy, double radius, double start, double sweep);
 // A box of geometry (already in the drawing) grown by half the pen width A.
 void extendByBox(BuildState* builder, const BuildExtents* box, double widthA);
+// A box grown by the margin on every side.
+void extendByBoxAround(BuildState* builder, const BuildExtents* box, double margin);
+// A stroke outline (kernels/stroke_outline.h), as the kernel measures it: the
+// stroke it recognises from the outline's anchors, its centre line's box (a
+// segment's ends, an arc's swept part of its circle) grown by half its width.
+void extendBySegmentOutline(BuildState* builder, const stroke_outline::SegmentOutline* outline);
+void extendByArcOutline(BuildState* builder, const stroke_outline::ArcOutline* outline);
 
 // The build's extents as the whole drawing moves: turned about the origin by
 // a whole number of quarter turns (counter-clockwise), or shifted.

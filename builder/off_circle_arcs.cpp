@@ -35,8 +35,8 @@ bool endOffCircle(const BuildState* builder, const Operation* arc) {
     return std::fabs(startRadius - endRadius) > builder->resolution;
 }
 
-int32_t strokeEllipticalArc(BuildState* builder, const Operation* arc, const ArcAngles* angles, double widthA,
-                            double widthB) {
+int32_t strokeEllipticalArc(BuildState* builder, const Operation* arc, const ArcAngles* angles,
+                            const StrokePen* pen) {
     const double cx = arc->centre.x;
     const double cy = arc->centre.y;
     const double startX = arc->from.x - cx;
@@ -53,10 +53,10 @@ int32_t strokeEllipticalArc(BuildState* builder, const Operation* arc, const Arc
     const double sweep = angles->sweep / degreesPerRadian;
     const double larger = semiX > semiY ? semiX : semiY;
     const int32_t pieces = arcPieces(larger, sweep, roundTolerance(builder->resolution, larger));
-    // A description is charged for every piece, as a load is (one a line),
-    // and needs only the first to know that the arc draws.
+    // A description is charged for every piece, as a load is (what a stroke
+    // of the pen costs), and needs only the first to know that the arc draws.
     const int32_t drawnPieces = builder->emitObjects == 1 ? pieces : 1;
-    const int32_t charged = chargeBudget(builder, pieces - drawnPieces);
+    const int32_t charged = chargeBudget(builder, (pieces - drawnPieces) * strokeUnits(pen));
     if (charged != resultOk) return charged;
     // The pieces' ends lie on the quarter ellipse, within the box of its ends
     // (as the first and the last piece reach them) and of where it passes the
@@ -69,7 +69,7 @@ int32_t strokeEllipticalArc(BuildState* builder, const Operation* arc, const Arc
         const portable::SinCos last = portable::sinCos(from + sweep * pieces / pieces);
         extendBox(&ellipse, cx + semiX * first.cos, cy + semiY * first.sin);
         extendBox(&ellipse, cx + semiX * last.cos, cy + semiY * last.sin);
-        extendByBox(builder, &ellipse, widthA);
+        extendByBoxAround(builder, &ellipse, strokeMargin(pen));
     }
     Operation piece = *arc;
     piece.kind = operationDraw;
@@ -79,7 +79,7 @@ int32_t strokeEllipticalArc(BuildState* builder, const Operation* arc, const Arc
         piece.from = piece.to;
         turn = portable::sinCos(from + sweep * k / pieces);
         piece.to = PlanePoint{cx + semiX * turn.cos, cy + semiY * turn.sin};
-        const int32_t drawn = strokeLine(builder, &piece, widthA, widthB, exposedByDraw);
+        const int32_t drawn = strokeWithPen(builder, &piece, pen);
         if (drawn != resultOk) return drawn;
     }
     return resultOk;

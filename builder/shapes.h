@@ -33,6 +33,10 @@ int32_t addArc(DrawingRecord* drawing, double cx, double cy, double radius, doub
 // A filled chord (the arc closed by its straight edge); never rotated.
 int32_t addChord(DrawingRecord* drawing, double cx, double cy, double radius, double start, double sweep,
                  int32_t flag);
+// Whether a pen holds the width (inches) exactly: a whole number of inches,
+// or a hairline (pen width 0), which stands for every width up to the
+// thinnest aperture the writer writes, a thousandth of an inch.
+bool penHoldsWidth(double width);
 // Adds a layer and makes it the active one: 1, or the kernel's code.
 int32_t createActiveLayer(DrawingRecord* drawing);
 // The flag of a shape: for a draw or flash (operation 1 or 3), dark (1) on a
@@ -60,12 +64,31 @@ bool arcAngles(const Operation* arc, ArcAngles* angles);
 // Whether the arc's end lies off the circle through its start by more than
 // the build's resolution (off_circle_arcs.cpp).
 bool endOffCircle(const BuildState* builder, const Operation* arc);
+// The pen a stroke is drawn with: a round aperture's, whose width a line's
+// pen holds or its outline draws, or any other pen (a macro's, none), which
+// draws lines of its widths.
+struct StrokePen {
+    double widthA;      // inches, the drawing's unit
+    double widthB;
+    bool round;
+};
+// A straight stroke of the pen along the draw: for a round pen a line of its
+// widths where the kernel's pen holds them, its filled outline where not,
+// its dot for a draw of no length; a line of its widths for any other. 1, or
+// the kernel's code.
+int32_t strokeWithPen(BuildState* builder, const Operation* draw, const StrokePen* pen);
+// The budget's units strokeWithPen charges for a draw of the pen that has a
+// length.
+int64_t strokeUnits(const StrokePen* pen);
+// How far (inches) what strokeWithPen draws of a draw with a length reaches
+// beyond its segment, as the vector kernel measures it: half the width of a
+// round pen's outline, half the whole inches of a line's pen.
+double strokeMargin(const StrokePen* pen);
 // A single-quadrant arc whose end lies off its start's circle, stroked as
-// gerbv draws it: straight strokes of the pen widths (inches) along a quarter
-// ellipse about the centre over the arc's angles. 1, or the first failing
-// stroke's result.
-int32_t strokeEllipticalArc(BuildState* builder, const Operation* arc, const ArcAngles* angles, double widthA,
-                            double widthB);
+// gerbv draws it: straight strokes of the pen along a quarter ellipse about
+// the centre over the arc's angles. 1, or the first failing stroke's result.
+int32_t strokeEllipticalArc(BuildState* builder, const Operation* arc, const ArcAngles* angles,
+                            const StrokePen* pen);
 
 // Strokes of an operation outside a region, along its segment or its arc,
 // with its aperture: 1 (also when the aperture strokes nothing), 2 when a

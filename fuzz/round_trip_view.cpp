@@ -31,18 +31,13 @@ int32_t NV_CALL widen(void*, ObjectHandle* handle, void* user) {
     std::memset(&buffer, 0, sizeof buffer);
     const int32_t type = handle->type;
     if (vecGetObject(drawing, handle, type, buffer.bytes) != 1) fail("vecGetObject refused an object");
-    // Lines of no length, arcs, pies and chords of no sweep or no radius, and
-    // rectangles and point lists all in one place draw nothing a save keeps.
+    // Arcs, pies and chords of no sweep or no radius, and rectangles and point
+    // lists all in one place draw nothing a save keeps. A line, or an arc
+    // shorter than the written thousandths tell apart, whose ends are
+    // written alike is a draw of no length or a flash, which reads back as
+    // its pen's dot, as it paints.
     bool zeroLength = false;
-    if (type == OBJECT_LINE) {
-        // A line whose ends round to the same thousandths is written as a
-        // draw of no length, which paints nothing.
-        const auto line = as<LineRecord>(buffer);
-        zeroLength = std::round(1000 * line.start.x) == std::round(1000 * line.end.x) &&
-                     std::round(1000 * line.start.y) == std::round(1000 * line.end.y);
-    } else if (type == OBJECT_ARC) {
-        // An arc shorter than the written thousandths tell apart is written
-        // as a draw of no length (and a stroke of no length paints nothing).
+    if (type == OBJECT_ARC) {
         // The writer's degrees to radians, with the single-precision pi.
         constexpr double radiansPerDegree = 0.017453293005625408;
         const auto arc = as<ArcRecord>(buffer);
@@ -59,8 +54,8 @@ int32_t NV_CALL widen(void*, ObjectHandle* handle, void* user) {
         const double startY = 1000 * (arc.centre.y + arc.radius * std::sin(a0));
         const bool noWrittenRadius = std::round(1000 * arc.centre.x) == std::round(startX) &&
                                      std::round(1000 * arc.centre.y) == std::round(startY);
-        zeroLength = arc.sweep == 0.0 || arc.radius == 0.0 || noWrittenRadius ||
-                     (std::fabs(arc.sweep) < 180.0 && endsAlike);
+        zeroLength = arc.sweep == 0.0 || arc.radius == 0.0 ||
+                     (noWrittenRadius && !(std::fabs(arc.sweep) < 180.0 && endsAlike));
     } else if (type == OBJECT_PIE || type == OBJECT_CHORD) {
         const auto chord = as<ChordRecord>(buffer);
         zeroLength = chord.sweep == 0.0 || chord.radius == 0.0;

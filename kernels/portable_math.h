@@ -102,8 +102,9 @@ constexpr double twoOverPi = 0.6366197723675814;
 constexpr double largestReduced = 1073741824.0;  // 2^30
 
 // Even (first = 0) or odd (first = 1) Taylor coefficients with alternating
-// signs as a polynomial in r^2, evaluated from the smallest term up.
-inline Pair series(Pair r2, int32_t first) {
+// signs as a polynomial in r^2, evaluated from the smallest term up; also at
+// compile time, for tables of fixed angles.
+constexpr Pair series(Pair r2, int32_t first) {
     int32_t last = taylorTerms - 1;
     if ((last - first) % 2 != 0) --last;
     auto term = [first](int32_t n) {

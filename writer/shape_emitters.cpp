@@ -5,6 +5,7 @@
 
 #include "kernels/result_codes.h"
 #include "kernels/portable_math.h"
+#include "kernels/stroke_outline.h"
 #include "writer/output_stream.h"
 
 namespace {
@@ -204,6 +205,13 @@ int32_t writeObround(GerberWriteState* state, const VectorPoint* p, const Vector
 
 int32_t emitPoint(GerberWriteState* state, const VectorPoint* point) { return writeFlash(state, point->x, point->y); }
 
+int32_t emitStroke(GerberWriteState* state, const VectorPoint* from, const VectorPoint* to) {
+    // A stroke of no length is its pen's dot: a move and a draw to the same
+    // place would write nothing.
+    if (from->x == to->x && from->y == to->y) return writeFlash(state, to->x, to->y);
+    return emitLine(state, from, to);
+}
+
 int32_t emitFlash(GerberWriteState* state, double x, double y) { return writeFlash(state, x, y); }
 
 int32_t emitLine(GerberWriteState* state, const VectorPoint* from, const VectorPoint* to) {
@@ -251,18 +259,13 @@ int32_t emitPolygon(GerberWriteState* state, const VectorPoint* points, int32_t 
     return r;
 }
 
-int32_t emitArc(GerberWriteState* state, const VectorPoint* centre, double radius, double start, double sweep,
-                int32_t kind) {
-    const double a0 = start * radiansPerDegree;
-    const double a1 = (start + sweep) * radiansPerDegree;
-    const portable::SinCos from = portable::sinCos(a0);
-    const VectorPoint s{centre->x + radius * from.cos, centre->y + radius * from.sin, 0.0, 0};
-    // A full turn ends exactly where it starts, so that the written end point
-    // rounds as the start does and reads back as a full circle.
-    const portable::SinCos to = portable::sinCos(a1);
-    const VectorPoint e = std::fabs(sweep) >= 360.0
-                              ? s
-                              : VectorPoint{centre->x + radius * to.cos, centre->y + radius * to.sin, 0.0, 0};
+namespace {
+
+// An arc from s to e about the centre, clockwise when sweep (degrees, only its
+// sign and size count) is negative; closed as a pie or chord by kind. A full
+// turn has e equal to s.
+int32_t writeArc(GerberWriteState* state, const VectorPoint* centre, const VectorPoint& s, const VectorPoint& e,
+                 double sweep, int32_t kind) {
     const OutputPoint S = toOutput(&s);
     const OutputPoint E = toOutput(&e);
     const OutputPoint C = toOutput(centre);
@@ -278,8 +281,13 @@ int32_t emitArc(GerberWriteState* state, const VectorPoint* centre, double radiu
         // Shorter than the written thousandths resolve: end points written
         // alike, or on one ray from the written centre, would read back as a
         // full turn, so it is a straight draw. (A longer arc with ends
-        // written alike is nearly a full turn, and reads back as one.)
-        r = writeCoordinate(state, E.x, E.y, 1);
+        // written alike is nearly a full turn, and reads back as one.) A
+        // stroke's draw to where it already is would write nothing: it is
+        // its pen's dot, a flash.
+        if (kind == OBJECT_ARC && E.x == state->lastX && E.y == state->lastY)
+            r = writeFlash(state, e.x, e.y);
+        else
+            r = writeCoordinate(state, E.x, E.y, 1);
     } else {
         state->lastX = E.x;
         state->lastY = E.y;
@@ -295,6 +303,45 @@ int32_t emitArc(GerberWriteState* state, const VectorPoint* centre, double radiu
         if (r == resultOk) r = emitLine(state, centre, &s);
     }
     return r;
+}
+
+VectorPoint drawingPoint(stroke_outline::Point p) { return VectorPoint{p.x, p.y, 0.0, 0}; }
+
+}  // namespace
+
+int32_t emitArc(GerberWriteState* state, const VectorPoint* centre, double radius, double start, double sweep,
+                int32_t kind) {
+    const double a0 = start * radiansPerDegree;
+    const double a1 = (start + sweep) * radiansPerDegree;
+    const portable::SinCos from = portable::sinCos(a0);
+    const VectorPoint s{centre->x + radius * from.cos, centre->y + radius * from.sin, 0.0, 0};
+    // A full turn ends exactly where it starts, so that the written end point
+    // rounds as the start does and reads back as a full circle.
+    const portable::SinCos to = portable::sinCos(a1);
+    const VectorPoint e = std::fabs(sweep) >= 360.0
+                              ? s
+                              : VectorPoint{centre->x + radius * to.cos, centre->y + radius * to.sin, 0.0, 0};
+    return writeArc(state, centre, s, e, sweep, kind);
+}
+
+int32_t emitStrokeOutline(GerberWriteState* state, const stroke_outline::StrokeOutline* outline) {
+    if (outline->kind == stroke_outline::OutlineKind::segment) {
+        const stroke_outline::SegmentStroke stroke = stroke_outline::segmentStroke(outline->segment);
+        const VectorPoint from = drawingPoint(stroke.from);
+        const VectorPoint to = drawingPoint(stroke.to);
+        return emitStroke(state, &from, &to);
+    }
+    stroke_outline::ArcStroke stroke{};
+    if (!stroke_outline::arcStroke(outline->arc, &stroke)) return resultOk;
+    const stroke_outline::Point c = stroke.centre;
+    const VectorPoint centre = drawingPoint(c);
+    const VectorPoint s = drawingPoint({c.x + stroke.radius * stroke.startDirection.x,
+                                        c.y + stroke.radius * stroke.startDirection.y});
+    const VectorPoint e = stroke.fullTurn ? s
+                                          : drawingPoint({c.x + stroke.radius * stroke.endDirection.x,
+                                                          c.y + stroke.radius * stroke.endDirection.y});
+    const double degrees = stroke.fullTurn ? 360.0 : stroke.sweep * (180.0 / 3.14159265358979323846);
+    return writeArc(state, &centre, s, e, degrees, OBJECT_ARC);
 }
 
 int32_t emitPieChord(GerberWriteState* state, const ChordRecord* record) {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "kernels/stroke_outline.h"
 #include "writer/write_state.h"
 
 // A flash of the selected aperture at the point.
@@ -14,6 +15,9 @@ int32_t emitPoint(GerberWriteState* state, const VectorPoint* point);
 int32_t emitFlash(GerberWriteState* state, double x, double y);
 // A move to `from` and a straight draw to `to`.
 int32_t emitLine(GerberWriteState* state, const VectorPoint* from, const VectorPoint* to);
+// A stroke of the selected aperture from `from` to `to`: emitLine's, or a
+// flash when both are one point (a stroke of no length is its pen's dot).
+int32_t emitStroke(GerberWriteState* state, const VectorPoint* from, const VectorPoint* to);
 // A move to the first point and straight draws through the others in order.
 int32_t emitPolyline(GerberWriteState* state, const VectorPoint* points, int32_t count);
 // A rectangle by its two corners, turned about its centre by the rotation
@@ -30,6 +34,10 @@ int32_t emitPolygon(GerberWriteState* state, const VectorPoint* points, int32_t 
 // points to be written apart is a straight draw.
 int32_t emitArc(GerberWriteState* state, const VectorPoint* centre, double radius, double start, double sweep,
                 int32_t kind);
+// The stroke a stroke outline (kernels/stroke_outline.h) stands for, with the
+// selected aperture: a straight draw (a flash when it has no length), or a
+// counter-clockwise arc, a full turn ending where it starts.
+int32_t emitStrokeOutline(GerberWriteState* state, const stroke_outline::StrokeOutline* outline);
 // A pie or chord (by the record's own type word), filled and outlined as
 // emitRectangle's.
 int32_t emitPieChord(GerberWriteState* state, const ChordRecord* record);

@@ -7,6 +7,7 @@
 
 #include "kernels/result_codes.h"
 #include "kernels/nvimage.h"
+#include "kernels/stroke_outline.h"
 #include "writer/curves.h"
 #include "writer/hole_apertures.h"
 #include "writer/output_stream.h"
@@ -22,6 +23,7 @@ constexpr int32_t highestObjectType = OBJECT_CLOSED_POLYLINE;
 // Keys beyond this many would make aperture numbers or block sizes overflow.
 constexpr int32_t maxApertureKeys = 0x10000000;
 constexpr double hairlineAperture = 0.001;
+constexpr double apertureDecimals = 1e6;    // an aperture's size is written with six decimals
 
 struct ObjectTypeRow {
     int32_t readAs;         // 0: a type the writer skips
@@ -220,11 +222,37 @@ void decideCirclePolarity(GerberWriteState* state, const PenRecord* pen, const B
     if (filledWithBackground && state->penVisible == 0) state->filled = 1;
 }
 
+// Whether a polygon is a stroke outline (kernels/stroke_outline.h) that is
+// written as its stroke: a filled one that needs no outline of another
+// polarity after its fill. Any other polygon is written as a region.
+bool strokeOutlineOf(const GerberWriteState* state, const PolygonRecord* polygon, stroke_outline::StrokeOutline* out) {
+    if (state->filled != 1 || (state->polarity == polarityClear && state->penVisible == 1)) return false;
+    *out = stroke_outline::recogniseOutline(polygon->points, polygon->count);
+    return out->kind != stroke_outline::OutlineKind::none;
+}
+
+// The width of a stroke outline's pen as the aperture is written, to its six
+// decimals: an outline's width comes back from its points within rounding,
+// and strokes of one width share one aperture.
+double strokeWidth(const stroke_outline::StrokeOutline* stroke) {
+    double width = 0.0;
+    if (stroke->kind == stroke_outline::OutlineKind::segment) {
+        width = 2.0 * stroke_outline::segmentStroke(stroke->segment).halfWidth;
+    } else {
+        stroke_outline::ArcStroke arc{};
+        stroke_outline::arcStroke(stroke->arc, &arc);
+        width = 2.0 * arc.halfWidth;
+    }
+    const double written = std::round(width * apertureDecimals) / apertureDecimals;
+    return std::isfinite(written) ? written : width;
+}
+
 // The second pass's shape of one object.
-int32_t emitObject(GerberWriteState* state, const ObjectHandle* object, int32_t type, ObjectRecord* record) {
+int32_t emitObject(GerberWriteState* state, const ObjectHandle* object, int32_t type, ObjectRecord* record,
+                   const stroke_outline::StrokeOutline* stroke) {
     switch (type) {
         case OBJECT_POINT: return emitPoint(state, &record->point.point);
-        case OBJECT_LINE: return emitLine(state, &record->line.start, &record->line.end);
+        case OBJECT_LINE: return emitStroke(state, &record->line.start, &record->line.end);
         case OBJECT_RECTANGLE:
             return emitRectangle(state, &record->rectangle.corner1, &record->rectangle.corner2,
                                  record->rectangle.header.rotation);
@@ -233,7 +261,9 @@ int32_t emitObject(GerberWriteState* state, const ObjectHandle* object, int32_t 
             // Only the first four points are a curve; fewer make none.
             if (record->polyline.count < 4) return resultOk;
             return emitBezier(state, record->polyline.points);
-        case OBJECT_POLYGON: return emitPolygon(state, record->polygon.points, record->polygon.count);
+        case OBJECT_POLYGON:
+            if (stroke->kind != stroke_outline::OutlineKind::none) return emitStrokeOutline(state, stroke);
+            return emitPolygon(state, record->polygon.points, record->polygon.count);
         case OBJECT_ELLIPSE: return emitEllipse(state, &record->ellipse);
         case OBJECT_CIRCLE: return emitPoint(state, &record->circle.centre);
         case OBJECT_ARC:
@@ -310,14 +340,22 @@ int32_t writeObject(GerberWriteState* state, const ObjectHandle* object) {
     vecGetObjectPen(pen, &penDescription);
     double size = penDescription.width;
     double diameter = 0.0;
+    stroke_outline::StrokeOutline stroke{};
     if (type == OBJECT_CIRCLE) {
         decideCirclePolarity(state, pen, brush);
         size = 2.0 * record.circle.radius;
         diameter = size;
     } else {
         decidePolarity(state, pen, brush, row->outlineOnly);
+        if (type == OBJECT_POLYGON && strokeOutlineOf(state, &record.polygon, &stroke)) {
+            // Written as the stroke it stands for, with a solid circular
+            // aperture of its width, which filled circles of that size share.
+            state->circleObject = 1;
+            size = strokeWidth(&stroke);
+            diameter = size;
+        }
     }
-    if (type == OBJECT_POLYGON) {
+    if (type == OBJECT_POLYGON && stroke.kind == stroke_outline::OutlineKind::none) {
         r = writeHoleFlash(state, &record.polygon);
         if (r != resultNone) {
             vecFreeObject(row->readAs, &record);
@@ -327,7 +365,7 @@ int32_t writeObject(GerberWriteState* state, const ObjectHandle* object) {
 
     const int32_t number = registerAperture(state, size);
     r = number < 0 ? number : prepareAperture(state, number, penDescription.width, diameter);
-    if (r == resultOk && state->pass == passStatements) r = emitObject(state, object, type, &record);
+    if (r == resultOk && state->pass == passStatements) r = emitObject(state, object, type, &record, &stroke);
     vecFreeObject(row->readAs, &record);
     return r;
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <vector>
 
 #include "host/nvvector/geometry.h"
 #include "host/nvvector/nvvector_host.h"
@@ -99,7 +100,27 @@ void addRotatedBox(Extents& extents, double cx, double cy, double halfX, double 
     addBox(extents, cx, cy, halfX * c + halfY * s, halfX * s + halfY * c);
 }
 
+// The box of the round shape a stroke outline stands for: its centre line's
+// box grown by half the pen.
+Extents outlineExtents(const stroke_outline::StrokeOutline& outline) {
+    Extents extents;
+    if (outline.kind == stroke_outline::OutlineKind::segment) {
+        const stroke_outline::SegmentStroke s = stroke_outline::segmentStroke(outline.segment);
+        extents.add(s.from.x, s.from.y);
+        extents.add(s.to.x, s.to.y);
+        extents.grow(s.halfWidth);
+        return extents;
+    }
+    stroke_outline::ArcStroke s{};
+    if (!stroke_outline::arcStroke(outline.arc, &s)) return extents;
+    const double start = portable::atan2(s.startDirection.y, s.startDirection.x) * (180.0 / std::numbers::pi);
+    addArc(extents, s.centre.x, s.centre.y, s.radius, start, s.sweep * (180.0 / std::numbers::pi));
+    extents.grow(s.halfWidth);
+    return extents;
+}
+
 Extents geometryExtents(const ObjectView& object) {
+    if (object.outline.kind != stroke_outline::OutlineKind::none) return outlineExtents(object.outline);
     Extents extents;
     const unsigned char* bytes = object.record;
     switch (object.type) {
@@ -280,7 +301,18 @@ NV_EXPORT int32_t NV_CALL vecRotateObject(DrawingRecord* drawing, const VectorPo
     const ObjectView view = viewOf(*store, stored, buffer);
     unsigned char* bytes = buffer.bytes;
     const int32_t count = view.count;
-    VectorPoint* points = count > 0 ? const_cast<VectorPoint*>(view.points) : nullptr;
+    // A stroke outline's points are turned as a copy, and kept as any
+    // polygon's when they are no outline any more.
+    const bool outline = view.outline.kind != stroke_outline::OutlineKind::none;
+    std::vector<VectorPoint> turned;
+    if (outline) {
+        const int32_t copied = guarded([&] {
+            viewPoints(view, turned);
+            return resultOk;
+        });
+        if (copied != resultOk) return copied;
+    }
+    VectorPoint* points = outline ? turned.data() : count > 0 ? const_cast<VectorPoint*>(view.points) : nullptr;
 
     switch (object->type) {
         case OBJECT_POINT: {
@@ -355,6 +387,12 @@ NV_EXPORT int32_t NV_CALL vecRotateObject(DrawingRecord* drawing, const VectorPo
             break;
     }
     store->paths.erase(pathKey(handle->layer, handle->index));
+    if (outline) {
+        return guarded([&] {
+            restoreObject(*store, stored, bytes, points, nullptr, count);
+            return resultOk;
+        });
+    }
     if (layoutOf(stored.type).hasPoints) return resultOk;
     return guarded([&] {
         restoreObject(*store, stored, bytes, nullptr, nullptr, 0);

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "host/nvvector/store.h"
+#include "host/nvvector/stored_outlines.h"
 
 namespace nvvector {
 namespace {
@@ -159,7 +160,7 @@ NV_EXPORT int32_t NV_CALL vecGetObject(DrawingRecord* drawing, const ObjectHandl
             std::free(nodeTypes);
             return resultOutOfMemory;
         }
-        std::memcpy(points, view.points, count * sizeof(VectorPoint));
+        writeViewPoints(view, points);
         if (nodeTypes) std::memcpy(nodeTypes, view.nodeTypes, count);
     }
     auto* out = static_cast<unsigned char*>(record);

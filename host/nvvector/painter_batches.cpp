@@ -42,8 +42,11 @@ constexpr double gridCell = 32;
 constexpr size_t boxesPerCell = 24;
 // Arcs of a larger radius, in device units, get finer Bezier segments.
 constexpr double fineRadiusDevice = 100;
-// Path elements held back before everything is painted, about 32 MB.
-constexpr size_t pendingLimit = (size_t{32} << 20) / sizeof(PathElement);
+// Path elements held back before everything is painted, about 4 MB: more
+// paints no faster (a silkscreen panel of 1.3 million strokes at 2000 pixels
+// and a copper one at 8000 alike) and holds more at the peak (8 MB more at
+// 8 MB, 45 MB more at 32 MB, for the silkscreen).
+constexpr size_t pendingLimit = (size_t{4} << 20) / sizeof(PathElement);
 // Rasterisers slow down more than linearly with the edges of one fill that
 // share a row, so a batch takes no more than this weight of path elements
 // (PathData::weight).
@@ -359,6 +362,7 @@ private:
     double fineRadius_;
     PathData object_;       // the outline of the object being painted
     CachedPath outline_;    // the kernel's outline of a rounded rectangle or star
+    std::vector<VectorPoint> outlinePoints_;  // the points of a stroke outline painted as a polygon
     std::vector<Batch> batches_;
     std::unordered_map<Style, int32_t, StyleHash> latestOfStyle_;
     size_t pending_ = 0;
@@ -516,11 +520,23 @@ void Painter::paintObject(const ObjectView& object) {
             return;
         }
         case OBJECT_POLYGON: {
-            // Polygons fill as the platform's do, by the even-odd rule.
+            // Polygons fill as the platform's do, by the even-odd rule. One
+            // kept as a stroke outline, filled with its pen's colour, is
+            // painted as the round shape it stands for, as wide as the
+            // stroke (its own pen's outline would widen it by a pixel) and
+            // never narrower than a pixel.
             const auto r = loadRecord<PolygonRecord>(bytes);
-            if (object.count <= 0 || !finite(object.points, object.count)) return;
+            const bool outline = object.outline.kind != stroke_outline::OutlineKind::none;
+            if (outline && fillsWithItsPen(r.pen, r.brush) && addStrokeOutline(path, object.outline, pixel_ / 2)) {
+                if (!finite({path.minX(), path.minY(), path.maxX(), path.maxY()})) return;
+                submit(solidStyle(r.pen.colour));
+                return;
+            }
+            path.clear();
+            const VectorPoint* points = outline ? viewPoints(object, outlinePoints_) : object.points;
+            if (object.count <= 0 || !finite(points, object.count)) return;
             submitMeasured(shapeStyle(r.pen, r.brush, true), object.count,
-                           [&](PathData& made) { addPoints(made, object.points, object.count, true); });
+                           [&](PathData& made) { addPoints(made, points, object.count, true); });
             return;
         }
         case OBJECT_ELLIPSE: {

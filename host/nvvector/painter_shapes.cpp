@@ -92,35 +92,32 @@ void addStadium(PathData& path, const VectorPoint& from, const VectorPoint& to, 
     path.close();
 }
 
-// The outer arc, the cap at its end, the inner arc back and the first cap.
-// A pen that reaches the centre sweeps the whole sector of the outer radius
-// and the discs of its two ends instead (every point of the sector within
-// the sweep lies within the pen of the arc's point at its angle), all three
-// counter-clockwise, so that they add up under the winding rule.
-void addStrokedArc(PathData& path, const ArcRecord& a, double reach) {
-    const double cx = a.centre.x;
-    const double cy = a.centre.y;
-    const double radius = std::abs(a.radius);
-    double start = a.start * radiansPerDegree;
-    double sweep = clampTurn(a.sweep) * radiansPerDegree;
-    if (sweep < 0) {
-        start += sweep;
-        sweep = -sweep;
-    }
+namespace {
+
+void addCircle(PathData& path, double cx, double cy, double radius, double sweep) {
+    path.arc(cx, cy, radius, 0, sweep, false);
+    path.close();
+}
+
+// The outer arc, the cap at its end, the inner arc back and the first cap,
+// counter-clockwise from `start` over `sweep` radians (at least 0). A pen
+// that reaches the centre sweeps the whole sector of the outer radius and
+// the discs of its two ends instead (every point of the sector within the
+// sweep lies within the pen of the arc's point at its angle), all three
+// counter-clockwise, so that they add up under the winding rule; a full
+// turn of it is one disc.
+void addRoundArc(PathData& path, double cx, double cy, double radius, double start, double sweep, double reach) {
     const double end = start + sweep;
     if (reach >= radius) {
         if (sweep >= 2 * pi) {
-            path.arc(cx, cy, radius + reach, 0, 2 * pi, false);
-            path.close();
+            addCircle(path, cx, cy, radius + reach, 2 * pi);
             return;
         }
         path.moveTo(cx, cy);
         path.arc(cx, cy, radius + reach, start, sweep, true);
         path.close();
-        path.arc(cx + radius * std::cos(end), cy + radius * std::sin(end), reach, 0, 2 * pi, false);
-        path.close();
-        path.arc(cx + radius * std::cos(start), cy + radius * std::sin(start), reach, 0, 2 * pi, false);
-        path.close();
+        addCircle(path, cx + radius * std::cos(end), cy + radius * std::sin(end), reach, 2 * pi);
+        addCircle(path, cx + radius * std::cos(start), cy + radius * std::sin(start), reach, 2 * pi);
         return;
     }
     path.arc(cx, cy, radius + reach, start, sweep, false);
@@ -128,6 +125,39 @@ void addStrokedArc(PathData& path, const ArcRecord& a, double reach) {
     path.arc(cx, cy, radius - reach, end, -sweep, true);
     path.arc(cx + radius * std::cos(start), cy + radius * std::sin(start), reach, start + pi, pi, true);
     path.close();
+}
+
+}  // namespace
+
+void addStrokedArc(PathData& path, const ArcRecord& a, double reach) {
+    double start = a.start * radiansPerDegree;
+    double sweep = clampTurn(a.sweep) * radiansPerDegree;
+    if (sweep < 0) {
+        start += sweep;
+        sweep = -sweep;
+    }
+    addRoundArc(path, a.centre.x, a.centre.y, std::abs(a.radius), start, sweep, reach);
+}
+
+bool addStrokeOutline(PathData& path, const stroke_outline::StrokeOutline& outline, double leastReach) {
+    if (outline.kind == stroke_outline::OutlineKind::segment) {
+        const stroke_outline::SegmentStroke s = stroke_outline::segmentStroke(outline.segment);
+        addStadium(path, VectorPoint{s.from.x, s.from.y, 0, 0}, VectorPoint{s.to.x, s.to.y, 0, 0},
+                   std::max(s.halfWidth, leastReach));
+        return true;
+    }
+    stroke_outline::ArcStroke s{};
+    if (outline.kind != stroke_outline::OutlineKind::arc || !stroke_outline::arcStroke(outline.arc, &s)) return false;
+    const double reach = std::max(s.halfWidth, leastReach);
+    if (s.fullTurn && reach < s.radius) {
+        // A ring: the outer circle and the inner one the other way round.
+        addCircle(path, s.centre.x, s.centre.y, s.radius + reach, 2 * pi);
+        addCircle(path, s.centre.x, s.centre.y, s.radius - reach, -2 * pi);
+        return true;
+    }
+    const double start = std::atan2(s.startDirection.y, s.startDirection.x);
+    addRoundArc(path, s.centre.x, s.centre.y, s.radius, start, s.sweep, reach);
+    return true;
 }
 
 void addEllipse(PathData& path, const EllipseRecord& e) {

@@ -9,6 +9,7 @@
 
 #include "host/nvvector/painter_path.h"
 #include "kernels/nvvector.h"
+#include "kernels/stroke_outline.h"
 
 namespace nvvector {
 
@@ -25,6 +26,10 @@ void addArc(PathData& path, const ArcRecord& arc);
 // no hole: the whole swept shape).
 void addStrokedArc(PathData& path, const ArcRecord& arc, double reach);
 void addChordOrPie(PathData& path, const ChordRecord& chord, bool pie);
+// The round shape a stroke outline stands for (kernels/stroke_outline.h), its
+// pen reaching `leastReach` at least, for the nonzero rule; false when its
+// anchors make none.
+bool addStrokeOutline(PathData& path, const stroke_outline::StrokeOutline& outline, double leastReach);
 // A start point followed by three control points for each cubic segment.
 void addBeziers(PathData& path, const VectorPoint* points, int32_t count);
 // Move, line and Bezier nodes of the kernel's point paths.

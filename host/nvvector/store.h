@@ -15,6 +15,7 @@
 #include "host/nvvector/nvvector_host.h"
 #include "kernels/nvvector.h"
 #include "kernels/result_codes.h"
+#include "kernels/stroke_outline.h"
 
 namespace nvvector {
 
@@ -103,16 +104,37 @@ struct StyleTable {
 // The style number of an object stored whole, with no style of its own.
 inline constexpr uint32_t wholeRecord = UINT32_MAX;
 
-// One object: its entry in the drawing's record arena, which holds either
-// its geometry (with its look in the style table) or, when the style table
-// is full, its whole record; point-array types follow it with the
-// references of their points and node types in the array arena. Pointer
+// How an object's entry holds it.
+enum class StoredForm : uint8_t {
+    // Its geometry (with its look in the style table) or, when the style
+    // table is full, its whole record; point-array types follow it with the
+    // references of their points and node types in the array arena.
+    record,
+    // A polygon whose points are a straight stroke's outline
+    // (kernels/stroke_outline.h): the outline's three anchors; the point
+    // count, which tells the pieces per round end, is in its look.
+    segmentOutline,
+    // A polygon whose points are a circular stroke's outline: its three
+    // anchors, the point count and the pieces per round end with the
+    // full-turn flag.
+    arcOutline,
+    // A straight stroke's outline that its stroke makes again to the last
+    // bit (nine in ten of them): the stroke's two ends; its look keeps the
+    // point count and, after the record's bytes, its half width but for the
+    // low 8 bits of the double, which are the object's `detail`.
+    segmentStroke,
+};
+
+// One object: its entry in the drawing's record arena, in its form. Pointer
 // fields of stored records are kept null.
 struct StoredObject {
     uint64_t entry;
-    int32_t type;
     uint32_t style;
+    int16_t type;
+    StoredForm form;
+    uint8_t detail;     // segmentStroke: the low bits of the half width
 };
+static_assert(sizeof(StoredObject) == 16, "an object costs 16 bytes beside its entry");
 
 // The objects of a layer are indexes into the drawing's arenas, so that
 // handles (indexes) stay valid.
@@ -168,13 +190,20 @@ struct alignas(8) RecordBuffer {
 };
 
 // A read-only view of one stored object, with its arrays where it has them.
+// A polygon kept as a stroke outline has no point array: its outline says
+// what its points are (viewPoints).
 struct ObjectView {
     int32_t type;
     const unsigned char* record;
-    const VectorPoint* points;  // null for types without points or with none
+    const VectorPoint* points;  // null for types without points or with none, and for stroke outlines
     int32_t count;
     const uint8_t* nodeTypes;   // OBJECT_PATH only
+    stroke_outline::StrokeOutline outline;  // kind none unless the polygon is kept as a stroke outline
 };
+
+// The view's points: its array, or its stroke outline's points written into
+// `scratch`; null when it has none. Throws std::bad_alloc when memory runs out.
+const VectorPoint* viewPoints(const ObjectView& view, std::vector<VectorPoint>& scratch);
 
 inline DrawingStore* storeOf(const DrawingRecord* drawing) {
     return drawing ? static_cast<DrawingStore*>(drawing->state) : nullptr;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "host/nvvector/store.h"
+#include "host/nvvector/stored_outlines.h"
 
 namespace nvvector {
 namespace {
@@ -233,6 +234,15 @@ uint64_t ByteArena::allocate(size_t size) {
 ObjectView viewOf(const DrawingStore& store, const StoredObject& object, RecordBuffer& buffer) {
     const RecordLayout& layout = layoutOf(object.type);
     const unsigned char* entry = store.records.at(object.entry);
+    if (object.form != StoredForm::record) {
+        std::memcpy(buffer.bytes, store.styles.styles[object.style].data(), layout.size);
+        int32_t count = recordCount(buffer.bytes);
+        ObjectView view{object.type, buffer.bytes, nullptr, 0, nullptr,
+                        readOutlineEntry(entry, object, store.styles.styles[object.style], layout.size, &count)};
+        std::memcpy(buffer.bytes + countOffset, &count, sizeof count);
+        view.count = count;
+        return view;
+    }
     size_t recordPart = layout.size;
     if (object.style == wholeRecord) {
         std::memcpy(buffer.bytes, entry, layout.size);
@@ -247,7 +257,7 @@ ObjectView viewOf(const DrawingStore& store, const StoredObject& object, RecordB
         }
         recordPart = at;
     }
-    ObjectView view{object.type, buffer.bytes, nullptr, 0, nullptr};
+    ObjectView view{object.type, buffer.bytes, nullptr, 0, nullptr, {}};
     if (layout.hasPoints) {
         view.count = recordCount(buffer.bytes);
         if (view.count > 0) {
@@ -263,7 +273,37 @@ StoredObject storeObject(DrawingStore& store, int32_t type, const unsigned char*
                          const uint8_t* nodeTypes, int32_t count) {
     Parts parts;
     takeApart(type, record, parts);
-    const uint32_t style = internStyle(store.styles, type, parts.look.bytes, parts.layout->size);
+    stroke_outline::StrokeOutline outline{};
+    StoredForm form = outlineFormOf(type, points, count, &outline);
+    // A straight stroke's look keeps its point count, which strokes of one
+    // width share.
+    if (form == StoredForm::segmentOutline) std::memcpy(parts.look.bytes + countOffset, &count, sizeof count);
+    // One its stroke makes again is kept as its stroke, the half width's
+    // high bits after its look's.
+    CompactSegment compact{};
+    if (form == StoredForm::segmentOutline && compactSegmentOf(outline, &compact)) {
+        const size_t size = parts.layout->size;
+        unsigned char look[largestRecord + sizeof compact.halfWidthHigh];
+        std::memcpy(look, parts.look.bytes, size);
+        std::memcpy(look + size, &compact.halfWidthHigh, sizeof compact.halfWidthHigh);
+        const uint32_t style = internStyle(store.styles, type, look, size + sizeof compact.halfWidthHigh);
+        if (style != wholeRecord) {
+            const uint64_t entry = store.records.allocate(outlineEntrySize(StoredForm::segmentStroke));
+            writeCompactEntry(store.records.at(entry), compact);
+            return {entry, style, static_cast<int16_t>(type), StoredForm::segmentStroke, compact.halfWidthLow};
+        }
+    }
+    uint32_t style = internStyle(store.styles, type, parts.look.bytes, parts.layout->size);
+    if (form != StoredForm::record) {
+        if (style != wholeRecord) {
+            const uint64_t entry = store.records.allocate(outlineEntrySize(form));
+            writeOutlineEntry(store.records.at(entry), form, outline, count);
+            return {entry, style, static_cast<int16_t>(type), form};
+        }
+        // With the style table full, the polygon is kept as any other.
+        std::memset(parts.look.bytes + countOffset, 0, sizeof count);
+        style = internStyle(store.styles, type, parts.look.bytes, parts.layout->size);
+    }
     const uint64_t entry =
         store.records.allocate(entrySize(*parts.layout, recordPartSize(*parts.layout, type, style)));
     ArrayReferences references;
@@ -272,11 +312,19 @@ StoredObject storeObject(DrawingStore& store, int32_t type, const unsigned char*
         writeArrays(store, *parts.layout, references, points, nodeTypes, count);
     }
     writeEntry(store.records.at(entry), parts, style, references);
-    return {entry, type, style};
+    return {entry, style, static_cast<int16_t>(type), StoredForm::record};
 }
 
 void restoreObject(DrawingStore& store, StoredObject& object, const unsigned char* record, const VectorPoint* points,
                    const uint8_t* nodeTypes, int32_t count) {
+    // An object that is or becomes a stroke outline is stored afresh; its
+    // old entry stays unused.
+    stroke_outline::StrokeOutline outline{};
+    if (object.form != StoredForm::record ||
+        outlineFormOf(object.type, points, count, &outline) != StoredForm::record) {
+        object = storeObject(store, object.type, record, points, nodeTypes, count);
+        return;
+    }
     Parts parts;
     takeApart(object.type, record, parts);
     const RecordLayout& layout = *parts.layout;

@@ -7,6 +7,7 @@
 #include "builder/flattening.h"
 #include "builder_support.h"
 #include "kernels/object_types.h"
+#include "kernels/stroke_outline.h"
 
 namespace builder_test {
 namespace {
@@ -64,6 +65,39 @@ TEST_P(ArcTest, StartSweepAndRadius) {
     EXPECT_EQ(packed(arc.pen.widthB), 3);
 }
 
+// The same arcs with a pen no whole inch holds: the outline of a round pen
+// along the arc object's circle, from its start over its sweep; an arc of
+// no sweep or no radius is the pen's dot.
+TEST_P(ArcTest, OfAWidthNoPenHoldsIsItsRoundOutline) {
+    const ArcRow& row = GetParam();
+    TestAperture pen('C', {0.5});
+    ASSERT_EQ(perform(arcOf(row.startX, row.startY, row.endX, row.endY, row.centreX, row.centreY, row.clockwise,
+                            row.singleQuadrant, pen.current)),
+              1);
+    EXPECT_EQ(builder.drawnSomething, 1);
+    const auto read = objects();
+    ASSERT_EQ(read.size(), 1u);
+    if (row.sweep == 0 || row.radius == 0) {
+        ASSERT_EQ(read[0].type, OBJECT_CIRCLE);
+        EXPECT_EQ(packed(read[0].as<CircleRecord>().radius), 0.25);
+        return;
+    }
+    ASSERT_EQ(read[0].type, OBJECT_POLYGON);
+    const stroke_outline::StrokeOutline outline =
+        stroke_outline::recogniseOutline(read[0].points.data(), static_cast<int32_t>(read[0].points.size()));
+    ASSERT_EQ(outline.kind, stroke_outline::OutlineKind::arc);
+    stroke_outline::ArcStroke stroke{};
+    ASSERT_TRUE(stroke_outline::arcStroke(outline.arc, &stroke));
+    EXPECT_NEAR(stroke.centre.x, row.centreX, 1e-9);
+    EXPECT_NEAR(stroke.centre.y, row.centreY, 1e-9);
+    EXPECT_NEAR(stroke.radius, row.radius, 1e-9);
+    EXPECT_NEAR(stroke.halfWidth, 0.25, 1e-12);
+    EXPECT_EQ(stroke.fullTurn, row.sweep == 360);
+    EXPECT_NEAR(stroke.sweep * 180 / 3.14159265358979323846, row.sweep, 1e-5);
+    const double start = std::atan2(stroke.startDirection.y, stroke.startDirection.x) * 180 / 3.14159265358979323846;
+    EXPECT_NEAR(std::remainder(start - row.start, 360.0), 0.0, 1e-5);
+}
+
 INSTANTIATE_TEST_SUITE_P(Arcs, ArcTest, ::testing::ValuesIn(arcRows), rowTestName<ArcRow>);
 
 class ArcCaseTest : public DrawingTest {};
@@ -108,7 +142,8 @@ TEST_F(ArcCaseTest, AnArcIsNeverRotated) {
 
 // Every aperture strokes an arc with one pen: circles and polygons their
 // size, obrounds both sizes, a rectangle its X size, a macro its last
-// primitive's; lower-case r and letters of no shape stroke nothing.
+// primitive's; lower-case r and letters of no shape stroke nothing. (These
+// widths a pen holds; others are the outline of a round pen along the arc.)
 TEST_F(ArcCaseTest, PenOfEachAperture) {
     struct Row {
         const char* name;
@@ -119,7 +154,7 @@ TEST_F(ArcCaseTest, PenOfEachAperture) {
     };
     const Row rows[] = {
         {"circle", 'C', {2.0}, true, 2, 2},
-        {"polygon", 'p', {3.5, 6}, true, 3, 3},
+        {"polygon", 'p', {3.0, 6}, true, 3, 3},
         {"obround", 'O', {2.0, 3.0}, true, 2, 3},
         {"rectangle", 'R', {2.0, 3.0}, true, 2, 2},
         {"lower-case r", 'r', {2.0, 3.0}, false, 0, 0},
@@ -274,7 +309,7 @@ TEST_F(ArcCaseTest, AnEndOffTheStartsCircleIsDrawnAsGerbvDrawsIt) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         vecEmpty(&drawing);
-        TestAperture pen('C', {0.01});
+        TestAperture pen('C', {0.001});
         ASSERT_EQ(perform(arcOf(row.startX, row.startY, row.endX, row.endY, 0, 0, row.clockwise, 1, pen.current)), 1);
         const auto read = objects();
         ASSERT_GE(read.size(), 8u);
@@ -301,6 +336,23 @@ TEST_F(ArcCaseTest, AnEndOffTheStartsCircleIsDrawnAsGerbvDrawsIt) {
         EXPECT_NEAR(first.start.y, row.semiY * std::sin(from), 1e-6);
         EXPECT_NEAR(last.end.x, row.semiX * std::cos(to), 1e-6);
         EXPECT_NEAR(last.end.y, row.semiY * std::sin(to), 1e-6);
+        // A pen no whole inch holds strokes the same pieces as round outlines.
+        vecEmpty(&drawing);
+        TestAperture widePen('C', {0.01});
+        ASSERT_EQ(
+            perform(arcOf(row.startX, row.startY, row.endX, row.endY, 0, 0, row.clockwise, 1, widePen.current)), 1);
+        const auto wide = objects();
+        ASSERT_EQ(wide.size(), read.size());
+        for (size_t i = 0; i < wide.size(); ++i) {
+            const stroke_outline::StrokeOutline o =
+                stroke_outline::recogniseOutline(wide[i].points.data(), static_cast<int32_t>(wide[i].points.size()));
+            ASSERT_EQ(o.kind, stroke_outline::OutlineKind::segment);
+            const stroke_outline::SegmentStroke piece = stroke_outline::segmentStroke(o.segment);
+            const auto line = read[i].as<LineRecord>();
+            EXPECT_NEAR(piece.from.x, line.start.x, 1e-12);
+            EXPECT_NEAR(piece.to.y, line.end.y, 1e-12);
+            EXPECT_NEAR(piece.halfWidth, 0.005, 1e-12);
+        }
     }
     // Within the resolution an arc stays one arc object.
     vecEmpty(&drawing);

@@ -110,14 +110,14 @@ const FileRow fileRows[] = {
          // The circle with a round hole: one ring (the flattening's pieces for
          // radii 0.25 and 0.125 at the format's 0.0001).
          ringText(1, 1, 0.25, 120, 0.125, 84),
-         "layer0 polygon points (-0.1,0.1) (-0.1,-0.1) (2.1,-0.1) (2.1,0.1) pen 0/0 200 brush 200",
+         "layer0 polygon points (-0.1,-0.05) (2.1,-0.05) (2.1,0.05) (-0.1,0.05) pen 0/0 200 brush 200",
          "layer0 rectangle from (0.9,0.95) to (1.1,1.05) pen 0/0 200 brush 200",
          "layer0 chord centre (1.1,1) radius 0.05 start 270 sweep 180 pen 0/0 200 brush 200",
          "layer0 chord centre (0.9,1) radius 0.05 start 90 sweep 180 pen 0/0 200 brush 200",
          "layer0 polygon points (0.433,0.25) (0,0.5) (-0.433,0.25) (-0.433,-0.25) (0,-0.5) (0.433,-0.25) pen 0/0 200 "
          "brush 200",
          "layer0 rectangle from (2.9,2.95) to (3.1,3.05) pen 0/0 200 brush 200",
-         "layer0 line from (0,0) to (1,0) pen 0/0 200",
+         "layer0 polygon stroke from (0,0) to (1,0) width 0.1 pen 0/0 200 brush 200",
      }},
     {"macro_primitives.gbr",
      {
@@ -201,8 +201,8 @@ const FileRow fileRows[] = {
     // lies along its chord; the straight draw after it is the filled outline.
     {"rectangle_arc.gbr",
      {
-         "layer0 arc centre (0,0) radius 1 start 0 sweep 90 pen 1/1 200",
-         "layer0 polygon points (0.75,1.75) (-0.75,1.75) (-0.75,-0.75) (0.75,-0.75) pen 0/0 200 brush 200",
+         "layer0 polygon arc stroke centre (0,0) radius 1 start 0 sweep 90 width 1.5 pen 0/0 200 brush 200",
+         "layer0 polygon points (-0.75,-1.5) (0.75,-1.5) (0.75,2.5) (-0.75,2.5) pen 0/0 200 brush 200",
      }},
     // Parentheses group with the usual precedence, and "X-0.5" multiplies by
     // a negative factor (gerbv ignores the parentheses, so its pictures differ).
@@ -214,10 +214,12 @@ const FileRow fileRows[] = {
      }},
     {"arcs_regions_polarity.gbr",
      {
-         "layer0 arc centre (0,0) radius 10 start 0 sweep 90 pen 1/1 200",
-         "layer0 arc centre (0,0) radius 10 start 0 sweep 90 pen 1/1 200",
-         "layer0 arc centre (0,0) radius 10.0499 start 5.7106 sweep 348.5788 pen 1/1 200",
-         "layer0 arc centre (20,0) radius 10.0499 start 174.2894 sweep 11.4212 pen 1/1 200",
+         "layer0 polygon arc stroke centre (0,0) radius 10 start 0 sweep 90 width 1.5 pen 0/0 200 brush 200",
+         "layer0 polygon arc stroke centre (0,0) radius 10 start 0 sweep 90 width 1.5 pen 0/0 200 brush 200",
+         "layer0 polygon arc stroke centre (0,0) radius 10.0499 start 5.7106 sweep 348.5788 width 1.5 pen 0/0 200 "
+         "brush 200",
+         "layer0 polygon arc stroke centre (20,0) radius 10.0499 start 174.2894 sweep 11.4212 width 1.5 pen 0/0 200 "
+         "brush 200",
          "layer1 polygon points (0,0) (1,0) (1,1) (0,1) (0,0) pen 0/0 0 brush 0",
          // The region's quarter circle, within the 0.0001 inch of its format.
          "layer2 polygon points (0,0) (1,0)" + arcInterior(0, 0, 1, 0, 90, 59) + " (0,1) (0,0) pen 0/0 200 brush 200",

@@ -1,9 +1,11 @@
 // Standard apertures C, R, O and P: strokes, flashes and holes.
 #include <cmath>
 
+#include "builder/flattening.h"
 #include "builder_support.h"
 #include "kernels/hole_outline.h"
 #include "kernels/object_types.h"
+#include "kernels/stroke_outline.h"
 
 namespace builder_test {
 namespace {
@@ -39,24 +41,27 @@ struct LineStrokeRow {
     int32_t penA, penB;      // whole inches, toward zero
 };
 
-// A pen width beyond the 32-bit range of the pen record (or not a number) is
-// INT32_MIN, the 32-bit x86 conversion's value.
+// Widths a pen holds exactly: whole inches, and hairlines (a thousandth of
+// an inch or less, and what is no width). A pen width beyond the 32-bit
+// range of the pen record (or not a number) is INT32_MIN, the 32-bit x86
+// conversion's value.
 const LineStrokeRow lineStrokeRows[] = {
-    {'C', {0.1}, inchUnits, 0, 0},
-    {'C', {1.5}, inchUnits, 1, 1},
+    {'C', {2.0}, inchUnits, 2, 2},
     {'c', {2.0, 0.5}, inchUnits, 2, 2},
     {'P', {3.0, 6}, inchUnits, 3, 3},
     {'p', {1.0, 6}, inchUnits, 1, 1},
     {'O', {2.0, 3.0}, inchUnits, 2, 3},
     {'o', {1.0, 0.5, 0.1}, inchUnits, 1, 0},
     {'C', {50.8}, millimetreUnits, 2, 2},
-    {'C', {50.7}, millimetreUnits, 1, 1},
+    {'C', {0.001}, inchUnits, 0, 0},
+    {'C', {0.0254}, millimetreUnits, 0, 0},
+    {'C', {0.0}, inchUnits, 0, 0},
     {'C', {-1.5}, inchUnits, -1, -1},
     {'C', {1e300}, inchUnits, INT32_MIN, INT32_MIN},
     {'C', {std::nan("")}, inchUnits, INT32_MIN, INT32_MIN},
 };
 
-TEST_F(StandardApertureTest, CircleObroundAndPolygonStrokeAsLines) {
+TEST_F(StandardApertureTest, StrokesOfWidthsAPenHoldsAreLines) {
     for (const LineStrokeRow& row : lineStrokeRows) {
         SCOPED_TRACE(std::string(1, row.shape) + " " + std::to_string(*row.modifiers.begin()));
         TestAperture aperture(row.shape, row.modifiers);
@@ -72,6 +77,83 @@ TEST_F(StandardApertureTest, CircleObroundAndPolygonStrokeAsLines) {
         EXPECT_EQ(packed(line.pen.widthA), +row.penA);
         EXPECT_EQ(packed(line.pen.widthB), +row.penB);
         EXPECT_EQ(packed(line.pen.colour), darkOnWhite);
+    }
+}
+
+// Any other width is one filled polygon: the outline of a round pen of the
+// aperture's size (an obround's X size) from end to end.
+TEST_F(StandardApertureTest, StrokesOfOtherWidthsAreTheirRoundOutline) {
+    struct Row {
+        char shape;
+        std::initializer_list<double> modifiers;
+        double unitsPerInch;
+        double halfWidth;    // inches, the drawing's unit
+    };
+    const Row rows[] = {
+        {'C', {0.1}, inchUnits, 0.05},
+        {'C', {1.5}, inchUnits, 0.75},
+        {'P', {0.3, 6}, inchUnits, 0.15},
+        {'O', {0.2, 0.6}, inchUnits, 0.1},
+        {'C', {50.7}, millimetreUnits, 25.35 / 25.4},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(1, row.shape) + " " + std::to_string(*row.modifiers.begin()));
+        vecEmpty(&drawing);
+        TestAperture aperture(row.shape, row.modifiers);
+        aperture.node.unitsPerInch = row.unitsPerInch;
+        ASSERT_EQ(stroke(aperture, 0.5, 1.0, 3.0, -2.0), 1);
+        const auto read = objects();
+        ASSERT_EQ(read.size(), 1u);
+        ASSERT_EQ(read[0].type, OBJECT_POLYGON);
+        const auto polygon = read[0].as<PolygonRecord>();
+        EXPECT_EQ(packed(polygon.pen.colour), darkOnWhite);
+        EXPECT_EQ(packed(polygon.brush.colour), darkOnWhite);
+        const stroke_outline::StrokeOutline outline =
+            stroke_outline::recogniseOutline(read[0].points.data(), static_cast<int32_t>(read[0].points.size()));
+        ASSERT_EQ(outline.kind, stroke_outline::OutlineKind::segment);
+        const stroke_outline::SegmentStroke line = stroke_outline::segmentStroke(outline.segment);
+        EXPECT_NEAR(line.from.x, 0.5, 1e-12);
+        EXPECT_NEAR(line.from.y, 1.0, 1e-12);
+        EXPECT_NEAR(line.to.x, 3.0, 1e-12);
+        EXPECT_NEAR(line.to.y, -2.0, 1e-12);
+        EXPECT_NEAR(line.halfWidth, row.halfWidth, 1e-12);
+    }
+}
+
+// Every round end has the most pieces, 16, since the flattening asks more of
+// a half turn at any resolution: a thousandth of the radius at the coarsest.
+TEST_F(StandardApertureTest, RoundEndsHaveTheMostPieces) {
+    for (const double resolution : {1e-2, 1e-3, 1e-6, 1e-9}) {
+        for (const double halfWidth : {0.0005, 0.005, 1.25}) {
+            SCOPED_TRACE(testing::Message() << resolution << " " << halfWidth);
+            EXPECT_GE(arcPieces(halfWidth, M_PI, roundTolerance(resolution, halfWidth)), 16);
+        }
+        vecEmpty(&drawing);
+        builder.resolution = resolution;
+        TestAperture aperture('C', {0.01});
+        ASSERT_EQ(stroke(aperture, 0, 0, 1, 0), 1);
+        const auto read = objects();
+        ASSERT_EQ(read.size(), 1u);
+        EXPECT_EQ(read[0].points.size(), static_cast<size_t>(stroke_outline::segmentPointCount(16)));
+    }
+}
+
+TEST_F(StandardApertureTest, DrawOfNoLengthIsTheApertureDot) {
+    TestAperture circle('C', {0.3, 0.1});
+    TestAperture hairline('C', {0.001});
+    TestAperture obround('O', {0.2, 0.5});
+    for (TestAperture* aperture : {&circle, &hairline, &obround}) ASSERT_EQ(stroke(*aperture, 2, 1, 2, 1), 1);
+    const auto read = objects();
+    ASSERT_EQ(read.size(), 3u);
+    const double radii[] = {0.15, 0.0005, 0.1};
+    for (size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(read[i].type, OBJECT_CIRCLE);
+        const auto dot = read[i].as<CircleRecord>();
+        EXPECT_EQ(packed(dot.centre.x), 2.0);
+        EXPECT_EQ(packed(dot.centre.y), 1.0);
+        EXPECT_EQ(packed(dot.radius), radii[i]);
+        EXPECT_EQ(packed(dot.brush.colour), darkOnWhite);
     }
 }
 
@@ -91,54 +173,38 @@ TEST_F(StandardApertureTest, StrokeWithFewerModifiersThanItReadsDrawsNothing) {
     EXPECT_EQ(builder.drawnSomething, 0);
 }
 
-TEST_F(StandardApertureTest, RectangleStrokeAlongXIsAFilledOutline) {
+// A rectangle swept along a draw covers the convex hull of the rectangle at
+// both ends, with both its sizes: a rectangle along an axis or for a draw of
+// no length, a hexagon along a slant; counter-clockwise from the lowest
+// leftmost corner, whichever way the draw runs.
+TEST_F(StandardApertureTest, RectangleStrokeIsTheHullOfTheRectangleAtBothEnds) {
     TestAperture aperture('R', {0.2, 0.1});
     builder.layerPolarity = 1;  // a clear layer: the stroke is clear, like every other
     ASSERT_EQ(stroke(aperture, 0, 0, 2, 0), 1);
     builder.layerPolarity = 0;
     ASSERT_EQ(stroke(aperture, 2, 0, 0, 0), 1);
+    TestAperture tall('R', {0.2, 5.0});
+    ASSERT_EQ(stroke(tall, 1, 0, 1, 2), 1);
+    ASSERT_EQ(stroke(tall, 3, 3, 3, 3), 1);
+    ASSERT_EQ(stroke(aperture, 0, 0, 3, 4), 1);
+    TestAperture square('R', {0.2});
+    ASSERT_EQ(stroke(square, 0, 0, -1, 1), 1);
     EXPECT_EQ(builder.drawnSomething, 1);
     const auto read = objects();
-    ASSERT_EQ(read.size(), 2u);
-    ASSERT_EQ(read[0].type, OBJECT_POLYGON);
+    ASSERT_EQ(read.size(), 6u);
+    for (const auto& object : read) ASSERT_EQ(object.type, OBJECT_POLYGON);
     const auto clear = read[0].as<PolygonRecord>();
     EXPECT_EQ(packed(clear.pen.colour), 0u);
     EXPECT_EQ(packed(clear.brush.colour), 0u);
     const auto dark = read[1].as<PolygonRecord>();
     EXPECT_EQ(packed(dark.pen.colour), darkOnWhite);
     EXPECT_EQ(packed(dark.brush.colour), darkOnWhite);
-    expectPoints(read[0].points, {{-0.1, 0.1}, {-0.1, -0.1}, {2.1, -0.1}, {2.1, 0.1}});
-    expectPoints(read[1].points, {{2.1, 0.1}, {2.1, -0.1}, {-0.1, -0.1}, {-0.1, 0.1}});
-}
-
-TEST_F(StandardApertureTest, RectangleStrokeAlongYAndOfLengthZero) {
-    TestAperture aperture('R', {0.2, 5.0});
-    ASSERT_EQ(stroke(aperture, 1, 0, 1, 2), 1);
-    ASSERT_EQ(stroke(aperture, 1, 2, 1, 0), 1);
-    ASSERT_EQ(stroke(aperture, 3, 3, 3, 3), 1);
-    const auto read = objects();
-    ASSERT_EQ(read.size(), 3u);
-    expectPoints(read[0].points, {{1.1, -0.1}, {0.9, -0.1}, {0.9, 2.1}, {1.1, 2.1}});
-    expectPoints(read[1].points, {{1.1, 2.1}, {0.9, 2.1}, {0.9, -0.1}, {1.1, -0.1}});
-    expectPoints(read[2].points, {{2.9, 3.1}, {2.9, 2.9}, {3.1, 2.9}, {3.1, 3.1}});
-}
-
-TEST_F(StandardApertureTest, SlantedRectangleStrokeIsTheSegmentPlusTheSizeLong) {
-    TestAperture aperture('R', {0.2, 0.1});
-    ASSERT_EQ(stroke(aperture, 0, 0, 3, 4), 1);
-    const auto read = objects();
-    ASSERT_EQ(read.size(), 1u);
-    const auto& p = read[0].points;
-    ASSERT_EQ(p.size(), 4u);
-    // Centred on (1.5, 2), 5.2 along the segment's direction (0.6, 0.8), 0.2 across.
-    const double ux = 0.6, uy = 0.8, vx = -0.8, vy = 0.6;
-    const double along[4] = {-2.6, -2.6, 2.6, 2.6};
-    const double across[4] = {0.1, -0.1, -0.1, 0.1};
-    for (int i = 0; i < 4; ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_NEAR(p[i].x, 1.5 + along[i] * ux + across[i] * vx, 1e-12);
-        EXPECT_NEAR(p[i].y, 2.0 + along[i] * uy + across[i] * vy, 1e-12);
-    }
+    expectPoints(read[0].points, {{-0.1, -0.05}, {2.1, -0.05}, {2.1, 0.05}, {-0.1, 0.05}});
+    expectPoints(read[1].points, {{-0.1, -0.05}, {2.1, -0.05}, {2.1, 0.05}, {-0.1, 0.05}});
+    expectPoints(read[2].points, {{0.9, -2.5}, {1.1, -2.5}, {1.1, 4.5}, {0.9, 4.5}});
+    expectPoints(read[3].points, {{2.9, 0.5}, {3.1, 0.5}, {3.1, 5.5}, {2.9, 5.5}});
+    expectPoints(read[4].points, {{-0.1, -0.05}, {0.1, -0.05}, {3.1, 3.95}, {3.1, 4.05}, {2.9, 4.05}, {-0.1, 0.05}});
+    expectPoints(read[5].points, {{-1.1, 0.9}, {-0.1, -0.1}, {0.1, -0.1}, {0.1, 0.1}, {-0.9, 1.1}, {-1.1, 1.1}});
 }
 
 // On an arc a rectangle is a pen of its X size, like the round apertures; its

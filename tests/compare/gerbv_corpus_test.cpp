@@ -23,8 +23,8 @@ namespace fs = std::filesystem;
 // README documents (the later ones with the smallest input that shows them),
 // and files that gerbv reads otherwise.
 enum class Cause {
-    wholeUnitPens,      // pen widths are whole drawing units: strokes are hairlines
-    rectangleStroke,    // a rectangle stroke uses its X size for both sides
+    rectangleArc,       // an arc stroked with a rectangle has round ends; gerbv's are square
+    scaleFactorPens,    // %SFA2B1*%: SF scales coordinates; gerbv scales the strokes' widths too
     includeFile,        // %IF is not followed
     textAfterM02,       // statements after M02 are read
     gerbvDiffers,       // gerbv differs: unary minus, circle, thermal and polygon rotation, G74 arcs across an axis
@@ -37,8 +37,8 @@ enum class Cause {
 
 const char* describe(Cause cause) {
     switch (cause) {
-    case Cause::wholeUnitPens: return "pen widths are whole drawing units";
-    case Cause::rectangleStroke: return "a rectangle stroke has one size";
+    case Cause::rectangleArc: return "an arc stroked with a rectangle has round ends";
+    case Cause::scaleFactorPens: return "gerbv scales stroke widths by SF";
     case Cause::includeFile: return "%IF include is not followed";
     case Cause::textAfterM02: return "text after M02 is read";
     case Cause::gerbvDiffers:
@@ -84,26 +84,31 @@ const std::vector<Expected> disagreements = {
     {"tracespace/packages/fixtures/gerbers/arc-strokes/single-quadrant-I-to-II.gbr", Cause::gerbvDiffers},
     {"tracespace/packages/fixtures/gerbers/arc-strokes/single-quadrant-II-to-III.gbr", Cause::gerbvDiffers},
     {"tracespace/packages/fixtures/gerbers/arc-strokes/single-quadrant-III-to-IV.gbr", Cause::gerbvDiffers},
-    {"gerbv/example/jj/l1-3.grb", Cause::rectangleStroke},
-    {"gerbv/example/jj/l1-orig.grb", Cause::rectangleStroke},
-    {"gerbv/test/inputs/test-aperture-rectangle-1.gbx", Cause::rectangleStroke},
-    {"tracespace/packages/fixtures/boards/arduino-uno/arduino-uno.plc", Cause::rectangleStroke},
-    {"tracespace/packages/fixtures/gerbers/strokes/rect-tool-multi-segment.gbr", Cause::rectangleStroke},
-    {"tracespace/packages/fixtures/gerbers/strokes/rect-tool-single-segment.gbr", Cause::rectangleStroke},
-    {"tracespace/packages/fixtures/gerbers/strokes/rect-tool-zero-length.gbr", Cause::rectangleStroke},
+    {"tracespace/packages/fixtures/gerbers/arc-strokes/single-quadrant-IV-to-I.gbr", Cause::gerbvDiffers},
+    // gerbv draws only the crosshair's vertical line under %IJB.5*% (its own export too).
+    {"gerbv/test/inputs/test-image-justify-1.gbx", Cause::gerbvDiffers},
+    {"gerbv/test/inputs/test-layer-scale-factor-1.gbx", Cause::scaleFactorPens},
+    {"gerbv/test/inputs/test-aperture-rectangle-1.gbx", Cause::rectangleArc},
     // Negative images: their clear pads erase a pixel more around them, and the
     // dark field's edge pixels are half covered where gerbv fills its whole canvas.
     {"gerbv/example/numpres/numpres.pcb.output_componentmask.grb", Cause::regionOutline},
     {"gerbv/example/numpres/numpres.pcb.output_soldermask.grb", Cause::regionOutline},
+    // A negative image whose vias of a pixel or two in its pour the outline widens.
+    {"gerbv/example/polarity/6_vbat.gbr", Cause::regionOutline},
     // Pads of a pixel or two at this size, which the outline widens (they agree at 4000 pixels).
     {"gerbv/example/trailing/cd1r2.1_sieb0.off", Cause::regionOutline},
     {"gerbv/example/trailing/cd1r2.1_sieb1.off", Cause::regionOutline},
     {"pygerber/src/pygerber/examples/fc_poly_b_cu.grb", Cause::regionOutline},
-    {"pygerber/test/assets/gerberx3/A64_OLinuXino_rev_G/A64-OlinuXino_Rev_G-F_Mask.gbr", Cause::regionOutline},
     {"pygerber/test/assets/gerberx3/A64_OLinuXino_rev_G/A64-OlinuXino_Rev_G-F_Paste.gbr", Cause::regionOutline},
     {"pygerber/test/assets/gerberx3/pcb_tools_issues/211/main.gtl", Cause::regionOutline},
     {"pygerber/test/assets/gerberx3/ucamco/4.10.4.8/source.grb", Cause::regionOutline},
     {"tracespace/packages/fixtures/gerbers/regions/region-with-lines.gbr", Cause::regionOutline},
+    // A degenerate region along the picture's top edge, and small rectangles.
+    {"gerbv/example/jj/l1-3.grb", Cause::regionOutline},
+    {"gerbv/example/jj/l1-orig.grb", Cause::regionOutline},
+    // Flashes of a pixel or two, and clear flashes erasing a pixel more.
+    {"tracespace/packages/fixtures/boards/arduino-uno/arduino-uno.plc", Cause::regionOutline},
+    {"tracespace/packages/fixtures/boards/clockblock/clockblock-F_SilkS.gbr", Cause::regionOutline},
     {"pygerber/test/assets/gerberx3/flashes_with_transform/00_rectangle_rotation_30.grb", Cause::gerbvNoApertureTransforms},
     {"pygerber/test/assets/gerberx3/flashes_with_transform/00_rectangle_rotation_45.grb", Cause::gerbvNoApertureTransforms},
     {"pygerber/test/assets/gerberx3/flashes_with_transform/00_rectangle_rotation_60.grb", Cause::gerbvNoApertureTransforms},
@@ -114,6 +119,8 @@ const std::vector<Expected> disagreements = {
     {"pygerber/test/assets/gerberx3/flashes_with_transform/14_rectangle_rotation_30_mirror_x.grb", Cause::gerbvNoApertureTransforms},
     {"pygerber/test/assets/gerberx3/flashes_with_transform/15_rectangle_rotation_30_mirror_y.grb", Cause::gerbvNoApertureTransforms},
     {"pygerber/test/assets/gerberx3/flashes_with_transform/16_rectangle_rotation_30_mirror_xy.grb", Cause::gerbvNoApertureTransforms},
+    // A stroke after %LS1.5*% is half as wide again.
+    {"pygerber/test/assets/gerberx3/ucamco/4.9.1/source.grb", Cause::gerbvNoApertureTransforms},
     {"pygerber/test/assets/gerberx3/step_and_repeat/line/02_cr_xy_2_2_rot_30.grb", Cause::gerbvNoApertureTransforms},
     {"pygerber/test/assets/gerberx3/step_and_repeat/rot_30/00_cr_x_3.grb", Cause::gerbvNoApertureTransforms},
     {"pygerber/test/assets/gerberx3/step_and_repeat/rot_30/00_cr_x_6.grb", Cause::gerbvNoApertureTransforms},
@@ -133,13 +140,6 @@ const std::vector<Expected> disagreements = {
     {"tracespace/packages/fixtures/gerbers/step-repeats/multi-polarity-over-self.gbr", Cause::gerbvRepeatsByPolarity},
     // The knock-out's rectangle is cleared on the dark square, the crosshair on it; gerbv shows the crosshair only.
     {"gerbv/test/inputs/test-layer-knockout-2.gbx", Cause::gerbvKnockOutBorder},
-    // The image's extents, which IJ justifies, leave out the widths of strokes painted as hairlines.
-    {"gerbv/test/inputs/test-image-justify-1.gbx", Cause::wholeUnitPens},
-    {"gerbv/test/inputs/test-image-justify-2.gbx", Cause::wholeUnitPens},
-    // A negative image: its traces are hairlines cleared out of the dark field.
-    {"gerbv/example/polarity/6_vbat.gbr", Cause::wholeUnitPens},
-    {"gerbv/test/inputs/test-merge-a.gbx", Cause::wholeUnitPens},
-    {"tracespace/packages/fixtures/boards/clockblock/clockblock-F_SilkS.gbr", Cause::wholeUnitPens},
 };
 
 struct Row {

@@ -16,6 +16,7 @@
 
 #include "host/nvvector/nvvector_host.h"
 #include "host/nvvector/painter.h"
+#include "kernels/stroke_outline.h"
 #include "painter/painting.h"
 
 namespace painter_test {
@@ -286,6 +287,107 @@ TEST(Painter, WiderPenIsThatManyDrawingUnitsWide) {
     // Twenty drawing units across 200 pixels: the pen of 4 units is 40 pixels.
     const Image image = paintImage(drawing.get(), 240, 200);
     EXPECT_NEAR(darkPixelsInColumn(image, 50), 40, 1);
+}
+
+// Lit (more than half dark) pixels of one picture with no lit pixel next to
+// them in the other, and the lit pixels of each.
+struct LitComparison {
+    int32_t lit[2] = {0, 0};
+    int32_t apart = 0;
+};
+
+LitComparison compareLit(const Image& a, const Image& b) {
+    const auto lit = [](const Image& image, int32_t x, int32_t y) {
+        return x >= 0 && y >= 0 && x < image.width && y < image.height && (image.at(x, y) & 0xFF) > dark / 2;
+    };
+    const auto litNear = [&](const Image& image, int32_t x, int32_t y) {
+        for (int32_t dy = -1; dy <= 1; ++dy)
+            for (int32_t dx = -1; dx <= 1; ++dx)
+                if (lit(image, x + dx, y + dy)) return true;
+        return false;
+    };
+    LitComparison c;
+    const Image* images[2] = {&a, &b};
+    for (int32_t y = 0; y < a.height; ++y) {
+        for (int32_t x = 0; x < a.width; ++x) {
+            for (int32_t k = 0; k < 2; ++k) {
+                if (!lit(*images[k], x, y)) continue;
+                ++c.lit[k];
+                c.apart += !litNear(*images[1 - k], x, y);
+            }
+        }
+    }
+    return c;
+}
+
+// Stroke outlines that the kernel keeps by their anchors are painted as the
+// round shapes they stand for: the pixels of a line or arc of a pen of their
+// width, and of their own polygons up to the edge pixels.
+TEST(Painter, StrokeOutlinesPaintAsLinesAndArcsOfTheirWidth) {
+    constexpr double pi = 3.14159265358979323846;
+    const auto dir = [&](double degrees) {
+        return stroke_outline::Point{std::cos(degrees * pi / 180), std::sin(degrees * pi / 180)};
+    };
+    struct Row {
+        const char* name;
+        double radius;       // 0: straight from (2, 3) to (17, 12)
+        int32_t width;       // the pen's, a whole number of drawing units
+        double start;
+        double sweep;
+    };
+    const Row rows[] = {
+        {"straight", 0, 3, 0, 0},
+        {"arc", 6, 2, 30, 120},
+        {"arc whose ends overlap around a hole", 6, 4, 100, 340},
+        {"arc covering its centre", 2, 6, 100, 200},
+        {"ring", 6, 2, 0, 360},
+        {"disc", 2, 6, 0, 360},
+    };
+    for (const Row& row : rows) {
+        std::vector<VectorPoint> points;
+        const double h = row.width * 0.5;
+        if (row.radius == 0) {
+            const stroke_outline::SegmentOutline o = stroke_outline::segmentOutline({2, 3}, {17, 12}, h, 32);
+            points.resize(static_cast<size_t>(stroke_outline::segmentPointCount(32)));
+            ASSERT_TRUE(stroke_outline::writeSegmentOutline(o, points.data()));
+        } else {
+            const bool full = row.sweep >= 360;
+            const stroke_outline::ArcOutline o = stroke_outline::arcOutline(
+                {10, 10}, row.radius, h, dir(row.start), dir(row.start + row.sweep), full, full ? 1 : 32, 256);
+            points.resize(static_cast<size_t>(stroke_outline::arcPointCount(o.capPieces, o.arcPieces)));
+            ASSERT_TRUE(stroke_outline::writeArcOutline(o, points.data()));
+        }
+        // A z on one point makes the same polygon no outline.
+        std::vector<VectorPoint> plain = points;
+        plain[0].z = 1;
+        for (const bool crisp : {true, false}) {
+            SCOPED_TRACE(testing::Message() << row.name << (crisp ? ", crisp" : ", antialiased"));
+            const auto paint = [&](const std::function<void(TestDrawing&)>& shape) {
+                TestDrawing drawing;
+                drawing.circle(-1, -1, 0.01);
+                drawing.circle(21, 21, 0.01);
+                shape(drawing);
+                return paintImage(drawing.get(), 220, 220, crisp);
+            };
+            const Image outline = paint([&](TestDrawing& d) { d.polygon(points); });
+            const Image pen = paint([&](TestDrawing& d) {
+                if (row.radius == 0)
+                    d.line(2, 3, 17, 12, row.width);
+                else
+                    d.arc(10, 10, row.radius, row.start, row.sweep, row.width);
+            });
+            const Image polygon = paint([&](TestDrawing& d) { d.polygon(plain); });
+            const LitComparison withPen = compareLit(outline, pen);
+            EXPECT_GT(withPen.lit[1], 1000);
+            EXPECT_EQ(withPen.apart, 0);
+            EXPECT_NEAR(withPen.lit[0], withPen.lit[1], withPen.lit[1] / 100);
+            // The polygon's flat pieces and its hairline outline part from the
+            // round shape by an edge pixel here and there (a few more where
+            // GDI+ flattens curves coarsely).
+            const LitComparison withPolygon = compareLit(outline, polygon);
+            EXPECT_LE(withPolygon.apart, withPolygon.lit[1] / 500);
+        }
+    }
 }
 
 // A round pen along an arc covers every point within half its width of the

@@ -117,15 +117,41 @@ TEST_P(LoadedSceneTest, PaintsTheExpectedColours) {
 INSTANTIATE_TEST_SUITE_P(Files, LoadedSceneTest, ::testing::ValuesIn(loadedScenes),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(RasterLoad, ThinTraceIsAOnePixelHairline) {
-    // A trace of 10 mil has a pen of no whole unit, painted one pixel wide.
-    const Image image = loadRaster(
-        "%FSLAX24Y24*%\n%MOIN*%\n%ADD10C,0.01*%\n%ADD11C,0.1*%\nD11*\nX0Y0D03*\nX10000Y10000D03*\n"
-        "D10*\nX0Y5000D02*\nX10000Y5000D01*\nM02*\n",
-        101, 101);
-    int32_t lit = 0;
-    for (int32_t y = 0; y < image.height; ++y) lit += image.at(50, y) != clear;
-    EXPECT_EQ(lit, 1);
+// Strokes are as wide as their apertures: each row draws a track across the
+// middle of an inch framed by two dots of a thousandth (so 200 pixels to
+// the inch), and counts the lit pixels across it where the old whole-inch
+// pens drew one-pixel hairlines.
+TEST(RasterLoad, StrokesAreAsWideAsTheirApertures) {
+    struct Row {
+        const char* name;
+        const char* body;   // the track's statements
+        bool across;        // count along the column x = 0.5 (a row y = 0.5 when false)
+        int32_t pixels;     // lit pixels across the track
+    };
+    const Row rows[] = {
+        {"hairline aperture", "%ADD10C,0.001*%\nD10*\nX1000Y5000D02*\nX9000Y5000D01*\n", true, 1},
+        {"round aperture", "%ADD10C,0.1*%\nD10*\nX1000Y5000D02*\nX9000Y5000D01*\n", true, 20},
+        {"round aperture, slanted", "%ADD10C,0.1*%\nD10*\nX1000Y1000D02*\nX9000Y9000D01*\n", false, 28},
+        {"round aperture along an arc, both sides of a full turn",
+         "%ADD10C,0.1*%\nD10*\nG75*\nX5000Y2000D02*\nG03X5000Y2000I0J3000D01*\n", true, 40},
+        {"obround aperture: its X size", "%ADD10O,0.1X0.3*%\nD10*\nX1000Y5000D02*\nX9000Y5000D01*\n", true, 20},
+        {"polygon aperture: its size", "%ADD10P,0.1X6*%\nD10*\nX1000Y5000D02*\nX9000Y5000D01*\n", true, 20},
+        {"rectangle along X: its Y size", "%ADD10R,0.3X0.1*%\nD10*\nX1000Y5000D02*\nX9000Y5000D01*\n", true, 20},
+        {"rectangle along Y: its X size", "%ADD10R,0.3X0.1*%\nD10*\nX5000Y1000D02*\nX5000Y9000D01*\n", false, 60},
+        {"draw of no length: the round dot", "%ADD10C,0.2*%\nD10*\nX5000Y5000D02*\nX5000Y5000D01*\n", true, 40},
+        {"draw of no length: the rectangle",
+         "%ADD10R,0.3X0.1*%\nD10*\nX5000Y5000D02*\nX5000Y5000D01*\n", false, 60},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const Image image = loadRaster(std::string("%FSLAX24Y24*%\n%MOIN*%\n%ADD20C,0.001*%\nD20*\nX0Y0D03*\n"
+                                                   "X10000Y10000D03*\n") +
+                                           row.body + "M02*\n",
+                                       201, 201);
+        int32_t lit = 0;
+        for (int32_t k = 0; k < image.height; ++k) lit += (row.across ? image.at(100, k) : image.at(k, 100)) != clear;
+        EXPECT_NEAR(lit, row.pixels, 1);
+    }
 }
 
 }  // namespace

@@ -59,8 +59,11 @@ TEST(RenderExample, SvgIsAnSvgDocumentOfTheBoard) {
     const std::string svg = readFile(output.path());
     EXPECT_TRUE(startsWith(svg, "<?xml")) << svg.substr(0, 80);
     EXPECT_NE(svg.find("<svg xmlns=\"http://www.w3.org/2000/svg\""), std::string::npos);
-    // The board's true size, with a viewBox in inches.
-    EXPECT_NE(svg.find("width=\"2in\" height=\"1.4in\" viewBox=\"0 -1.4 2 1.4\""), std::string::npos)
+    // The board's true size (its outline's stroke of 0.01 inch reaching half
+    // its width beyond the 2 by 1.4 inches, the picture's aspect ratio kept),
+    // with a viewBox in inches.
+    EXPECT_NE(svg.find("width=\"2.011412in\" height=\"1.41in\" viewBox=\"-0.005706 -1.405 2.011412 1.41\""),
+              std::string::npos)
         << svg.substr(0, 300);
     // The dark colour of loaded objects, red 200.
     EXPECT_NE(svg.find("fill=\"#c80000\""), std::string::npos);
@@ -74,8 +77,8 @@ TEST(RenderExample, PdfIsAOnePagePdf) {
     const std::string pdf = readFile(output.path());
     EXPECT_TRUE(startsWith(pdf, "%PDF-1."));
     EXPECT_NE(pdf.find("/Type /Page"), std::string::npos);
-    // 2.0 by 1.4 inches in points.
-    EXPECT_NE(pdf.find("/MediaBox [0 0 144 100.8]"), std::string::npos);
+    // 2.011412 by 1.41 inches in points.
+    EXPECT_NE(pdf.find("/MediaBox [0 0 144.821683 101.52]"), std::string::npos);
     EXPECT_EQ(pdf.find("/Image"), std::string::npos);
     EXPECT_NE(pdf.find("startxref"), std::string::npos);
     EXPECT_NE(pdf.rfind("%%EOF"), std::string::npos);

@@ -113,9 +113,6 @@ struct KnownDifference {
 // Files whose saved copy is known to paint differently, each for a reason
 // the README gives among the writer's limits.
 const KnownDifference knownDifferences[] = {
-    {"arc-strokes/full-circle.gbr", "G02/G03 on a statement of their own: the file itself draws only points"},
-    {"arc-strokes/zero-length.gbr", "zero-length strokes are lost on save"},
-    {"strokes/circle-tool-zero-length.gbr", "zero-length strokes are lost on save"},
     {"macro/codes/code_4_1.grb", "an outline finer than the written thousandths"},
     // Millimetre boards of less than a millimetre: the written thousandths of
     // an inch (0.0254 mm) are a few per cent of their size.
@@ -176,6 +173,17 @@ TEST(RoundTripPixels, FixturesLoadBackToTheSamePicture) {
         // A hairline pen was written as an aperture one unit wide.
         {"hairline traces", head + "%ADD10C,0.008*%\nD10*\nX0Y0D02*\nX10000Y0D01*\nX10000Y5000D01*\nM02*\n"},
         {"thermal", head + "%AMT*7,0,0,0.5,0.3,0.1,0*%\n%ADD10T*%\nD10*\nX0Y0D03*\nM02*\n"},
+        // Strokes of widths no whole-inch pen holds, once written as hairlines.
+        {"round strokes", head + "%ADD10C,0.05*%\n%ADD11O,0.1X0.3*%\nD10*\nX0Y0D02*\nX10000Y2000D01*\n"
+                                 "X10000Y7000D01*\nD11*\nX0Y5000D02*\nX5000Y5000D01*\nM02*\n"},
+        {"round arcs", head + "%ADD10C,0.05*%\nG75*\nD10*\nX10000Y0D02*\nG03X0Y10000I-10000J0D01*\n"
+                              "G02X-5000Y5000I0J-5000D01*\nX3000Y0D02*\nG03X3000Y0I-3000J0D01*\nM02*\n"},
+        {"arcs whose pen is wider than the circle",
+         head + "%ADD10C,0.5*%\nG75*\nD10*\nX1000Y0D02*\nG03X-1000Y0I-1000J0D01*\nX21000Y0D02*\n"
+                "G03X21000Y0I-1000J0D01*\nM02*\n"},
+        {"rectangle strokes", head + "%ADD10R,0.3X0.1*%\nD10*\nX0Y0D02*\nX10000Y4000D01*\nX10000Y9000D01*\nM02*\n"},
+        {"draws of no length", head + "%ADD10C,0.2*%\n%ADD11R,0.3X0.1*%\nD10*\nX0Y0D02*\nX0Y0D01*\nD11*\n"
+                                      "X10000Y10000D02*\nX10000Y10000D01*\nM02*\n"},
         // Every copy written out, the turned and mirrored rectangles as regions.
         {"step and repeat of a turned, mirrored block aperture",
          head + "%ADD10C,0.05*%\n%ADD11R,0.2X0.1*%\n%ABD20*%\nD11*\nX0Y0D03*\nD10*\nX0Y0D02*\nX5000Y1000D01*\n"

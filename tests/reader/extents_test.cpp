@@ -174,6 +174,16 @@ const ShapeRow shapeRows[] = {
     {"hairline draw", "G01*\nX10000Y10000D02*\nX30000Y-5000D01*\n", 0},
     {"whole-inch pen", "%ADD10C,1.5*%\nD10*\nX10000Y10000D02*\nX30000Y-5000D01*\n", 0},
     {"thin pen", "%ADD10C,0.02*%\nD10*\nX10000Y10000D02*\nX30000Y-5000D01*\n", 0},
+    // Strokes of widths no pen holds are their outlines, which the kernel
+    // measures as the round shapes they stand for.
+    {"thin pen along arcs",
+     "%ADD10C,0.05*%\nD10*\nG75*\nX20000Y3000D02*\nG03X1000Y20000I-19000J-3000D01*\nG02X-5000Y-1000I500J-12000D01*\n",
+     0},
+    {"thin pen full turn and a pen wider than its circle",
+     "%ADD10C,0.3*%\nD10*\nG75*\nX20000Y5000D02*\nG02X20000Y5000I-10000J0D01*\nX31000Y0D02*\n"
+     "G03X29000Y0I-1000J0D01*\n", 0},
+    {"thin pen draw of no length", "%ADD10C,0.05*%\nD10*\nX10000Y10000D02*\nX10000Y10000D01*\n", 0},
+    {"thin pen arc ending off its circle", "%ADD10C,0.05*%\nD10*\nG74*\nX10000Y0D02*\nG03X0Y20000I10000J0D01*\n", 0},
     {"rectangle stroke", "%ADD10R,0.2X0.1*%\nD10*\nX10000Y10000D02*\nX30000Y-5000D01*\nX30000Y20000D01*\n", 0},
     {"arcs of every quadrant",
      "%ADD10C,2.5*%\nD10*\nG75*\nX20000Y0D02*\nG03X0Y20000I-20000J0D01*\nG02X-5000Y-10000I0J-15000D01*\n", 0},

@@ -46,7 +46,8 @@ TEST_F(FilesTest, FixturesLoad) {
 }
 
 // Small files of tests/reader/files, one for each reading of the format that
-// once went wrong: what each drew before and what it draws now, which is
+// once went wrong: what each drew before (with hairline pens, as strokes were
+// then) and what it draws now, which is
 // what gerbv draws (tools/compare-gerbv tests/reader/files), but for the
 // exchanged axes, which gerbv draws mirrored through the origin besides.
 struct ReadingRow {
@@ -62,17 +63,19 @@ TEST_F(FilesTest, ReadingsOfTheFormat) {
         {"empty_coordinate_value.gbr", 1,
          {"layer0 polygon points (1,0) (1,1) (1,0) pen 0/0 200 brush 200"},
          {"layer0 polygon points (0,0) (1,0) (1,1) (0,1) (0,0) pen 0/0 200 brush 200",
-          "layer0 arc centre (0.5,1.5) radius 0.5 start 0 sweep 180 pen 0/0 200"}},
+          "layer0 polygon arc stroke centre (0.5,1.5) radius 0.5 start 0 sweep 180 width 0.01 pen 0/0 200 brush 200"}},
         // Under %FSTAX24Y24*% "I-01" was -0.0001 instead of -1.
         {"trailing_zeros_arc_centre.gbr", 1,
          {"layer0 arc centre (0.999899999,0) radius 1.41414285 start 0 sweep 134.997136 pen 0/0 200",
           "layer0 arc centre (0,0.999899999) radius 1.41414285 start 90 sweep 134.997134 pen 0/0 200"},
-         {"layer0 arc centre (0,0) radius 1 start 0 sweep 90 pen 0/0 200",
-          "layer0 arc centre (0,0) radius 1 start 90 sweep 90 pen 0/0 200"}},
+         {"layer0 polygon arc stroke centre (0,0) radius 1 start 0 sweep 90 width 0.01 pen 0/0 200 brush 200",
+          "layer0 polygon arc stroke centre (-4.93038066e-31,0) radius 1 start 90 sweep 90 width 0.01 pen 0/0 200 "
+          "brush 200"}},
         // Under %ASAYBX*% a left-out word took the other axis's value.
         {"axis_exchange_left_out.gbr", 1,
          {"layer0 line from (0,1) to (1,2) pen 0/0 200", "layer0 line from (1,2) to (3,1) pen 0/0 200"},
-         {"layer0 line from (0,1) to (0,2) pen 0/0 200", "layer0 line from (0,2) to (3,2) pen 0/0 200"}},
+         {"layer0 polygon stroke from (0,1) to (0,2) width 0.01 pen 0/0 200 brush 200",
+          "layer0 polygon stroke from (0,2) to (3,2) width 0.01 pen 0/0 200 brush 200"}},
         // "0 1, Exposure, Diameter" was primitive 1, which failed and took
         // the primitives after it along.
         {"macro_comment_number.gbr", 0,
@@ -83,8 +86,9 @@ TEST_F(FilesTest, ReadingsOfTheFormat) {
         {"no_quadrant_mode.gbr", 1,
          {"layer0 arc centre (2,0) radius 2.23606798 start 180 sweep 333.43495 pen 0/0 200",
           "layer0 arc centre (0,2) radius 2.23606798 start 270 sweep 333.434947 pen 0/0 200"},
-         {"layer0 arc centre (0,0) radius 1 start 0 sweep 90 pen 0/0 200",
-          "layer0 arc centre (0,0) radius 1 start 90 sweep 90 pen 0/0 200"}},
+         {"layer0 polygon arc stroke centre (0,0) radius 1 start 0 sweep 90 width 0.01 pen 0/0 200 brush 200",
+          "layer0 polygon arc stroke centre (-4.93038066e-31,0) radius 1 start 90 sweep 90 width 0.01 pen 0/0 200 "
+          "brush 200"}},
         // %ADD20C,BBBB*% ended the parse before anything was drawn.
         {"broken_aperture_modifier.gbr", 0,
          {},

@@ -21,7 +21,7 @@ TEST_F(ImageStatementsTest, FixturesDrawAsTheFormatDefinesThem) {
          {"layer0 rectangle from (1.5,-0.1) to (2.5,0.1) pen 0/0 200 brush 200",
           "layer0 line from (0,0) to (1,0) pen 0/0 200"},
          {"layer0 rectangle from (-0.5,1.9) to (0.5,2.1) rotation 90 pen 0/0 200 brush 200",
-          "layer0 line from (0,0) to (0,1) pen 0/0 200"}},
+          "layer0 polygon stroke from (0,0) to (0,1) width 0.01 pen 0/0 200 brush 200"}},
         // RO's angle passed through the loop; now what follows it turns.
         {"layer_rotation.gbr",
          {"layer0 rectangle from (1.5,-0.1) to (2.5,0.1) pen 0/0 200 brush 200",
@@ -30,14 +30,16 @@ TEST_F(ImageStatementsTest, FixturesDrawAsTheFormatDefinesThem) {
          {"layer0 rectangle from (1.5,-0.1) to (2.5,0.1) pen 0/0 200 brush 200",
           "layer0 rectangle from (0.914213562,1.31421356) to (1.91421356,1.51421356) rotation 45 pen 0/0 200 "
           "brush 200",
-          "layer0 line from (0,0) to (0.707106781,0.707106781) pen 0/0 200"}},
-        // IJ was skipped; now the image's lower left corner (the pad's edge)
-        // lies at (1, 0).
+          "layer0 polygon stroke from (1.56125113e-17,-1.47451495e-17) to (0.707106781,0.707106781) width 0.01 "
+          "pen 0/0 200 brush 200"}},
+        // IJ was skipped; now the image's lower left corner (the line's
+        // round end and the pad's edge) lies at (1, 0), the line's outline
+        // moved whole.
         {"image_justification.gbr",
          {"layer0 circle centre (2,2) radius 0.1 pen 0/0 200 brush 200",
           "layer0 line from (1,3) to (3,3) pen 0/0 200"},
-         {"layer0 circle centre (2,0.1) radius 0.1 pen 0/0 200 brush 200",
-          "layer0 line from (1,1.1) to (3,1.1) pen 0/0 200"}},
+         {"layer0 circle centre (2.005,0.1) radius 0.1 pen 0/0 200 brush 200",
+          "layer0 polygon stroke from (1.005,1.1) to (3.005,1.1) width 0.01 pen 0/0 200 brush 200"}},
         // KO was skipped; now a clear rectangle lies beneath the pad after it,
         // and a dark one around the pads after the second, grown by 0.1.
         {"knockout.gbr",

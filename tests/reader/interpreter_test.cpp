@@ -324,7 +324,7 @@ TEST_F(InterpreterTest, MacroFlashKeepsTheModes) {
     };
     for (const ObjectsRow& row : rows) expectObjects(row);
 
-    Parse thermal("%AMTH*7,0,0,1,0.6,0.2,0*%\n%ADD10TH*%\n%ADD11C,0.01*%\nG02*\nD10*\nX5000Y0D03*\nD11*\n"
+    Parse thermal("%AMTH*7,0,0,1,0.6,0.2,0*%\n%ADD10TH*%\n%ADD11C,0.001*%\nG02*\nD10*\nX5000Y0D03*\nD11*\n"
                   "X1000Y0D02*\nX0Y-1000I-1000J0D01*\n");
     const auto objects = thermal.objects();
     ASSERT_EQ(objects.size(), 5u);
@@ -337,8 +337,8 @@ TEST_F(InterpreterTest, RectangleStrokeFollowsThePolarity) {
     Parse parse("%ADD10R,0.1X0.1*%\nD10*\nX0Y0D02*\nX1000Y0D01*\n%LPC*%\nX0Y0D01*\n");
     EXPECT_EQ(parse.objects(),
               (Objects{
-                  "layer0 polygon points (-0.05,0.05) (-0.05,-0.05) (1.05,-0.05) (1.05,0.05) pen 0/0 200 brush 200",
-                  "layer1 polygon points (1.05,0.05) (1.05,-0.05) (-0.05,-0.05) (-0.05,0.05) pen 0/0 0 brush 0"}));
+                  "layer0 polygon points (-0.05,-0.05) (1.05,-0.05) (1.05,0.05) (-0.05,0.05) pen 0/0 200 brush 200",
+                  "layer1 polygon points (-0.05,-0.05) (1.05,-0.05) (1.05,0.05) (-0.05,0.05) pen 0/0 0 brush 0"}));
 }
 
 TEST_F(InterpreterTest, UnitScale) {

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "host/nvvector/nvvector_host.h"
+#include "kernels/stroke_outline.h"
 
 namespace test_support {
 namespace {
@@ -77,12 +78,43 @@ std::string pointText(double x, double y, Rounding rounding) {
     return "(" + number(x, rounding) + "," + number(y, rounding) + ")";
 }
 
+namespace {
+
+constexpr double degreesPerRadian = 180.0 / 3.14159265358979323846;
+
+// A polygon whose points are a stroke outline (kernels/stroke_outline.h), as
+// the stroke it stands for; empty for any other.
+std::string strokeText(std::span<const VectorPoint> points, Rounding rounding) {
+    const stroke_outline::StrokeOutline outline =
+        stroke_outline::recogniseOutline(points.data(), static_cast<int32_t>(points.size()));
+    if (outline.kind == stroke_outline::OutlineKind::segment) {
+        const stroke_outline::SegmentStroke s = stroke_outline::segmentStroke(outline.segment);
+        return " stroke from " + pointText(s.from.x, s.from.y, rounding) + " to " + pointText(s.to.x, s.to.y, rounding) +
+               " width " + number(2 * s.halfWidth, rounding);
+    }
+    stroke_outline::ArcStroke s{};
+    if (outline.kind != stroke_outline::OutlineKind::arc || !stroke_outline::arcStroke(outline.arc, &s)) return {};
+    double start = std::atan2(s.startDirection.y, s.startDirection.x) * degreesPerRadian;
+    if (start < 0) start += 360;
+    return " arc stroke centre " + pointText(s.centre.x, s.centre.y, rounding) + " radius " +
+           number(s.radius, rounding) + " start " + number(start, rounding) + " sweep " +
+           number(s.sweep * degreesPerRadian, rounding) + " width " + number(2 * s.halfWidth, rounding);
+}
+
+}  // namespace
+
 std::string objectText(int32_t layer, int32_t type, const unsigned char* record, std::span<const VectorPoint> points,
                        std::span<const uint8_t> nodeTypes, Rounding rounding) {
     std::string text = "layer" + std::to_string(layer) + " ";
     const ObjectTypeInfo* info = objectTypeInfo(type);
     if (!info) return text + "type " + std::to_string(type);
     text += info->name;
+    const std::string stroke = type == OBJECT_POLYGON ? strokeText(points, rounding) : std::string();
+    if (!stroke.empty()) {
+        text += stroke;
+        text += pen(recordField<PenRecord>(record, info->pen));
+        return text + brush(recordField<BrushRecord>(record, info->brush));
+    }
     for (const GeometryField& field : info->geometry()) {
         text += " " + std::string(field.key);
         const std::string shown = value(field, record, points, nodeTypes, rounding);

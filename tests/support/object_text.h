@@ -6,7 +6,10 @@
 //   layer1 rectangle from (0,0) to (2,1) rotation 30 pen 0/0 200 brush 200
 //   layer0 path points (0,0) (1,0) types 6 2 pen 0/0 7 style 1
 // A pen is its widths A/B and colour, a brush its colour; either adds
-// "style S" where its style is not 0. A type outside the table is "type N".
+// "style S" where its style is not 0. A type outside the table is "type N". A
+// polygon whose points are a stroke outline is the stroke it stands for:
+//   layer0 polygon stroke from (0,0) to (1,0) width 0.1 pen 0/0 200 brush 200
+//   layer0 polygon arc stroke centre (0,0) radius 1 start 0 sweep 90 width 0.1 pen 0/0 200 brush 200
 #pragma once
 
 #include <cstdint>

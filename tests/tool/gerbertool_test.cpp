@@ -36,14 +36,15 @@ TEST(Gerbertool, InfoPrintsTheDescription) {
 
 // `info --fit` reports the size of the drawing's aspect ratio that fits the
 // box, as a load of the file would measure it: the example board is 2.0 by
-// 1.4 inches; --fit 1 keeps the box.
+// 1.4 inches, 2.01 by 1.41 with the half width of its outline's 10-mil
+// stroke on every side; --fit 1 keeps the box.
 TEST(Gerbertool, InfoFitReportsTheAspectRatio) {
     const std::string board = std::string(GF_SOURCE_DIR) + "/examples/board.gbr";
     struct Case {
         const char* options;
         int width, height;
     };
-    for (const Case& c : {Case{"--fit 2", 400, 280}, Case{"--fit 0 --size 1000x1000", 1000, 700},
+    for (const Case& c : {Case{"--fit 2", 400, 281}, Case{"--fit 0 --size 1000x1000", 1000, 701},
                           Case{"--fit 2 --size 100x500", 100, 70}, Case{"--fit 2 --size 1000x140", 200, 140},
                           Case{"--fit 1", 400, 400}, Case{"", 400, 400}}) {
         SCOPED_TRACE(c.options);

@@ -25,7 +25,8 @@ struct Box {
 };
 
 // The box of every point, end and centre of the dumped drawing (radii and
-// pens left out), in its unit.
+// pens left out, but a stroke's outline points reach half its width beyond
+// its ends), in its unit.
 Box pointsBox(const std::string& file) {
     const ToolRun run = gerbertool("dump " + file);
     EXPECT_EQ(run.status, 0) << run.err;
@@ -61,6 +62,9 @@ const char* const inchBoard =
     "%FSLAX24Y24*%\n%MOIN*%\n%OFA1B0*%\n%ADD10C,0.01*%\n%ADD11R,0.1X0.05*%\nD10*\n"
     "X0Y0D02*\nX40000Y0D01*\nX40000Y10000D01*\nG75*\nG03X30000Y20000I-10000J0D01*\n"
     "G01*\nX0Y20000D01*\nX0Y0D01*\nD11*\nX20000Y10000D03*\nM02*\n";
+// The outline's strokes, of the 0.254 mm (0.01 inch) pen, reach half its
+// width beyond the outline.
+constexpr double halfPen = 0.005;
 
 TEST(Millimetres, AMillimetreFileLoadsInInches) {
     TempFile millimetres(millimetreBoard);
@@ -85,7 +89,7 @@ TEST(Millimetres, AMillimetreFileLoadsInInches) {
             EXPECT_NEAR(a[i]["radius"].get<double>(), b[i]["radius"].get<double>(), 1e-12);
         }
     }
-    expectBox(pointsBox(millimetres.path()), 1, 0, 5, 2, 1e-12);
+    expectBox(pointsBox(millimetres.path()), 1 - halfPen, -halfPen, 5 + halfPen, 2 + halfPen, 1e-12);
 }
 
 TEST(Millimetres, ConvertWritesTheSameBoardAtTheSameSize) {
@@ -97,7 +101,7 @@ TEST(Millimetres, ConvertWritesTheSameBoardAtTheSameSize) {
     EXPECT_NE(written.find("%MOIN*%"), std::string::npos);
     EXPECT_NE(written.find("X5000"), std::string::npos) << "the corner 5 inches along, in thousandths";
     EXPECT_EQ(written.find("X101600"), std::string::npos) << "not the millimetre numbers under %MOIN*%";
-    expectBox(pointsBox(saved.path()), 1, 0, 5, 2, 0.0005);
+    expectBox(pointsBox(saved.path()), 1 - halfPen, -halfPen, 5 + halfPen, 2 + halfPen, 0.0005);
 }
 
 // KiCad 8's 101.6 by 99.7 mm board outline from the shared corpus: about 4.0

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "kernels/stroke_outline.h"
 #include "tests/writer/writer_support.h"
 
 namespace {
@@ -48,6 +50,39 @@ std::string ellipse(const std::string& centre, const std::string& radii, const s
     return R"({"type":"ellipse","centre":)" + centre + R"(,"radii":)" + radii + "," + pen(1) + "," + brush + "}";
 }
 
+// A filled polygon of the points, as the reader makes one, in the colour.
+std::string polygon(const std::vector<VectorPoint>& points, uint32_t colour = dark) {
+    std::string text = R"({"type":"polygon","points":[)";
+    for (size_t i = 0; i < points.size(); ++i)
+        text += (i ? ",[" : "[") + number(points[i].x) + "," + number(points[i].y) + "]";
+    return text + "]," + pen(0, colour) + "," + filledWith(colour) + "}";
+}
+
+// The outline polygon of a straight stroke (kernels/stroke_outline.h).
+std::vector<VectorPoint> segmentOutline(const stroke_outline::SegmentOutline& outline) {
+    std::vector<VectorPoint> points(static_cast<size_t>(stroke_outline::segmentPointCount(outline.capPieces)));
+    EXPECT_TRUE(stroke_outline::writeSegmentOutline(outline, points.data()));
+    return points;
+}
+std::string stroke(stroke_outline::Point from, stroke_outline::Point to, double halfWidth, uint32_t colour = dark) {
+    return polygon(segmentOutline(stroke_outline::segmentOutline(from, to, halfWidth, 8)), colour);
+}
+
+// The outline polygon of a counter-clockwise arc of the sweep (degrees)
+// from the angle (degrees) about the centre.
+std::string arcStroke(stroke_outline::Point centre, double radius, double halfWidth, double start, double sweep) {
+    const auto direction = [](double degrees) {
+        const double a = degrees * 3.14159265358979323846 / 180;
+        return stroke_outline::Point{std::cos(a), std::sin(a)};
+    };
+    const bool full = sweep >= 360;
+    const stroke_outline::ArcOutline outline = stroke_outline::arcOutline(
+        centre, radius, halfWidth, direction(start), direction(start + sweep), full, full ? 1 : 8, 24);
+    std::vector<VectorPoint> points(static_cast<size_t>(stroke_outline::arcPointCount(outline.capPieces, 24)));
+    EXPECT_TRUE(stroke_outline::writeArcOutline(outline, points.data()));
+    return polygon(points);
+}
+
 struct GoldenRow {
     const char* name;
     std::string objects;
@@ -67,7 +102,8 @@ const std::vector<GoldenRow>& goldenRows() {
         {"an empty drawing writes header and trailer only", "", ""},
 
         // Coordinates
-        {"unchanged coordinates are left out, moves to the pen's place and empty lines write nothing",
+        {"unchanged coordinates are left out, moves to the pen's place write nothing and a line of no length is "
+         "its pen's dot",
          line("[1,2]", "[3,2]", 3) + "," + line("[3,2]", "[3,5]", 3) + "," + line("[3,5]", "[3,5]", 3) + "," +
              R"({"type":"point","at":[3,5],)" + pen(3) + "}," + line("[3,5]", "[3,5.0000001]", 3),
          R"(
@@ -76,6 +112,7 @@ G54D10*
 X1000Y2000D02*
 X3000D01*
 Y5000D01*
+X3000Y5000D03*
 X3000Y5000D03*
 Y5000D01*)"},
         {"a move to the origin as the first statement writes nothing", line("[0,0]", "[1,1]", 2), R"(
@@ -92,6 +129,73 @@ X3Y1D02*
 X-3Y-1D01*
 G54D11*
 X0Y0D03*)"},
+
+        // Stroke outlines: written as the strokes they stand for.
+        {"a straight stroke's outline is its draw, with a solid round aperture of its width",
+         stroke({1, 1}, {3, 2}, 0.025), R"(
+%ADD10C,0.050000*%
+G54D10*
+X1000Y1000D02*
+X3000Y2000D01*)"},
+        {"strokes of one width share an aperture with the filled circles of that size, not with pens",
+         stroke({1, 1}, {3, 2}, 0.025) + "," + circle("[4,4]", 0.025, pen(0), filledWith(dark)) + "," +
+             line("[0,0]", "[0,1]", 0) + "," + stroke({3, 2}, {5, 2}, 0.025000000000000001),
+         R"(
+%ADD10C,0.050000*%
+%ADD11C,0.001000*%
+G54D10*
+X1000Y1000D02*
+X3000Y2000D01*
+X4000Y4000D03*
+G54D11*
+X0Y0D02*
+Y1000D01*
+G54D10*
+X3000Y2000D02*
+X5000D01*)"},
+        {"a clear stroke's outline is its draw in clear polarity", stroke({1, 1}, {3, 1}, 0.05, 0), R"(
+%ADD10C,0.100000*%
+%LPC*%
+G54D10*
+X1000Y1000D02*
+X3000D01*)"},
+        {"a stroke's outline of no length is its pen's dot",
+         polygon(segmentOutline({{1, 0.975}, {1, 1.025}, {1, 1.025}, 4})), R"(
+%ADD10C,0.050000*%
+G54D10*
+X1000Y1000D03*)"},
+        {"an arc's outline is its arc, counter-clockwise", arcStroke({2, 2}, 1, 0.05, 0, 90), R"(
+%ADD10C,0.100000*%
+G54D10*
+X3000Y2000D02*
+G75*
+G03X2000Y3000I-1000J0D01*)"},
+        {"a full turn's outline is the full circle", arcStroke({0, 0}, 1, 0.5, 0, 360), R"(
+%ADD10C,1.000000*%
+G54D10*
+X1000D02*
+G75*
+G03X1000Y0I-1000J0D01*)"},
+        {"a polygon one point off a stroke's outline is a region",
+         [] {
+             std::vector<VectorPoint> points = segmentOutline(stroke_outline::segmentOutline({0, 0}, {2, 0}, 0.5, 3));
+             points[2].x = 2.5;
+             return polygon(points);
+         }(),
+         R"(
+%ADD10C,0.001000*%
+G54D10*
+G36*
+X2000Y-500D02*
+X2433Y-250D01*
+X2500Y250D01*
+X2000Y500D01*
+X0D01*
+X-433Y250D01*
+Y-250D01*
+X0Y-500D01*
+X2000D01*
+G37*)"},
 
         // Arcs, pies and chords
         {"a quarter arc ends on -0",

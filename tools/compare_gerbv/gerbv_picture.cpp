@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <memory>
 
 #include "tools/compare_gerbv/pictures.h"
@@ -37,42 +38,92 @@ bool isStroke(gerbv_interpolation_t interpolation) {
     }
 }
 
-// Points every stroke drawn with a round, obround or polygon aperture at a
-// round aperture one pixel across, so that gerbv draws it as a hairline, as
-// the module does with its whole-unit pens. Region outlines and flashes keep
-// their apertures; rectangle strokes keep theirs (the module sweeps them).
-void makeStrokesHairlines(gerbv_image_t* image, double pixelInches) {
-    int hairline = -1;
-    for (int slot = APERTURE_MAX - 1; slot > 0; --slot) {
-        if (!image->aperture[slot]) {
-            hairline = slot;
-            break;
-        }
-    }
-    if (hairline < 0) return;
-    auto* aperture = g_new0(gerbv_aperture_t, 1);
-    aperture->type = GERBV_APTYPE_CIRCLE;
-    aperture->parameter[0] = pixelInches;
-    aperture->nuf_parameters = 1;
-    aperture->unit = GERBV_UNIT_INCH;
-    image->aperture[hairline] = aperture;
+// A free aperture slot of the image, or -1.
+int freeSlot(gerbv_image_t* image) {
+    for (int slot = APERTURE_MAX - 1; slot > 0; --slot)
+        if (!image->aperture[slot]) return slot;
+    return -1;
+}
 
+// A new aperture of the image in a free slot, or -1 when none is free.
+int addAperture(gerbv_image_t* image, gerbv_aperture_type_t type, double sizeX, double sizeY) {
+    const int slot = freeSlot(image);
+    if (slot < 0) return -1;
+    auto* aperture = g_new0(gerbv_aperture_t, 1);
+    aperture->type = type;
+    aperture->parameter[0] = sizeX;
+    aperture->parameter[1] = sizeY;
+    aperture->nuf_parameters = type == GERBV_APTYPE_RECTANGLE ? 2 : 1;
+    aperture->unit = GERBV_UNIT_INCH;
+    image->aperture[slot] = aperture;
+    return slot;
+}
+
+// Calls change(net, aperture) for every stroke outside a region.
+template <typename Change>
+void forEachStroke(gerbv_image_t* image, Change&& change) {
     bool inRegion = false;
     for (gerbv_net_t* net = image->netlist; net; net = net->next) {
         if (net->interpolation == GERBV_INTERPOLATION_PAREA_START) inRegion = true;
         if (net->interpolation == GERBV_INTERPOLATION_PAREA_END) inRegion = false;
         if (inRegion || net->aperture_state != GERBV_APERTURE_STATE_ON || !isStroke(net->interpolation)) continue;
         if (net->aperture <= 0 || net->aperture >= APERTURE_MAX || !image->aperture[net->aperture]) continue;
-        switch (image->aperture[net->aperture]->type) {
-        case GERBV_APTYPE_CIRCLE:
-        case GERBV_APTYPE_OVAL:
-        case GERBV_APTYPE_POLYGON:
-            net->aperture = hairline;
-            break;
-        default:
-            break;
-        }
+        change(net, *image->aperture[net->aperture]);
     }
+}
+
+bool isRound(const gerbv_aperture_t& aperture) {
+    return aperture.type == GERBV_APTYPE_CIRCLE || aperture.type == GERBV_APTYPE_OVAL ||
+           aperture.type == GERBV_APTYPE_POLYGON;
+}
+
+// Points every stroke drawn with a round, obround or polygon aperture at a
+// round aperture one pixel across, so that gerbv draws it as a hairline (the
+// one-pixel comparison). Region outlines and flashes keep their apertures;
+// rectangle strokes keep theirs.
+void makeStrokesHairlines(gerbv_image_t* image, double pixelInches) {
+    const int hairline = addAperture(image, GERBV_APTYPE_CIRCLE, pixelInches, 0);
+    if (hairline < 0) return;
+    forEachStroke(image, [&](gerbv_net_t* net, const gerbv_aperture_t& aperture) {
+        if (isRound(aperture)) net->aperture = hairline;
+    });
+}
+
+// Strokes at their true widths, but none narrower than a pixel, as the
+// module paints them: a thinner round stroke is drawn with a round aperture
+// one pixel across, a rectangle stroke thinner than a pixel either way with
+// a rectangle of at least a pixel each way. gerbv would fade them out.
+void widenThinStrokes(gerbv_image_t* image, double pixelInches) {
+    int hairline = -1;
+    std::map<int, int> widened;  // rectangle apertures by their widened copies
+    forEachStroke(image, [&](gerbv_net_t* net, const gerbv_aperture_t& aperture) {
+        // gerbv keeps aperture sizes in inches, whatever unit the file has.
+        if (isRound(aperture) && aperture.parameter[0] < pixelInches) {
+            if (hairline < 0) hairline = addAperture(image, GERBV_APTYPE_CIRCLE, pixelInches, 0);
+            if (hairline >= 0) net->aperture = hairline;
+            return;
+        }
+        if (aperture.type != GERBV_APTYPE_RECTANGLE) return;
+        const double x = aperture.parameter[0];
+        const double y = aperture.parameter[1];
+        if (x >= pixelInches && y >= pixelInches) return;
+        const auto found = widened.find(net->aperture);
+        if (found != widened.end()) {
+            if (found->second >= 0) net->aperture = found->second;
+            return;
+        }
+        const int copy = addAperture(image, GERBV_APTYPE_RECTANGLE, std::max(x, pixelInches), std::max(y, pixelInches));
+        widened[net->aperture] = copy;
+        if (copy >= 0) net->aperture = copy;
+    });
+}
+
+// The strokes as the comparison draws them.
+void prepareStrokes(gerbv_image_t* image, double pixelInches, bool hairlines) {
+    if (hairlines)
+        makeStrokesHairlines(image, pixelInches);
+    else
+        widenThinStrokes(image, pixelInches);
 }
 
 Mask render(gerbv_project_t* project, gerbv_render_info_t& info) {
@@ -114,7 +165,8 @@ bool openLayer(gerbv_project_t* project, const std::string& file) {
 
 }  // namespace
 
-GerbvPicture paintWithGerbv(const std::string& file, const Window& window, int32_t width, int32_t height) {
+GerbvPicture paintWithGerbv(const std::string& file, const Window& window, int32_t width, int32_t height,
+                            bool hairlines) {
     GerbvPicture picture;
     Project project;
     if (!openLayer(project.project, file)) return picture;
@@ -122,7 +174,7 @@ GerbvPicture paintWithGerbv(const std::string& file, const Window& window, int32
     gerbv_image_t* image = project.project->file[0]->image;
     // The module's drawings are in inches, as gerbv's images are.
     const double pixelsPerInch = window.pixelsPerUnit;
-    makeStrokesHairlines(image, 1 / pixelsPerInch);
+    prepareStrokes(image, 1 / pixelsPerInch, hairlines);
     // One pixel more on every side, folded onto the window's edge: a hairline
     // on the drawing's outermost edge lies half outside the window, and the
     // module paints such edges into the outermost pixels.
@@ -151,7 +203,7 @@ GerbvPicture paintWithGerbv(const std::string& file, const Window& window, int32
     return picture;
 }
 
-GerbvPicture paintWithGerbvFitted(const std::string& file, int32_t longSide) {
+GerbvPicture paintWithGerbvFitted(const std::string& file, int32_t longSide, bool hairlines) {
     GerbvPicture picture;
     Project project;
     if (!openLayer(project.project, file)) return picture;
@@ -163,7 +215,7 @@ GerbvPicture paintWithGerbvFitted(const std::string& file, int32_t longSide) {
     gerbv_render_zoom_to_fit_display(project.project, &info);
     if (!(std::isfinite(info.scaleFactorX) && info.scaleFactorX > 0)) return picture;
     gerbv_image_t* image = project.project->file[0]->image;
-    makeStrokesHairlines(image, 1 / info.scaleFactorX);
+    prepareStrokes(image, 1 / info.scaleFactorX, hairlines);
     picture.mask = render(project.project, info);
     int32_t left = picture.mask.width, right = -1, top = picture.mask.height, bottom = -1;
     for (int32_t y = 0; y < picture.mask.height; ++y) {

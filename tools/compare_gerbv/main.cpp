@@ -35,6 +35,7 @@ struct Options {
     int64_t allowed = 8;  // differing pixels a file may have and still agree (stray pixels of rounding)
     int jobs = 0;
     bool tsv = false;
+    bool hairlines = false;  // gerbv's round strokes one pixel wide instead of their true width
     // CPU seconds a file's comparison may take (see limitTime).
     int timeoutSeconds = 120;
 };
@@ -54,7 +55,7 @@ struct Outcome {
 
 const char usage[] =
     "usage: compare_gerbv [--module LIB] [--size PIXELS] [--tolerance PIXELS] [--allow PIXELS]\n"
-    "                     [--jobs N] [--images DIR] [--tsv] FILE_OR_DIR...\n";
+    "                     [--jobs N] [--images DIR] [--tsv] [--hairlines] FILE_OR_DIR...\n";
 
 std::string executableFolder() {
     std::array<char, 4096> buffer{};
@@ -89,6 +90,7 @@ bool parseOptions(int argc, char** argv, Options& options) {
         else if (arg == "--images" && hasValue) options.images = argv[++i];
         else if (arg == "--timeout" && hasValue) options.timeoutSeconds = std::atoi(argv[++i]);
         else if (arg == "--tsv") options.tsv = true;
+        else if (arg == "--hairlines") options.hairlines = true;
         else if (!arg.empty() && arg[0] == '-') return false;
         else options.inputs.push_back(arg);
     }
@@ -210,7 +212,7 @@ Outcome compareFile(FltLoadFunction load, const Options& options, const std::str
     outcome.result = ours.result;
     if (ours.result != 1) {
         const GerbvPicture theirs = isolated(options.longSide, options.longSide,
-                                             [&] { return paintWithGerbvFitted(file, options.longSide); });
+                                             [&] { return paintWithGerbvFitted(file, options.longSide, options.hairlines); });
         outcome.gerbvDraws = theirs.loaded && countLit(theirs.mask) > 0;
         outcome.verdict = outcome.gerbvDraws ? "nothing" : "neither";
         if (!options.images.empty() && theirs.loaded)
@@ -221,7 +223,7 @@ Outcome compareFile(FltLoadFunction load, const Options& options, const std::str
     outcome.width = ours.mask.width;
     outcome.height = ours.mask.height;
     GerbvPicture theirs = isolated(ours.mask.width, ours.mask.height, [&] {
-        return paintWithGerbv(file, ours.window, ours.mask.width, ours.mask.height);
+        return paintWithGerbv(file, ours.window, ours.mask.width, ours.mask.height, options.hairlines);
     });
     if (!theirs.loaded) {
         theirs.mask = ours.mask;
@@ -231,7 +233,7 @@ Outcome compareFile(FltLoadFunction load, const Options& options, const std::str
     outcome.gerbvDraws = outcome.difference.litGerbv > 0;
     if (theirs.loaded) {
         const GerbvPicture fitted = isolated(options.longSide, options.longSide,
-                                             [&] { return paintWithGerbvFitted(file, options.longSide); });
+                                             [&] { return paintWithGerbvFitted(file, options.longSide, options.hairlines); });
         outcome.gerbvDraws = outcome.gerbvDraws || countLit(fitted.mask) > 0;
         outcome.difference.beyondWindow =
             reachBeyond(ours.window, ours.mask.width, ours.mask.height, fitted, options.tolerance);

@@ -69,13 +69,15 @@ ModulePicture paintWithModule(FltLoadFunction load, const std::string& file, int
 FltLoadFunction openModule(const std::string& path, std::string& error);
 
 // Renders `file` with libgerbv over `window` at `width` by `height` pixels,
-// with every round, obround and polygon stroke one pixel wide. gerbv works in
-// inches, as the module's drawings are.
-GerbvPicture paintWithGerbv(const std::string& file, const Window& window, int32_t width, int32_t height);
+// its strokes at their true widths but none narrower than a pixel (as the
+// module paints them), or with `hairlines` every round, obround and polygon
+// stroke one pixel wide. gerbv works in inches, as the module's drawings are.
+GerbvPicture paintWithGerbv(const std::string& file, const Window& window, int32_t width, int32_t height,
+                            bool hairlines);
 
 // Renders `file` with libgerbv fitted into `longSide` pixels by its own extents
-// (to learn whether gerbv draws anything, and where).
-GerbvPicture paintWithGerbvFitted(const std::string& file, int32_t longSide);
+// (to learn whether gerbv draws anything, and where), strokes as above.
+GerbvPicture paintWithGerbvFitted(const std::string& file, int32_t longSide, bool hairlines);
 
 // Compares two masks of the same size: a lit pixel of one counts as a
 // difference only when the other has no lit pixel within `tolerance` pixels
