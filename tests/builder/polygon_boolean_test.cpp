@@ -126,6 +126,7 @@ double nearestEdge(const std::vector<Group>& groups, double x, double y) {
 }
 
 struct Result {
+    int32_t code;  // of runBoolean
     std::vector<Loop> polygons;
 };
 
@@ -138,8 +139,8 @@ Result run(const std::vector<Group>& groups) {
         for (const Loop& loop : groups[g].loops)
             EXPECT_EQ(addBooleanLoop(&boolean, loop.data(), static_cast<int32_t>(loop.size()), static_cast<int32_t>(g)), 1);
     }
-    EXPECT_EQ(runBoolean(&boolean, exposes.data(), 1000000), 1);
     Result result;
+    result.code = runBoolean(&boolean, exposes.data(), 1000000);
     int32_t at = 0;
     for (int32_t p = 0; p < boolean.outputPolygons; ++p) {
         result.polygons.emplace_back(boolean.output + at, boolean.output + at + boolean.outputCounts[p]);
@@ -154,6 +155,7 @@ bool evenOdd(const Loop& loop, double x, double y) { return windingOf(loop, x, y
 void check(const std::vector<Group>& groups, std::mt19937& random, double extent) {
     const int32_t liveBefore = krnTestLiveBlocks();
     const Result ours = run(groups);
+    EXPECT_EQ(ours.code, 1);
     EXPECT_EQ(krnTestLiveBlocks(), liveBefore) << "blocks left";
     // What the two results do not share.
     ClipperLib::Paths ourPaths;
@@ -216,21 +218,6 @@ TEST(PolygonBoolean, DegenerateCasesMacrosMake) {
     }
 }
 
-// The result of a boolean of the groups, with no limit on its points.
-int32_t resultOf(const std::vector<Group>& groups) {
-    PolygonBoolean boolean;
-    initBoolean(&boolean);
-    std::vector<uint8_t> exposes;
-    for (size_t g = 0; g < groups.size(); ++g) {
-        exposes.push_back(groups[g].exposes ? 1 : 0);
-        for (const Loop& loop : groups[g].loops)
-            addBooleanLoop(&boolean, loop.data(), static_cast<int32_t>(loop.size()), static_cast<int32_t>(g));
-    }
-    const int32_t result = runBoolean(&boolean, exposes.data(), 1000000);
-    releaseBoolean(&boolean);
-    return result;
-}
-
 // Bars one above the other across the same width: every edge is still open
 // when every other begins, although no two heights overlap. Bars side by side
 // across the same height: every upright edge spans every strip of the
@@ -258,8 +245,7 @@ TEST(PolygonBoolean, BarsCountTowardsTheLimitOfPairsLookedAt) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         check(c.bars(200), random, 3.0);
-        EXPECT_EQ(resultOf(c.bars(200)), 1);
-        EXPECT_EQ(resultOf(c.bars(4000)), 2);
+        EXPECT_EQ(run(c.bars(4000)).code, 2);
     }
 }
 
