@@ -231,6 +231,19 @@ void SaveClosingPath(benchmark::State& state) {
 }
 BENCHMARK(SaveClosingPath)->RangeMultiplier(2)->Range(25000, 200000)->Unit(benchmark::kMillisecond)->Complexity();
 
+// N flashes of a circle with a round hole in a format of a millionth: each
+// a polygon of two loops of about 500 and 350 points, whose every point once
+// cost a sine and a cosine (240 us a flash); now a quarter of each loop's
+// points do, the other quarters turning the first (75 us).
+void HoleFlashes(benchmark::State& state) {
+    const int64_t n = state.range(0);
+    std::string text = "%FSLAX26Y26*%\n%MOIN*%\n%ADD10C,0.1X0.05*%\nD10*\n";
+    for (int64_t i = 0; i < n; ++i) text += "X" + std::to_string(i % 1000 * 1000) + "Y" + std::to_string(i / 1000 * 1000) + "D03*\n";
+    text += "M02*\n";
+    loadCase(state, text, n);
+}
+BENCHMARK(HoleFlashes)->RangeMultiplier(4)->Range(1000, 16000)->Unit(benchmark::kMillisecond)->Complexity();
+
 // How a Budget row reads its file: a vector load, a description (fltInfo), or
 // a raster load of 1000 by 1000 pixels (gerbertool render).
 enum class Call { load, describe, render };

@@ -147,19 +147,9 @@ void extendByBoxAround(BuildState* builder, const BuildExtents* box, double marg
     extendBoxAround(&builder->extents, box->maxX, box->maxY, margin);
 }
 
-void extendBySegmentOutline(BuildState* builder, const stroke_outline::SegmentOutline* outline) {
+void extendByArcOutline(BuildState* builder, const stroke_outline::ArcStroke* stroke) {
     if (!measuresExtents(builder)) return;
-    const stroke_outline::SegmentStroke s = stroke_outline::segmentStroke(*outline);
-    BuildExtents line = {};
-    extendBox(&line, s.from.x, s.from.y);
-    extendBox(&line, s.to.x, s.to.y);
-    extendByBoxAround(builder, &line, s.halfWidth);
-}
-
-void extendByArcOutline(BuildState* builder, const stroke_outline::ArcOutline* outline) {
-    if (!measuresExtents(builder)) return;
-    stroke_outline::ArcStroke s = {};
-    if (!stroke_outline::arcStroke(*outline, &s)) return;
+    const stroke_outline::ArcStroke& s = *stroke;
     const double start = portable::atan2(s.startDirection.y, s.startDirection.x) * degreesPerRadian;
     BuildExtents arc = {};
     extendByArcObject(&arc, s.centre.x, s.centre.y, s.radius, start, s.sweep * degreesPerRadian, 0.0);

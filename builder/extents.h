@@ -80,9 +80,9 @@ inline double penMargin(double widthA) {
     if (std::fabs(widthA) < 1.0) return 0.0;
     return std::fabs(static_cast<double>(truncToInt32(widthA))) / 2.0;
 }
-inline void extendByLine(BuildState* builder, double x1, double y1, double x2, double y2, double widthA) {
+// The box of the segment's ends grown by the margin on every side.
+inline void extendBySegment(BuildState* builder, double x1, double y1, double x2, double y2, double margin) {
     if (!measuresExtents(builder)) return;
-    const double margin = penMargin(widthA);
     BuildExtents* box = &builder->extents;
     // Both ends finite: the box of the two, grown, in one step.
     if (box->found == 1 && std::isfinite(x1 + y1 + x2 + y2)) {
@@ -94,6 +94,11 @@ inline void extendByLine(BuildState* builder, double x1, double y1, double x2, d
     }
     extendBoxAround(box, x1, y1, margin);
     extendBoxAround(box, x2, y2, margin);
+}
+// A line of the pen width A, as the kernel measures it: the segment grown by
+// half the width its pen holds.
+inline void extendByLine(BuildState* builder, double x1, double y1, double x2, double y2, double widthA) {
+    extendBySegment(builder, x1, y1, x2, y2, penMargin(widthA));
 }
 void extendByRectangle(BuildState* builder, double x1, double y1, double x2, double y2, double rotation);
 void extendByCircle(BuildState* builder, double cx, double cy, double radius);
@@ -108,11 +113,10 @@ void extendByArcAxes(BuildState* builder, double cx, double cy, double radius, d
 void extendByBox(BuildState* builder, const BuildExtents* box, double widthA);
 // A box grown by the margin on every side.
 void extendByBoxAround(BuildState* builder, const BuildExtents* box, double margin);
-// A stroke outline (kernels/stroke_outline.h), as the kernel measures it: the
-// stroke it recognises from the outline's anchors, its centre line's box (a
-// segment's ends, an arc's swept part of its circle) grown by half its width.
-void extendBySegmentOutline(BuildState* builder, const stroke_outline::SegmentOutline* outline);
-void extendByArcOutline(BuildState* builder, const stroke_outline::ArcOutline* outline);
+// An arc stroke's outline (kernels/stroke_outline.h), as the kernel measures
+// it: the stroke it recognises from the outline's anchors (arcStroke's), its
+// centre line's swept part of its circle grown by half its width.
+void extendByArcOutline(BuildState* builder, const stroke_outline::ArcStroke* stroke);
 
 // The build's extents as the whole drawing moves: turned about the origin by
 // a whole number of quarter turns (counter-clockwise), or shifted.

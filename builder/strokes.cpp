@@ -105,12 +105,14 @@ int32_t strokeDot(BuildState* builder, PlanePoint at, double size) {
 int32_t strokeOutlineSegment(BuildState* builder, PlanePoint from, PlanePoint to, double halfWidth) {
     if (const int32_t charged = chargeBudget(builder, segmentOutlineUnits); charged != resultOk) return charged;
     builder->drawnSomething = 1;
-    if (!placesShapes(builder)) return resultOk;
+    // The kernel measures the outline as the stroke its anchors stand for,
+    // this segment grown by the half width (to the last bits of the anchors'
+    // rounding), which a description measures without making the outline.
+    extendBySegment(builder, from.x, from.y, to.x, to.y, halfWidth);
+    if (builder->emitObjects != 1) return resultOk;
     const int32_t pieces = roundEndPieces;
     const stroke_outline::SegmentOutline outline =
         stroke_outline::segmentOutline({from.x, from.y}, {to.x, to.y}, halfWidth, pieces);
-    extendBySegmentOutline(builder, &outline);
-    if (builder->emitObjects != 1) return resultOk;
     VectorPoint points[stroke_outline::segmentPointCount(stroke_outline::maxCapPieces)];
     if (!stroke_outline::writeSegmentOutline(outline, points)) return resultStopped;
     return addPolygon(builder->drawing, points, stroke_outline::segmentPointCount(pieces),
@@ -147,7 +149,7 @@ int32_t strokeOutlineArc(BuildState* builder, PlanePoint centre, const ArcAngles
     const int32_t count = stroke_outline::arcPointCount(capPieces, arcPieceCount);
     if (const int32_t charged = chargeBudget(builder, int64_t{count} + 1); charged != resultOk) return charged;
     builder->drawnSomething = 1;
-    extendByArcOutline(builder, &outline);
+    extendByArcOutline(builder, &made);
     if (builder->emitObjects != 1) return resultOk;
     const uint32_t bytes = blockBytes(count, pointBytes);
     auto* points = static_cast<VectorPoint*>(krnAlloc(bytes));

@@ -89,17 +89,47 @@ constexpr Point quarterTurn(Point v) { return {-v.y, v.x}; }
 constexpr bool same(Point a, Point b) { return a.x == b.x && a.y == b.y; }
 inline bool finite(Point p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
-// o(k) of a circle of radius r in n points, n a multiple of 4.
-inline Point circleOffset(double r, int32_t n, int32_t k) {
-    const int32_t quarter = n / 4;
+// The unit vectors (cos, sin)(2 pi j / n) of the first quarter of a circle
+// of n points, each computed once when first asked for and kept: every
+// quarter of a loop turns the first one's vectors, so that a loop costs a
+// quarter of its points in sines and cosines. Quarters longer than the table
+// (outlines only a drawing's recognition may ask about) compute the rest each
+// time. One lives on the stack of each loop's visit.
+struct UnitQuarter {
+    static constexpr int32_t capacity = 512;  // maxPiecesPerTurn / 4 of the builder's flattening
+    int32_t n;
+    bool known[capacity];
+    portable::SinCos values[capacity];
+};
+
+// Readies the table for a circle of n points, nothing known yet.
+inline void beginQuarter(UnitQuarter& q, int32_t n) {
+    q.n = n;
+    const int32_t quarter = n / 4 < UnitQuarter::capacity ? n / 4 : UnitQuarter::capacity;
+    for (int32_t j = 0; j < quarter; ++j) q.known[j] = false;
+}
+
+// (cos, sin)(2 pi j / q.n) for 0 < j < q.n / 4, the same bits however often asked.
+inline portable::SinCos unitAt(UnitQuarter& q, int32_t j) {
+    if (j >= UnitQuarter::capacity) return portable::sinCos(twoPi * j / q.n);
+    if (!q.known[j]) {
+        q.values[j] = portable::sinCos(twoPi * j / q.n);
+        q.known[j] = true;
+    }
+    return q.values[j];
+}
+
+// o(k) of a circle of radius r in q.n points, q.n a multiple of 4.
+inline Point circleOffset(double r, UnitQuarter& q, int32_t k) {
+    const int32_t quarter = q.n / 4;
     const int32_t turns = k / quarter;
     const int32_t j = k % quarter;
     Point v = {r, 0.0};
     if (j != 0) {
-        const portable::SinCos t = portable::sinCos(twoPi * j / n);
+        const portable::SinCos t = unitAt(q, j);
         v = {r * t.cos, r * t.sin};
     }
-    for (int32_t q = 0; q < turns; ++q) v = quarterTurn(v);
+    for (int32_t turn = 0; turn < turns; ++turn) v = quarterTurn(v);
     return v;
 }
 
@@ -121,8 +151,10 @@ template <typename Visit>
 bool visitCircle(Point c, Point anchor, int32_t n, bool clockwise, int32_t index, Visit& visit) {
     const double r = anchor.x - c.x;
     if (!visit(index, anchor)) return false;
+    UnitQuarter unit;
+    beginQuarter(unit, n);
     for (int32_t j = 1; j < n; ++j) {
-        if (!visit(index + j, plus(c, circleOffset(r, n, clockwise ? n - j : j)))) return false;
+        if (!visit(index + j, plus(c, circleOffset(r, unit, clockwise ? n - j : j)))) return false;
     }
     return true;
 }
@@ -146,13 +178,15 @@ bool visitOuter(const HoleOutline& o, Visit& visit) {
         const double s = a.x - c.x;
         const Point right = {a.x, c.y};
         const Point left = {c.x - s, c.y};
+        UnitQuarter unit;
+        beginQuarter(unit, 4 * m);
         for (int32_t k = 0; k < m; ++k)
-            if (!put(plus(right, circleOffset(r, 4 * m, k)))) return false;
+            if (!put(plus(right, circleOffset(r, unit, k)))) return false;
         if (!put(a)) return false;
         for (int32_t k = m; k <= 3 * m; ++k)
-            if (!put(plus(left, circleOffset(r, 4 * m, k)))) return false;
+            if (!put(plus(left, circleOffset(r, unit, k)))) return false;
         for (int32_t k = 3 * m; k < 4 * m; ++k)
-            if (!put(plus(right, circleOffset(r, 4 * m, k)))) return false;
+            if (!put(plus(right, circleOffset(r, unit, k)))) return false;
         return true;
     }
     case Outer::tallObround: {
@@ -160,12 +194,14 @@ bool visitOuter(const HoleOutline& o, Visit& visit) {
         const double s = a.y - c.y;
         const Point upper = {c.x, a.y};
         const Point lower = {c.x, c.y - s};
+        UnitQuarter unit;
+        beginQuarter(unit, 4 * m);
         if (!put({a.x, c.y}) || !put(a)) return false;
         for (int32_t k = 1; k <= 2 * m; ++k)
-            if (!put(plus(upper, circleOffset(r, 4 * m, k)))) return false;
+            if (!put(plus(upper, circleOffset(r, unit, k)))) return false;
         for (int32_t k = 2 * m; k < 4 * m; ++k)
-            if (!put(plus(lower, circleOffset(r, 4 * m, k)))) return false;
-        return put(plus(lower, circleOffset(r, 4 * m, 0)));
+            if (!put(plus(lower, circleOffset(r, unit, k)))) return false;
+        return put(plus(lower, circleOffset(r, unit, 0)));
     }
     case Outer::polygon: {
         const double r = portable::hypot(a.x - c.x, a.y - c.y);

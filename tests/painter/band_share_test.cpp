@@ -12,6 +12,8 @@
 
 #include "host/nvvector/nvvector_host.h"
 #include "host/nvvector/painter.h"
+#include "kernels/portable_math.h"
+#include "kernels/stroke_outline.h"
 #include "painter/painting.h"
 #ifndef _WIN32
 #include "host/nvvector/painter_cairo.h"
@@ -128,9 +130,10 @@ TEST(BandShare, EachBandGathersOnlyItsShareOfATallPolygon) {
 // Drawings whose paths leave and enter bands in every way a cut meets:
 // fills and strokes (thin and wide pens, sharp turns near the bands' edges),
 // curves, lines along the axes, points repeated at a run's ends, figures
-// that start beyond a band, strokes long enough to be painted in parts, and
-// a window that shows only part of the drawing (runs beyond its left and
-// right sides).
+// that start beyond a band, strokes long enough to be painted in parts,
+// arcs, round-pen lines and penned shapes, stroke outlines painted as their
+// round shapes, and a window that shows only part of the drawing (runs
+// beyond its left and right sides).
 struct CutScene {
     const char* name;
     std::function<void(TestDrawing&)> build;
@@ -156,6 +159,32 @@ std::vector<VectorPoint> randomWalk(int32_t count, double step, uint64_t skip) {
         y = std::clamp(y + (numbers.next() - 0.5) * step * 6, -20.0, 320.0);
         points.push_back(at(x, y));
     }
+    return points;
+}
+
+// The outline polygon of a round pen's stroke along a line, and along an arc
+// (degrees, counter-clockwise; a full turn at 360 or more).
+std::vector<VectorPoint> lineOutline(double x1, double y1, double x2, double y2, double halfWidth) {
+    constexpr int32_t capPieces = 16;
+    std::vector<VectorPoint> points(static_cast<size_t>(stroke_outline::segmentPointCount(capPieces)));
+    EXPECT_TRUE(stroke_outline::writeSegmentOutline(
+        stroke_outline::segmentOutline({x1, y1}, {x2, y2}, halfWidth, capPieces), points.data()));
+    return points;
+}
+
+std::vector<VectorPoint> arcOutline(double x, double y, double radius, double halfWidth, double start, double sweep,
+                                    int32_t arcPieces) {
+    const bool fullTurn = sweep >= 360;
+    const int32_t capPieces = fullTurn ? 1 : 16;
+    const auto direction = [](double degrees) {
+        const portable::SinCos turn = portable::sinCos(degrees * pi / 180);
+        return stroke_outline::Point{turn.cos, turn.sin};
+    };
+    std::vector<VectorPoint> points(static_cast<size_t>(stroke_outline::arcPointCount(capPieces, arcPieces)));
+    EXPECT_TRUE(stroke_outline::writeArcOutline(
+        stroke_outline::arcOutline({x, y}, radius, halfWidth, direction(start), direction(start + sweep), fullTurn,
+                                   capPieces, arcPieces),
+        points.data()));
     return points;
 }
 
@@ -270,6 +299,31 @@ const CutScene cutScenes[] = {
          }
          d.rotate(d.rectangle(-30, 20, 130, 280, dark, false, 5), 7);
          d.circle(50, 150, 160);
+     }},
+    {"StrokeOutlines",
+     [](TestDrawing& d) {
+         // Strokes as their outline polygons, which the kernel keeps and
+         // paints as the round shapes they stand for (filled with their
+         // pen's colour) or as their points (an outline of another pen):
+         // lines, arcs, rings, a disc and arcs of thousands of pieces.
+         Numbers numbers;
+         for (int32_t i = 0; i < 80; ++i) {
+             const double x = numbers.next() * 100;
+             const double y = numbers.next() * 300;
+             const double length = 1 + numbers.next() * 80;
+             const double angle = numbers.next() * 2 * pi;
+             d.polygon(lineOutline(x, y, x + length * std::cos(angle), y + length * std::sin(angle), 0.5 + i % 6));
+         }
+         for (int32_t i = 0; i < 40; ++i) {
+             const double sweep = i % 8 == 0 ? 360 : 10 + numbers.next() * 340;
+             d.polygon(arcOutline(numbers.next() * 100, numbers.next() * 300, 3 + numbers.next() * 60,
+                                  0.5 + numbers.next() * 5, numbers.next() * 360, sweep, 64));
+         }
+         d.polygon(arcOutline(50, 150, 140, 4, 0, 360, 2048));
+         d.polygon(arcOutline(50, -300, 440, 3, 70, 40, 2048));
+         d.polygon(arcOutline(60, 200, 2, 5, 0, 360, 64));
+         d.outlinedPolygon(arcOutline(40, 150, 120, 6, 30, 300, 2048), dark, 0x00305070);
+         d.outlinedPolygon(lineOutline(-20, -20, 120, 320, 5), 0x00305070, dark);
      }},
     {"WindowShowsPart",
      [](TestDrawing& d) {

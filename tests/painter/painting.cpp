@@ -72,11 +72,15 @@ ObjectHandle TestDrawing::rectangle(double x1, double y1, double x2, double y2, 
 }
 
 void TestDrawing::polygon(std::vector<VectorPoint> points, uint32_t colour) {
+    outlinedPolygon(std::move(points), colour, colour);
+}
+
+void TestDrawing::outlinedPolygon(std::vector<VectorPoint> points, uint32_t brushColour, uint32_t penColour) {
     auto r = begin<PolygonRecord>(OBJECT_POLYGON);
     r.points = points.data();
     r.count = static_cast<int32_t>(points.size());
-    r.pen = pen(colour);
-    r.brush = brush(colour);
+    r.pen = pen(penColour);
+    r.brush = brush(brushColour);
     r.closed = 1;
     add(&r);
 }

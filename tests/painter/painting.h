@@ -33,6 +33,8 @@ public:
     ObjectHandle rectangle(double x1, double y1, double x2, double y2, uint32_t colour = dark, bool filled = true,
                            int32_t penWidth = 0);
     void polygon(std::vector<VectorPoint> points, uint32_t colour = dark);
+    // A polygon filled with the brush's colour and outlined with the pen's.
+    void outlinedPolygon(std::vector<VectorPoint> points, uint32_t brushColour, uint32_t penColour);
     void line(double x1, double y1, double x2, double y2, int32_t penWidth = 0, uint32_t colour = dark);
     void arc(double x, double y, double radius, double start, double sweep, int32_t penWidth, uint32_t colour = dark);
     void chord(int32_t type, double x, double y, double radius, double start, double sweep, uint32_t colour = dark);
