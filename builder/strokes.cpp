@@ -165,6 +165,63 @@ int32_t strokeOutlineArc(BuildState* builder, PlanePoint centre, const ArcAngles
     return result;
 }
 
+// An arc drawn with a rectangle aperture, as gerbv draws it: the annular
+// sector of the rectangle's X size, its ends square, each reaching half that
+// size on beyond the arc's end along its tangent. Counter-clockwise: the
+// outer arc from the start, the end's square, the inner arc back, the
+// start's square. Its extents are the outer arc's box and the squares'
+// corners, which hold the pieces.
+int32_t strokeSquareEndedArc(BuildState* builder, PlanePoint centre, const ArcAngles& arc, double halfWidth) {
+    const double sweep = arc.sweep * radiansPerDegree;
+    const double outer = arc.radius + halfWidth;
+    const double inner = arc.radius - halfWidth;
+    const int32_t pieces = strokeArcPieces(builder, outer, sweep, false);
+    const int32_t count = 2 * (pieces + 1) + 4;
+    if (const int32_t charged = chargeBudget(builder, int64_t{count} + 1); charged != resultOk) return charged;
+    builder->drawnSomething = 1;
+    if (!placesShapes(builder)) return resultOk;
+    const stroke_outline::Point start = direction(arc.start);
+    const stroke_outline::Point end = direction(arc.start + arc.sweep);
+    const auto at = [&](stroke_outline::Point along, double radius, double tangent) {
+        // The point at the radius along the direction, moved along the
+        // counter-clockwise tangent there.
+        VectorPoint point = {};
+        point.x = centre.x + radius * along.x - tangent * along.y;
+        point.y = centre.y + radius * along.y + tangent * along.x;
+        return point;
+    };
+    const VectorPoint corners[4] = {at(end, outer, halfWidth), at(end, inner, halfWidth), at(start, inner, -halfWidth),
+                                    at(start, outer, -halfWidth)};
+    if (measuresExtents(builder)) {
+        BuildExtents box = {};
+        extendBoxByArcAxes(&box, centre.x, centre.y, outer, outer, arc.start * radiansPerDegree, sweep);
+        for (const VectorPoint& corner : corners) extendBox(&box, corner.x, corner.y);
+        extendByBoxAround(builder, &box, 0.0);
+    }
+    if (builder->emitObjects != 1) return resultOk;
+    const uint32_t bytes = blockBytes(count, pointBytes);
+    auto* points = static_cast<VectorPoint*>(krnAlloc(bytes));
+    if (points == nullptr) return resultOutOfMemory;
+    // Each arc's directions by one turn a piece from its first, the last
+    // one the arc's end itself.
+    const portable::SinCos step = portable::sinCos(sweep / pieces);
+    stroke_outline::Point along = start;
+    for (int32_t k = 0; k <= pieces; ++k) {
+        const stroke_outline::Point d = k == pieces ? end : along;
+        points[k] = at(d, outer, 0.0);
+        points[2 * pieces + 3 - k] = at(d, inner, 0.0);
+        along = {along.x * step.cos - along.y * step.sin, along.x * step.sin + along.y * step.cos};
+    }
+    // Between the arcs the end's square, after them the start's.
+    points[pieces + 1] = corners[0];
+    points[pieces + 2] = corners[1];
+    points[2 * pieces + 4] = corners[2];
+    points[2 * pieces + 5] = corners[3];
+    const int32_t result = addPolygon(builder->drawing, points, count, shapeFlag(builder, exposedByDraw));
+    krnFree(points);
+    return result;
+}
+
 // The turn (and mirror) a rectangle aperture's stroke takes from the
 // build's placement and aperture transform: their matrix without its scale,
 // which the aperture's sizes already carry.
@@ -309,7 +366,14 @@ int32_t strokeArc(BuildState* builder, const Operation* arc) {
     ArcAngles angles = {};
     if (!arcAngles(arc, &angles)) return resultStopped;
     if (arc->singleQuadrant == 1 && endOffCircle(builder, arc)) return strokeEllipticalArc(builder, arc, &angles, &pen);
-    if (pen.round && !penHoldsWidth(pen.widthA)) return strokeOutlineArc(builder, arc->centre, angles, pen.widthA * 0.5);
+    if (pen.round && !penHoldsWidth(pen.widthA)) {
+        // A rectangle's square ends, where its arc is part of a turn and
+        // lies outside the inner edge.
+        const double halfWidth = pen.widthA * 0.5;
+        if (aperture->shape == 'R' && angles.sweep < fullTurnDegrees && angles.sweep > 0.0 && halfWidth < angles.radius)
+            return strokeSquareEndedArc(builder, arc->centre, angles, halfWidth);
+        return strokeOutlineArc(builder, arc->centre, angles, halfWidth);
+    }
     if (const int32_t charged = chargeBudget(builder, 1); charged != resultOk) return charged;
     builder->drawnSomething = 1;
     const int32_t flag = shapeFlag(builder, exposedByDraw);

@@ -197,11 +197,13 @@ const FileRow fileRows[] = {
          "layer0 polygon points (1.25,1.5) (0.75,1.5) (0.75,0.5) (1.25,0.5) pen 0/0 200 brush 200",
      },
      true},
-    // The arc is stroked with the rectangle's X size as its pen, and nothing
-    // lies along its chord; the straight draw after it is the filled outline.
+    // The arc is the annular sector of the rectangle's X size with square
+    // ends, as gerbv draws it, and nothing lies along its chord; the straight
+    // draw after it is the filled hull.
     {"rectangle_arc.gbr",
      {
-         "layer0 polygon arc stroke centre (0,0) radius 1 start 0 sweep 90 width 1.5 pen 0/0 200 brush 200",
+         "layer0 polygon points (1.75,0)" + arcInterior(0, 0, 1.75, 0, 90, 64) + " (0,1.75) (-0.75,1.75) (-0.75,0.25) (0,0.25)" +
+             arcInterior(0, 0, 0.25, 90, 0, 64) + " (0.25,0) (0.25,-0.75) (1.75,-0.75) pen 0/0 200 brush 200",
          "layer0 polygon points (-0.75,-1.5) (0.75,-1.5) (0.75,2.5) (-0.75,2.5) pen 0/0 200 brush 200",
      }},
     // Parentheses group with the usual precedence, and "X-0.5" multiplies by

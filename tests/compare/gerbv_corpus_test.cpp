@@ -23,7 +23,6 @@ namespace fs = std::filesystem;
 // README documents (the later ones with the smallest input that shows them),
 // and files that gerbv reads otherwise.
 enum class Cause {
-    rectangleArc,       // an arc stroked with a rectangle has round ends; gerbv's are square
     scaleFactorPens,    // %SFA2B1*%: SF scales coordinates; gerbv scales the strokes' widths too
     includeFile,        // %IF is not followed
     textAfterM02,       // statements after M02 are read
@@ -37,7 +36,6 @@ enum class Cause {
 
 const char* describe(Cause cause) {
     switch (cause) {
-    case Cause::rectangleArc: return "an arc stroked with a rectangle has round ends";
     case Cause::scaleFactorPens: return "gerbv scales stroke widths by SF";
     case Cause::includeFile: return "%IF include is not followed";
     case Cause::textAfterM02: return "text after M02 is read";
@@ -88,7 +86,6 @@ const std::vector<Expected> disagreements = {
     // gerbv draws only the crosshair's vertical line under %IJB.5*% (its own export too).
     {"gerbv/test/inputs/test-image-justify-1.gbx", Cause::gerbvDiffers},
     {"gerbv/test/inputs/test-layer-scale-factor-1.gbx", Cause::scaleFactorPens},
-    {"gerbv/test/inputs/test-aperture-rectangle-1.gbx", Cause::rectangleArc},
     // Negative images: their clear pads erase a pixel more around them, and the
     // dark field's edge pixels are half covered where gerbv fills its whole canvas.
     {"gerbv/example/numpres/numpres.pcb.output_componentmask.grb", Cause::regionOutline},

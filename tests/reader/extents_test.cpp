@@ -184,6 +184,9 @@ const ShapeRow shapeRows[] = {
      "G03X29000Y0I-1000J0D01*\n", 0},
     {"thin pen draw of no length", "%ADD10C,0.05*%\nD10*\nX10000Y10000D02*\nX10000Y10000D01*\n", 0},
     {"thin pen arc ending off its circle", "%ADD10C,0.05*%\nD10*\nG74*\nX10000Y0D02*\nG03X0Y20000I10000J0D01*\n", 0},
+    // Square ends: the outer arc's box (which holds its pieces) and the corners.
+    {"rectangle along an arc", "%ADD10R,0.2X0.1*%\nD10*\nG75*\nX20000Y3000D02*\nG03X1000Y20000I-19000J-3000D01*\n",
+     1e-4},
     {"rectangle stroke", "%ADD10R,0.2X0.1*%\nD10*\nX10000Y10000D02*\nX30000Y-5000D01*\nX30000Y20000D01*\n", 0},
     {"arcs of every quadrant",
      "%ADD10C,2.5*%\nD10*\nG75*\nX20000Y0D02*\nG03X0Y20000I-20000J0D01*\nG02X-5000Y-10000I0J-15000D01*\n", 0},
