@@ -99,9 +99,12 @@ struct Kept {
     int32_t used;
 };
 
-// The pairs of edges the sweep may test and the splits it may find, as
-// multiples of the edges: beyond them a boolean is refused (2), so that its
-// time stays a multiple of its edges.
+// The pairs of edges the sweep may look at (every edge still open when
+// another begins, whether or not their heights overlap), the pairs the rays
+// of the classification may look at (every edge of a strip for each edge
+// whose middle lies in it), and the splits the sweep may find, as multiples
+// of the edges: beyond them a boolean is refused (2), so that its time stays
+// a multiple of its edges.
 constexpr int64_t pairsPerEdge = 512;
 constexpr int64_t splitsPerEdge = 16;
 
@@ -205,10 +208,10 @@ bool findSplits(Work* w) {
             const Edge& f = edges[j];
             if (f.b.x < e.a.x) continue;  // ends before this one begins: never again
             active.items[kept++] = j;
+            ++pairs;
             const double fLow = f.a.y < f.b.y ? f.a.y : f.b.y;
             const double fHigh = f.a.y < f.b.y ? f.b.y : f.a.y;
             if (fHigh < low || fLow > high) continue;
-            ++pairs;
             if (!splitPair(w, i, j)) ok = false;
         }
         active.count = kept;
@@ -373,10 +376,36 @@ bool covered(const Work* w, const int32_t* winding) {
     return in;
 }
 
+// The edges the rays of one pass look at: for each edge of the pass, all of
+// its middle's strip.
+int64_t raysWork(const Work* w, bool level) {
+    int64_t looked = 0;
+    for (int32_t e = 0; e < w->merged.count; ++e) {
+        const Merged& m = w->merged.items[e];
+        if ((m.a.y == m.b.y) != level) continue;
+        const double along = level ? (m.a.x + m.b.x) * 0.5 : (m.a.y + m.b.y) * 0.5;
+        int32_t s = static_cast<int32_t>((along - w->stripLow) / w->stripHeight);
+        s = s < 0 ? 0 : (s >= w->strips ? w->strips - 1 : s);
+        looked += w->stripStarts.items[s + 1] - w->stripStarts.items[s];
+    }
+    return looked;
+}
+
+// Keeps every merged edge whose two sides differ in cover, directed with the
+// covered side on its left; sets tooComplex instead where its rays would look
+// at more pairs of edges than the sweep may (edges side by side, each
+// spanning every strip).
 bool classify(Work* w) {
+    const int64_t maxLooked = pairsPerEdge * w->merged.count + 100000;
+    int64_t looked = 0;
     for (int32_t pass = 0; pass < 2; ++pass) {
         const bool level = pass == 1;
         if (!buildStrips(w, level)) return false;
+        looked += raysWork(w, level);
+        if (looked > maxLooked) {
+            w->tooComplex = true;
+            return true;
+        }
         for (int32_t e = 0; e < w->merged.count; ++e) {
             const Merged& m = w->merged.items[e];
             if ((m.a.y == m.b.y) != level) continue;
@@ -643,7 +672,12 @@ int32_t runBoolean(PolygonBoolean* b, const uint8_t* exposes, int32_t edgeLimit)
         releaseWork(&w);
         return resultStopped;
     }
-    ok = ok && cutPieces(&w) && mergePieces(&w) && classify(&w) && linkLoops(&w) && emitPolygons(b, &w);
+    ok = ok && cutPieces(&w) && mergePieces(&w) && classify(&w);
+    if (ok && w.tooComplex) {
+        releaseWork(&w);
+        return resultStopped;
+    }
+    ok = ok && linkLoops(&w) && emitPolygons(b, &w);
     releaseWork(&w);
     return ok ? resultOk : resultOutOfMemory;
 }

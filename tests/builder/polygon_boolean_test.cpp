@@ -7,6 +7,7 @@
 #include <polyclipping/clipper.hpp>
 
 #include <cmath>
+#include <functional>
 #include <random>
 #include <vector>
 
@@ -212,6 +213,53 @@ TEST(PolygonBoolean, DegenerateCasesMacrosMake) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         check(c.groups, random, 3.5);
+    }
+}
+
+// The result of a boolean of the groups, with no limit on its points.
+int32_t resultOf(const std::vector<Group>& groups) {
+    PolygonBoolean boolean;
+    initBoolean(&boolean);
+    std::vector<uint8_t> exposes;
+    for (size_t g = 0; g < groups.size(); ++g) {
+        exposes.push_back(groups[g].exposes ? 1 : 0);
+        for (const Loop& loop : groups[g].loops)
+            addBooleanLoop(&boolean, loop.data(), static_cast<int32_t>(loop.size()), static_cast<int32_t>(g));
+    }
+    const int32_t result = runBoolean(&boolean, exposes.data(), 1000000);
+    releaseBoolean(&boolean);
+    return result;
+}
+
+// Bars one above the other across the same width: every edge is still open
+// when every other begins, although no two heights overlap. Bars side by side
+// across the same height: every upright edge spans every strip of the
+// classification's rays. Looking at each such pair cost the square of the
+// edges (a macro of 8,000 of them took a second a flash), so they count
+// towards the boolean's limit as tested pairs do: a few hundred bars fold,
+// thousands are refused (2) and flashed as they are.
+TEST(PolygonBoolean, BarsCountTowardsTheLimitOfPairsLookedAt) {
+    auto stacked = [](int count) {
+        Group exposed{{}, true};
+        for (int i = 0; i < count; ++i) exposed.loops.push_back(box(0, i * 0.01, 1, i * 0.01 + 0.001));
+        return std::vector<Group>{exposed, {{box(0.4, -1, 0.6, count * 0.01 + 1)}, false}};
+    };
+    auto sideBySide = [](int count) {
+        Group exposed{{}, true};
+        for (int i = 0; i < count; ++i) exposed.loops.push_back(box(i * 0.01, 0, i * 0.01 + 0.001, 1));
+        return std::vector<Group>{exposed, {{box(-1, 0.4, count * 0.01 + 1, 0.6)}, false}};
+    };
+    struct Case {
+        const char* name;
+        std::function<std::vector<Group>(int)> bars;
+    };
+    const Case cases[] = {{"one above the other", stacked}, {"side by side", sideBySide}};
+    std::mt19937 random(11);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        check(c.bars(200), random, 3.0);
+        EXPECT_EQ(resultOf(c.bars(200)), 1);
+        EXPECT_EQ(resultOf(c.bars(4000)), 2);
     }
 }
 
