@@ -179,12 +179,8 @@ constexpr int64_t beyondInt32 = int64_t{INT32_MAX} + 1;
     }
     text[taken] = '\0';
     if (unreadChar(input) < 0) return numberOutOfMemory;
-    double value = numberUnreadable;
-    if (taken > 0 && input->remaining >= 0) {
-        value = decimalValue(text, taken);
-        if (value == numberUnreadable || value == numberOutOfMemory) value -= numberShift;
-    }
-    return value;
+    if (taken > 0 && input->remaining >= 0) return decimalValue(text, taken);
+    return numberUnreadable;
 }
 
 // Up to maxDigits digits, word-wise where they allow it: their value,
@@ -239,8 +235,6 @@ double readNumber(GerberReadState* state, int32_t maxChars, int32_t axis) {
         if (count > 0 && length <= maxChars && at.remaining > length && !hasCharClass(start[length], classNumberPart)) {
             takeChars(input, &at, length);
             const double magnitude = static_cast<double>(run);
-            // -9 and -1 are the failure values: such a number comes back shifted.
-            if (negative && (run == 9 || run == 1)) return -magnitude - numberShift;
             return negative ? -magnitude : magnitude;
         }
     }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 
 #include "reader/input.h"
 #include "reader/read_state.h"
@@ -39,11 +40,10 @@ int32_t readCode(GerberReadState* state);
 // J words), or none (parameter values, without zero restoration).
 enum NumberAxis : int32_t { axisX = 0, axisY = 1, axisOther = 2 };
 
-// Failure values of readNumber; a real value equal to either comes back
-// numberShift lower.
-inline constexpr double numberUnreadable = -9.0;
-inline constexpr double numberOutOfMemory = -1.0;
-inline constexpr double numberShift = 0.00001;
+// Failure values of readNumber, which no number's text reads as (its at most
+// numberTextLimit digits stay far below infinity).
+inline constexpr double numberUnreadable = -std::numeric_limits<double>::infinity();
+inline constexpr double numberOutOfMemory = std::numeric_limits<double>::infinity();
 
 // Reads a decimal number of up to maxChars characters (digits, sign, point),
 // restoring omitted trailing zeros of coordinate values, and pushes back the

@@ -38,6 +38,18 @@ struct Rasteriser {
     nvvector::MakeBandBackend make;   // empty: this build's image backend
 };
 
+// The band counts each scene is painted in. Under Wine, GDI+ widens a wide
+// pen's path again in every band, and the whole paths in 60 bands took
+// minutes of CPU time for one scene; the Windows build paints two counts that
+// still put band edges across every scene's shapes.
+std::vector<int32_t> bandCounts() {
+#ifdef _WIN32
+    return {2, 7};
+#else
+    return {1, 2, 7, 15, 60};
+#endif
+}
+
 // Every rasteriser this build has for images: cairo and, where installed,
 // AGG (whichever of them paints images, crisp or antialiased), or the
 // platform's own.
@@ -95,14 +107,21 @@ std::vector<VectorPoint> tallZigzag(int32_t columns, int32_t pointsPerSide, doub
     return points;
 }
 
-// A tall polygon of 20,000 points painted in 15 bands: each band gathers
-// about its fifteenth of it (a band's rows and the few rows around them
-// that a rasteriser looks at), not the whole polygon as it did.
+// A tall polygon of 20,000 points (4,000 on Windows, where GDI+ under Wine
+// took a minute to paint the whole of the larger one in every band) painted
+// in 15 bands: each band gathers about its fifteenth of it (a band's rows and
+// the few rows around them that a rasteriser looks at), not the whole polygon
+// as it did.
 TEST(BandShare, EachBandGathersOnlyItsShareOfATallPolygon) {
     constexpr int32_t bands = 15;
     constexpr int32_t width = 100;
     constexpr int32_t height = 1500;
-    const std::vector<VectorPoint> points = tallZigzag(10, 1000, 1500);
+#ifdef _WIN32
+    constexpr int32_t pointsPerSide = 200;
+#else
+    constexpr int32_t pointsPerSide = 1000;
+#endif
+    const std::vector<VectorPoint> points = tallZigzag(10, pointsPerSide, 1500);
     TestDrawing drawing;
     drawing.polygon(points);
     for (const bool crisp : {false, true}) {
@@ -345,7 +364,7 @@ TEST_P(BandCuts, PaintTheSamePixelsAsTheWholePaths) {
     GetParam().build(drawing);
     for (const Rasteriser& rasteriser : rasterisers()) {
         for (const bool crisp : {false, true}) {
-            for (const int32_t bands : {1, 2, 7, 15, 60}) {
+            for (const int32_t bands : bandCounts()) {
                 SCOPED_TRACE(std::string(rasteriser.name) + (crisp ? ", crisp, " : ", antialiased, ") +
                              std::to_string(bands) + " bands");
                 const Painted whole = paintBands(drawing.get(), width, height, crisp, bands, false, rasteriser.make);

@@ -104,6 +104,8 @@ TEST_F(BlocksTest, EdgesOfTheBlocks) {
         {"one copy closes the block, X1Y1 as %SR*%", header + "%SRX2Y1I1J0*%D10*X0Y0D03*%SRX1Y1I0J0*%X0Y5000D03*",
          {circle("(0,0)"), circle("(1,0)"), circle("(0,0.5)")}},
         {"a count below 1 is one copy", header + "%SRX0Y-3I1J1*%D10*X0Y0D03*", {circle("(0,0)")}},
+        {"steps of -1 and -9 are those steps", header + "%SRX2Y2I-1J-9*%D10*X0Y0D03*",
+         {circle("(0,0)"), circle("(0,-9)"), circle("(-1,0)"), circle("(-1,-9)")}},
         {"an aperture defined again inside the block keeps its definition for the copies of what it drew",
          header + "%SRX2Y1I1J0*%D10*X0Y0D03*%ADD10C,0.2*%X0Y5000D03*%SR*%",
          {circle("(0,0)"), circle("(0,0.5)", "0.1"), circle("(1,0)"), circle("(1,0.5)", "0.1")}},

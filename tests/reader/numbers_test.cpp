@@ -62,11 +62,13 @@ TEST_F(NumbersTest, ReadNumber) {
         {"123456789*", 1, axisX, 2, 4, 123456789.0, '*'},
         {"1*XX", 1, axisX, 9, 9, 1e17, '*'},
         {"*XXX", 1, axisX, 2, 4, 0.0, '*'},  // restoration turns an empty X into 0
-        {"*XXX", 0, axisX, 2, 4, -9.0, '*'},
-        {"*XXX", 1, axisX, 0, 0, -9.0, '*'},
-        {"-9*X", 0, axisOther, 3, 3, -9.00001, '*'},
-        {"-1*X", 0, axisOther, 3, 3, -1.00001, '*'},
-        {"-9.0*", 0, axisOther, 3, 3, -9.00001, '*'},
+        {"*XXX", 0, axisX, 2, 4, numberUnreadable, '*'},
+        {"*XXX", 1, axisX, 0, 0, numberUnreadable, '*'},
+        // The values the failures once had read as themselves.
+        {"-9*X", 0, axisOther, 3, 3, -9.0, '*'},
+        {"-1*X", 0, axisOther, 3, 3, -1.0, '*'},
+        {"-9.0*", 0, axisOther, 3, 3, -9.0, '*'},
+        {"-1.0*", 0, axisOther, 3, 3, -1.0, '*'},
         {"1.5.3*", 0, axisOther, 3, 3, 1.5, '*'},
         {"+2 5*X", 0, axisOther, 3, 3, 25.0, '*'},
         {"0.25B", 0, axisOther, 3, 3, 0.25, 'B'},
@@ -128,7 +130,7 @@ TEST_F(NumbersTest, FailedPushBackAtTheBoundary) {
     Input in(content);
     in.skip(1021);
     krnTestFailAllocation(1);  // the push-back
-    EXPECT_EQ(readNumber(&in.state, 20, axisOther), -1.0);
+    EXPECT_EQ(readNumber(&in.state, 20, axisOther), numberOutOfMemory);
     krnTestFailAllocation(0);
     EXPECT_EQ(in.state.input.pushBackFailed, 1);
 
@@ -196,7 +198,8 @@ TEST_F(NumbersTest, NumbersReadTheSameWhereverTheBlockBoundaryFalls) {
     EXPECT_EQ(readAt("123456789012345*", 0, numberOf20).value, 123456789012345.0);
     EXPECT_EQ(readAt("99999999999*", 0, integerOf10).value, static_cast<double>(INT32_MAX));
     EXPECT_EQ(readAt("12345678*", 0, integerOf2).value, 12.0);
-    EXPECT_EQ(readAt("-1*", 0, numberOf20).value, -1.00001);
+    EXPECT_EQ(readAt("-1*", 0, numberOf20).value, -1.0);
+    EXPECT_EQ(readAt("-9*", 0, numberOf20).value, -9.0);
 }
 
 }  // namespace
