@@ -10,6 +10,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cmath>
 #include <cstdint>
@@ -195,6 +196,26 @@ inline double atan2(double y, double x) {
     return t0 + (numerator.hi + numerator.lo) / denominator;
 }
 
+namespace detail {
+
+// std::ilogb(x) for finite x other than 0, read from the bits where x is
+// normal (the C runtime's call costs more than the rest of a hypotenuse).
+inline int binaryExponent(double x) {
+    const uint64_t bits = std::bit_cast<uint64_t>(x);
+    const int biased = static_cast<int>((bits >> 52) & 0x7FF);
+    return biased == 0 ? std::ilogb(x) : biased - 1023;
+}
+
+// std::ldexp(x, n): a product with 2^n is exact but for the one rounding
+// both make when the result is subnormal, so it gives the same bits;
+// exponents whose power is not a normal double go to the C runtime.
+inline double scaledByPowerOfTwo(double x, int n) {
+    if (n < -1022 || n > 1023) return std::ldexp(x, n);
+    return x * std::bit_cast<double>(static_cast<uint64_t>(n + 1023) << 52);
+}
+
+}  // namespace detail
+
 // sqrt(x^2 + y^2) without overflow or underflow in between: the squares
 // summed in double-double arithmetic, the root corrected by one Newton step.
 inline double hypot(double x, double y) {
@@ -204,14 +225,14 @@ inline double hypot(double x, double y) {
     if (!std::isfinite(x) || !std::isfinite(y)) return std::hypot(x, y);
     const double larger = std::fmax(x, y);
     if (larger == 0.0 || std::fmin(x, y) == 0.0) return larger;
-    const int shift = -std::ilogb(larger);
-    const double sx = std::ldexp(x, shift);
-    const double sy = std::ldexp(y, shift);
+    const int shift = -binaryExponent(larger);
+    const double sx = scaledByPowerOfTwo(x, shift);
+    const double sy = scaledByPowerOfTwo(y, shift);
     const Pair sum = add(twoProduct(sx, sx), twoProduct(sy, sy));
     const double root = std::sqrt(sum.hi);
     const Pair square = twoProduct(root, root);
     const double residual = ((sum.hi - square.hi) - square.lo) + sum.lo;
-    return std::ldexp(root + residual / (2.0 * root), -shift);
+    return scaledByPowerOfTwo(root + residual / (2.0 * root), -shift);
 }
 
 // 10^-n for n = 0 .. 22, the correctly rounded literals; other n go to the

@@ -413,6 +413,14 @@ inline SegmentStroke segmentStroke(const SegmentOutline& o) {
     return {minus(o.startLeft, scaled(across, 0.5)), middle(o.endRight, o.endLeft), length(across) * 0.5};
 }
 
+// The ends of the straight stroke an outline stands for, as segmentStroke
+// gives them, without the width's square root.
+inline SegmentStroke segmentEnds(const SegmentOutline& o) {
+    using namespace detail;
+    const Point across = minus(o.endLeft, o.endRight);
+    return {minus(o.startLeft, scaled(across, 0.5)), middle(o.endRight, o.endLeft), 0.0};
+}
+
 // Calls visit(index, point) for every point of the outline, in no fixed
 // order, until it returns false; false then, and for anchors that make no
 // outline.
@@ -514,16 +522,34 @@ bool matches(const Outline& o, const VectorPoint* points, VisitOutline visitOutl
     return visitOutline(o, [points](int32_t i, Point p) { return points[i].x == p.x && points[i].y == p.y; });
 }
 
+// Whether |a . b| <= squareness |a| |b|, decided from the squares where
+// they leave no doubt (their rounding moves them by far less than the
+// margin between them), else from the lengths.
+inline bool squareOn(Point a, Point b) {
+    const double d = std::fabs(dot(a, b));
+    const double a2 = dot(a, a);
+    const double b2 = dot(b, b);
+    constexpr double least = 1e-100;
+    constexpr double most = 1e100;
+    if (a2 >= least && a2 <= most && b2 >= least && b2 <= most) {
+        const double bound = squareness * squareness * a2 * b2;
+        const double d2 = d * d;
+        if (d2 <= bound * (1.0 - 1e-3)) return true;
+        if (d2 >= bound * (1.0 + 1e-3)) return false;
+    }
+    return d <= squareness * length(a) * length(b);
+}
+
 inline bool matchSegment(const VectorPoint* points, int32_t count, SegmentOutline* out) {
     if (count < segmentPointCount(minCapPieces) || count % 2 != 0 || count > segmentPointCount(maxCapPieces))
         return false;
     const int32_t n = count / 2 - 1;
     const SegmentOutline o = {pointAt(points, 0), pointAt(points, n), pointAt(points, n + 1), n};
     // The width must stand square on the length, as rounding leaves it.
-    const SegmentStroke s = segmentStroke(o);
+    const SegmentStroke s = segmentEnds(o);
     const Point along = minus(s.to, s.from);
     const Point across = minus(o.endLeft, o.endRight);
-    if (!(std::fabs(dot(along, across)) <= squareness * length(along) * length(across))) return false;
+    if (!squareOn(along, across)) return false;
     if (!matches(o, points, [](const SegmentOutline& so, auto&& visit) { return visitSegmentOutline(so, visit); }))
         return false;
     *out = o;

@@ -326,7 +326,7 @@ int32_t emitArc(GerberWriteState* state, const VectorPoint* centre, double radiu
 
 int32_t emitStrokeOutline(GerberWriteState* state, const stroke_outline::StrokeOutline* outline) {
     if (outline->kind == stroke_outline::OutlineKind::segment) {
-        const stroke_outline::SegmentStroke stroke = stroke_outline::segmentStroke(outline->segment);
+        const stroke_outline::SegmentStroke stroke = stroke_outline::segmentEnds(outline->segment);
         const VectorPoint from = drawingPoint(stroke.from);
         const VectorPoint to = drawingPoint(stroke.to);
         return emitStroke(state, &from, &to);
