@@ -298,17 +298,22 @@ bool buildStrips(Work* w, bool byX) {
         int32_t s = static_cast<int32_t>((v - w->stripLow) / w->stripHeight);
         return s < 0 ? 0 : (s >= w->strips ? w->strips - 1 : s);
     };
+    // The first and last strip an edge reaches.
+    const auto stripsOf = [&](const Merged& m, int32_t* first, int32_t* last) {
+        const double a = byX ? m.a.x : m.a.y;
+        const double b = byX ? m.b.x : m.b.y;
+        *first = stripOf(a < b ? a : b);
+        *last = stripOf(a < b ? b : a);
+    };
     // Counting, then filling.
     if (!reserveArray(&w->stripStarts.items, &w->stripStarts.capacity, int64_t{strips} + 1)) return false;
     w->stripStarts.count = strips + 1;
     std::memset(w->stripStarts.items, 0, sizeof(int32_t) * static_cast<size_t>(strips + 1));
     int64_t total = 0;
     for (int32_t i = 0; i < n; ++i) {
-        const Merged& m = w->merged.items[i];
-        const double a = byX ? m.a.x : m.a.y;
-        const double b = byX ? m.b.x : m.b.y;
-        const int32_t s0 = stripOf(a < b ? a : b);
-        const int32_t s1 = stripOf(a < b ? b : a);
+        int32_t s0 = 0;
+        int32_t s1 = 0;
+        stripsOf(w->merged.items[i], &s0, &s1);
         for (int32_t s = s0; s <= s1; ++s) w->stripStarts.items[s + 1] += 1;
         total += s1 - s0 + 1;
     }
@@ -319,11 +324,9 @@ bool buildStrips(Work* w, bool byX) {
     if (!reserveArray(&fill.items, &fill.capacity, strips)) return false;
     std::memcpy(fill.items, w->stripStarts.items, sizeof(int32_t) * static_cast<size_t>(strips));
     for (int32_t i = 0; i < n; ++i) {
-        const Merged& m = w->merged.items[i];
-        const double a = byX ? m.a.x : m.a.y;
-        const double b = byX ? m.b.x : m.b.y;
-        const int32_t s0 = stripOf(a < b ? a : b);
-        const int32_t s1 = stripOf(a < b ? b : a);
+        int32_t s0 = 0;
+        int32_t s1 = 0;
+        stripsOf(w->merged.items[i], &s0, &s1);
         for (int32_t s = s0; s <= s1; ++s) w->stripEdges.items[fill.items[s]++] = i;
     }
     release(&fill);
